@@ -1,0 +1,123 @@
+#include "shared/files.hpp"
+
+#include <SDL3/SDL_rect.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "shared/crypto.hpp"
+
+namespace mmo {
+
+std::optional<std::vector<u8>> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<u8> out;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size > 0) {
+        out.resize(static_cast<std::size_t>(size));
+        in.seekg(0, std::ios::beg);
+        in.read(reinterpret_cast<char*>(out.data()), size);
+        out.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    return out;
+}
+
+std::vector<u8> readBytes(const std::string& path) {
+    std::vector<u8> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    u8 block[65536];
+    for (;;) {
+        std::size_t got = std::fread(block, 1, sizeof block, f);
+        if (got == 0) break;
+        out.insert(out.end(), block, block + got);
+    }
+    std::fclose(f);
+    return out;
+}
+
+bool randomBytes(u8* out, std::size_t n) {
+    std::random_device rd;
+    for (std::size_t i = 0; i < n; i += 4) {
+        u32 v = rd();
+        for (std::size_t j = 0; j < 4 && i + j < n; ++j) out[i + j] = static_cast<u8>(v >> (8 * j));
+    }
+    return true;
+}
+
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+bool fromHex(const std::string& hex, u8* out, std::size_t n) {
+    if (hex.size() != 2 * n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        int hi = hexDigit(hex[2 * i]);
+        int lo = hexDigit(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out[i] = static_cast<u8>((hi << 4) | lo);
+    }
+    return true;
+}
+
+std::string toHex(const u8* data, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s(2 * n, '0');
+    for (std::size_t i = 0; i < n; ++i) {
+        s[2 * i] = digits[data[i] >> 4];
+        s[2 * i + 1] = digits[data[i] & 15];
+    }
+    return s;
+}
+
+std::array<u8, 32> hash256(const u8* data, std::size_t n) {
+    std::array<u8, 32> out{};
+    crypto::blake2b(out.data(), 32, nullptr, 0, data, n);
+    return out;
+}
+
+std::string toLower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool pointInRect(const SDL_FRect& r, float x, float y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
+    namespace fs = std::filesystem;
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace mmo

@@ -1,0 +1,33 @@
+#pragma once
+// Small stateless helpers both programs share: whole-file readers, random
+// bytes, hex, hashing, lower-casing and the click test.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shared/types.hpp"
+
+struct SDL_FRect;
+
+namespace mmo {
+
+// No value when the file cannot be opened; an empty file gives an empty vector.
+std::optional<std::vector<u8>> readFile(const std::string& path);
+// Missing and empty read alike as no bytes.
+std::vector<u8> readBytes(const std::string& path);
+bool randomBytes(u8* out, std::size_t n);
+bool fromHex(const std::string& hex, u8* out, std::size_t n);
+std::string toHex(const u8* data, std::size_t n);
+std::array<u8, 32> hash256(const u8* data, std::size_t n);
+std::string toLower(std::string s);
+bool pointInRect(const SDL_FRect& r, float x, float y);
+
+// Writes the whole file under a temporary name in the same folder, then renames
+// it over the old one, so a crash leaves the old file or the new one.
+bool writeFileAtomic(const std::string& path, const void* data, std::size_t n);
+inline bool writeFileAtomic(const std::string& path, const std::string& text) {
+    return writeFileAtomic(path, text.data(), text.size());
+}
+
+} // namespace mmo

@@ -1,0 +1,78 @@
+#ifndef _WIN32
+#include "shared/platform.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace mmo {
+
+NativePath exePath() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+bool spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& folder) {
+    std::string program = (!exe.empty() && exe[0] == '/') ? exe : (folder.empty() ? exe : folder + "/" + exe);
+    // The check that the program can start happens before the fork, so a missing
+    // file is reported as a failure rather than a child that dies at once.
+    if (access(program.c_str(), X_OK) != 0) return false;
+
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0) return false;
+
+    // A double fork: the middle child exits at once and is reaped here, the
+    // grandchild is adopted by init, so nothing is waited for later or left a zombie.
+    pid_t middle = fork();
+    if (middle < 0) {
+        close(status[0]);
+        close(status[1]);
+        return false;
+    }
+    if (middle == 0) {
+        pid_t child = fork();
+        if (child != 0) _exit(child < 0 ? 1 : 0);
+        setsid();
+        if (!folder.empty() && chdir(folder.c_str()) != 0) {
+            char fail = 1;
+            (void)!write(status[1], &fail, 1);
+            _exit(127);
+        }
+        // Close every inherited descriptor but the standard three and the status pipe.
+        long maxFd = sysconf(_SC_OPEN_MAX);
+        if (maxFd < 0 || maxFd > 65536) maxFd = 65536;
+        for (int fd = 3; fd < maxFd; ++fd)
+            if (fd != status[1]) close(fd);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        char fail = 1;
+        (void)!write(status[1], &fail, 1);
+        _exit(127);
+    }
+    close(status[1]);
+    int ws = 0;
+    while (waitpid(middle, &ws, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe closes on a successful exec (close-on-exec) or carries one byte on failure.
+    char fail = 0;
+    ssize_t got;
+    do {
+        got = read(status[0], &fail, 1);
+    } while (got < 0 && errno == EINTR);
+    close(status[0]);
+    return WIFEXITED(ws) && WEXITSTATUS(ws) == 0 && got == 0;
+}
+
+} // namespace mmo
+#endif

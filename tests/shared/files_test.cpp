@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <SDL3/SDL_rect.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "shared/files.hpp"
+#include "shared/platform.hpp"
+
+using namespace mmo;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("zarvo-files-" + std::to_string(getpid()) + "-" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+} // namespace
+
+TEST(Files, PointInRectIsHalfOpen) {
+    SDL_FRect r{10, 10, 20, 20};
+    EXPECT_TRUE(pointInRect(r, 10, 10));
+    EXPECT_FALSE(pointInRect(r, 30, 10));
+    EXPECT_FALSE(pointInRect(r, 10, 30));
+    EXPECT_TRUE(pointInRect(r, 29.9f, 29.9f));
+    EXPECT_FALSE(pointInRect(r, 9.99f, 15));
+}
+
+TEST(Files, FromHex) {
+    u8 out[32];
+    std::string lower(64, 'a'), upper(64, 'F');
+    EXPECT_TRUE(fromHex(lower, out, 32));
+    EXPECT_EQ(out[0], 0xaa);
+    EXPECT_TRUE(fromHex(upper, out, 32));
+    EXPECT_EQ(out[31], 0xff);
+    EXPECT_FALSE(fromHex(std::string(63, 'a'), out, 32));
+    EXPECT_FALSE(fromHex(std::string(65, 'a'), out, 32));
+    std::string bad = lower;
+    bad[10] = 'g';
+    EXPECT_FALSE(fromHex(bad, out, 32));
+    u8 two[2];
+    ASSERT_TRUE(fromHex("1fA0", two, 2));
+    EXPECT_EQ(two[0], 0x1f);
+    EXPECT_EQ(two[1], 0xa0);
+    EXPECT_EQ(toHex(two, 2), "1fa0");
+}
+
+TEST(Files, ToLowerChangesOnlyAsciiLetters) {
+    EXPECT_EQ(toLower("AbC-Z\xc3\x84"), "abc-z\xc3\x84");
+}
+
+TEST(Files, RandomBytesFillsOddLengths) {
+    u8 a[7] = {}, b[7] = {};
+    EXPECT_TRUE(randomBytes(a, 7));
+    EXPECT_TRUE(randomBytes(b, 7));
+    EXPECT_NE(std::memcmp(a, b, 7), 0);
+}
+
+TEST(Files, ReadersTellMissingFromEmpty) {
+    TempDir dir;
+    std::string empty = (dir.path / "empty").string();
+    std::ofstream(empty).close();
+    std::string missing = (dir.path / "missing").string();
+    ASSERT_TRUE(readFile(empty).has_value());
+    EXPECT_TRUE(readFile(empty)->empty());
+    EXPECT_FALSE(readFile(missing).has_value());
+    EXPECT_TRUE(readBytes(missing).empty());
+
+    std::vector<u8> big(200000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<u8>(i * 7);
+    std::string bigPath = (dir.path / "big").string();
+    ASSERT_TRUE(writeFileAtomic(bigPath, big.data(), big.size()));
+    EXPECT_EQ(readBytes(bigPath), big);
+    EXPECT_EQ(*readFile(bigPath), big);
+    EXPECT_FALSE(fs::exists(bigPath + ".tmp"));
+}
+
+TEST(Files, AtomicWriteIntoMissingFolderFails) {
+    TempDir dir;
+    EXPECT_FALSE(writeFileAtomic((dir.path / "no" / "such").string(), std::string("x")));
+}
+
+TEST(Files, Hash256IsBlake2b256) {
+    auto h = hash256(reinterpret_cast<const u8*>("abc"), 3);
+    EXPECT_EQ(toHex(h.data(), 32), "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319");
+}
+
+TEST(Platform, SpawnPassesArgumentsAndFolderWithoutQuoting) {
+    TempDir dir;
+    std::string out = (dir.path / "probe.txt").string();
+    std::string weird = "b \"c\" $(touch pwned) ; \\";
+    ASSERT_TRUE(spawn(SPAWN_PROBE, {out, "a", weird}, dir.path.string()));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(out);
+    std::string cwd, a, b, fds;
+    std::getline(in, cwd);
+    std::getline(in, a);
+    std::getline(in, b);
+    std::getline(in, fds);
+    EXPECT_EQ(fs::canonical(cwd), fs::canonical(dir.path));
+    EXPECT_EQ(a, "a");
+    EXPECT_EQ(b, weird);
+    EXPECT_EQ(fds, "fds 0");
+    EXPECT_FALSE(fs::exists(dir.path / "pwned"));
+}
+
+TEST(Platform, SpawnRelativeToFolderAndMissingProgram) {
+    TempDir dir;
+    fs::copy_file(SPAWN_PROBE, dir.path / "probe");
+    std::string out = (dir.path / "rel.txt").string();
+    EXPECT_TRUE(spawn("probe", {out}, dir.path.string()));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(spawn("nothing-here", {}, dir.path.string()));
+}
+
+TEST(Platform, ExePathIsThisProgram) {
+    auto p = exePath();
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(fs::path(p).filename(), "test_shared");
+}
