@@ -16,6 +16,15 @@ void counterNonce(u8 nonce[24], u64 counter) {
     std::memset(nonce + 8, 0, 16);
 }
 
+// Drops the session keys and counters, keeping the handshake's own keys.
+void dropSession(SecureChannel& ch) {
+    crypto::wipe(ch.sendKey, sizeof ch.sendKey);
+    crypto::wipe(ch.recvKey, sizeof ch.recvKey);
+    ch.sendCounter = 0;
+    ch.recvCounter = 0;
+    ch.established = false;
+}
+
 } // namespace
 
 void deriveSessionKey(const u8 shared[32], const u8 clientPublic[32], const u8 serverPublic[32],
@@ -35,11 +44,7 @@ void SecureChannel::reset() {
     crypto::wipe(secretKey, sizeof secretKey);
     crypto::wipe(publicKey, sizeof publicKey);
     crypto::wipe(peerKey, sizeof peerKey);
-    crypto::wipe(sendKey, sizeof sendKey);
-    crypto::wipe(recvKey, sizeof recvKey);
-    sendCounter = 0;
-    recvCounter = 0;
-    established = false;
+    dropSession(*this);
 }
 
 void SecureChannel::hello(u8 out[36]) {
@@ -76,11 +81,7 @@ bool SecureChannel::derive(const u8 peerPublic[32], const u8 clientPublic[32], c
     u8 shared[32];
     const bool agreed = crypto::x25519(shared, secretKey, peerPublic);
     crypto::wipe(secretKey, sizeof secretKey);
-    crypto::wipe(sendKey, sizeof sendKey);
-    crypto::wipe(recvKey, sizeof recvKey);
-    sendCounter = 0;
-    recvCounter = 0;
-    established = false;
+    dropSession(*this);
     if (!agreed) {
         crypto::wipe(shared, sizeof shared);
         return false;

@@ -188,6 +188,24 @@ TEST_F(Handshake, SealAppendsToWhatIsThere) {
     EXPECT_EQ(out, want);
 }
 
+// The link reuses its buffers: once they are big enough, no frame reallocates them.
+TEST_F(Handshake, WarmBuffersAreNotReallocated) {
+    ASSERT_TRUE(finishWith("reply"));
+    const Bytes body(1000, 0x33);
+    Bytes out;
+    out.reserve(body.size() + 18);
+    const u8* before = out.data();
+    client.seal(body.data(), body.size(), out);
+    EXPECT_EQ(out.data(), before);
+    EXPECT_EQ(out.size(), body.size() + 18);
+
+    const Bytes frame = bytes(v, "s2c_frame_0");
+    Bytes opened(4096);
+    before = opened.data();
+    ASSERT_TRUE(client.open(frame.data() + 2, frame.size() - 2, opened));
+    EXPECT_EQ(opened.data(), before);
+}
+
 TEST_F(Handshake, EmptyBodySealsToEighteenBytes) {
     ASSERT_TRUE(finishWith("reply"));
     Bytes out;
