@@ -139,9 +139,12 @@ int countCarried(std::span<const ItemSlot> backpack, u16 item) {
 }
 
 u64 carriedCoin(std::span<const ItemSlot> backpack) {
-    return static_cast<u64>(countCarried(backpack, kCopperCoin)) +
-           static_cast<u64>(countCarried(backpack, kSilverCoin)) * 100 +
-           static_cast<u64>(countCarried(backpack, kGoldCoin)) * 10000;
+    u64 copper = 0;
+    for (const ItemSlot& slot : backpack) {
+        const u64 worth = slot.item == kCopperCoin ? 1 : slot.item == kSilverCoin ? 100 : slot.item == kGoldCoin ? 10000 : 0;
+        copper += worth * slot.count;
+    }
+    return copper;
 }
 
 bool hasMakings(std::span<const ItemSlot> backpack, std::span<const ItemSlot> makings) {
