@@ -1,6 +1,6 @@
 #pragma once
 // The few world records the game tables' helpers take: a stack of things and
-// an action key's binding.
+// an action key's binding, as the world and interface records define them.
 #include "shared/types.hpp"
 
 using mmo::i16;
@@ -24,6 +24,5 @@ struct ItemSlot {
 // automatic, 5 cleared, 6 item; value is the spell index or the item id.
 struct HotkeyBinding {
     i32 type = 0;
-    i32 value = 0;
-    bool operator==(const HotkeyBinding&) const = default;
+    i32 value = -1;
 };

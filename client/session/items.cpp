@@ -159,10 +159,8 @@ int craftSkill(u32 station) {
     return 12;
 }
 
-bool craftSkillReached(u32 station, u32 level, std::span<const u16> skillLevels) {
-    const auto skill = static_cast<std::size_t>(craftSkill(station));
-    const u32 own = skill < skillLevels.size() ? skillLevels[skill] : 0;
-    return own >= level;
+bool craftSkillReached(u32 station, u32 level, const std::function<u32(int skill)>& ownLevel) {
+    return ownLevel && ownLevel(craftSkill(station)) >= level;
 }
 
 u32 parseAmount(const std::string& text) {

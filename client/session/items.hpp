@@ -1,6 +1,7 @@
 #pragma once
 // The compiled-in item table, its lookups and the tooltip text built from it.
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -104,8 +105,8 @@ u64 carriedCoin(std::span<const ItemSlot> backpack);
 bool hasMakings(std::span<const ItemSlot> backpack, std::span<const ItemSlot> makings);
 // The skill index a station's recipes need: cauldron Alchemy, campfire Cooking, else Smithing.
 int craftSkill(u32 station);
-// skillLevels are the player's 14 skill levels; a missing entry counts as 0.
-bool craftSkillReached(u32 station, u32 level, std::span<const u16> skillLevels);
+// ownLevel gives the player's level of a skill index.
+bool craftSkillReached(u32 station, u32 level, const std::function<u32(int skill)>& ownLevel);
 
 // A number typed into a market field: read as strtoull does, capped at 4,000,000,000.
 u32 parseAmount(const std::string& text);

@@ -7,8 +7,6 @@
 
 #include "client/session/game_types.hpp"
 
-inline constexpr int kActionKeys = 10;
-
 // What the player is told after a binding attempt; bound tells whether the
 // key changed (the click sound plays then).
 struct KeyNotice {
@@ -20,7 +18,8 @@ struct KeyNotice {
 // Items that restore health, mana or food, runes, wicks and tools can go on a
 // key; anything else is refused with a notice. No value: the key or the item
 // is out of range and nothing happens. saveSettings runs after a change.
-std::optional<KeyNotice> bindItemKey(std::span<HotkeyBinding, kActionKeys> keys, int key, u16 item,
+// keys are the ten action keys, F1 first.
+std::optional<KeyNotice> bindItemKey(std::span<HotkeyBinding, 10> keys, int key, u16 item,
                                      const std::function<void()>& saveSettings);
-std::optional<KeyNotice> bindSpellKey(std::span<HotkeyBinding, kActionKeys> keys, int key, int spell,
+std::optional<KeyNotice> bindSpellKey(std::span<HotkeyBinding, 10> keys, int key, int spell,
                                       const std::function<void()>& saveSettings);

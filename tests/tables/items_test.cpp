@@ -100,8 +100,10 @@ TEST(ItemLookups, CraftSkill) {
     struct Case { u32 station; u32 level; bool reached; };
     for (const Case& c : {Case{68, 20, true}, Case{68, 21, false}, Case{46, 10, false}, Case{46, 9, true},
                           Case{45, 30, true}, Case{99, 9, true}, Case{99, 10, false}})
-        EXPECT_EQ(craftSkillReached(c.station, c.level, skills), c.reached) << c.station << " " << c.level;
-    EXPECT_FALSE(craftSkillReached(45, 1, std::span<const u16>{}));
+        EXPECT_EQ(craftSkillReached(c.station, c.level, [&](int s) { return skills[static_cast<std::size_t>(s)]; }),
+                  c.reached)
+            << c.station << " " << c.level;
+    EXPECT_FALSE(craftSkillReached(45, 1, nullptr));
 }
 
 TEST(ItemLookups, HeldItemStyleAndShieldTint) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+bool same(const HotkeyBinding& a, const HotkeyBinding& b) { return a.type == b.type && a.value == b.value; }
+
 // Keys and a settings file the save callback writes, as the client's own
 // settings writer would, so a test sees what reached the disk.
 class KeyBinding : public ::testing::Test {
@@ -37,7 +39,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    std::array<HotkeyBinding, kActionKeys> keys{};
+    std::array<HotkeyBinding, 10> keys{};
     int saves = 0;
 };
 
@@ -53,7 +55,7 @@ TEST_F(KeyBinding, UsableItemsAreBoundAndSaved) {
         EXPECT_TRUE(notice->bound);
         EXPECT_EQ(notice->text, c.notice);
         EXPECT_EQ(notice->colour, 0xff78dcffu);
-        EXPECT_EQ(keys[2], (HotkeyBinding{6, c.item}));
+        EXPECT_TRUE(same(keys[2], {6, c.item}));
         EXPECT_EQ(saves, 1);
         EXPECT_EQ(settingsText(), "0 0\n0 0\n6 " + std::to_string(c.item) + "\n0 0\n0 0\n0 0\n0 0\n0 0\n0 0\n0 0\n");
     }
@@ -71,7 +73,7 @@ TEST_F(KeyBinding, OtherItemsAreRefused) {
         EXPECT_EQ(notice->text, c.notice);
         EXPECT_EQ(notice->colour, 0xfff0f0f0u);
     }
-    EXPECT_EQ(keys[2], (HotkeyBinding{0, 0}));
+    EXPECT_TRUE(same(keys[2], {0, 0}));
     EXPECT_EQ(saves, 0);
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
@@ -84,7 +86,7 @@ TEST_F(KeyBinding, OutOfRangeDoesNothing) {
     for (const SpellCase& c : {SpellCase{10, 0}, SpellCase{-1, 0}, SpellCase{0, 89}, SpellCase{0, -1}})
         EXPECT_FALSE(bindSpellKey(keys, c.key, c.spell, saver()).has_value()) << c.key << " " << c.spell;
     EXPECT_EQ(saves, 0);
-    for (const HotkeyBinding& k : keys) EXPECT_EQ(k, (HotkeyBinding{0, 0}));
+    for (const HotkeyBinding& k : keys) EXPECT_TRUE(same(k, {0, 0}));
 }
 
 TEST_F(KeyBinding, Spells) {
@@ -93,7 +95,7 @@ TEST_F(KeyBinding, Spells) {
     EXPECT_TRUE(notice->bound);
     EXPECT_EQ(notice->text, "F1: Inscribe Frostburst Rune");
     EXPECT_EQ(notice->colour, 0xff78dcffu);
-    EXPECT_EQ(keys[0], (HotkeyBinding{1, 88}));
+    EXPECT_TRUE(same(keys[0], {1, 88}));
     notice = bindSpellKey(keys, 9, 0, saver());
     ASSERT_TRUE(notice.has_value());
     EXPECT_EQ(notice->text, "F10: Lamplight Mend");
