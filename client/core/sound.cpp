@@ -65,7 +65,9 @@ void addTone(std::vector<float>& buffer, float start, float length, float freq, 
     const double ratio = static_cast<double>(endFreq) / freq;
     double phase = 0.0;
     for (u64 i = 0; i < n; ++i) {
-        const double f = freq * std::pow(ratio, static_cast<double>(i) / static_cast<double>(n));
+        // pow(1, x) is exactly 1: a constant pitch skips the call and gives the same samples.
+        const double f =
+            ratio == 1.0 ? freq : freq * std::pow(ratio, static_cast<double>(i) / static_cast<double>(n));
         phase += f * kTwoPiPerSample;
         const float t = timeOf(i);
         buffer[first + i] += static_cast<float>(std::sin(phase)) * amp * envelope(t, length, attack, decay);

@@ -70,6 +70,9 @@ inline float masterVolumeFor(mmo::i32 volumeSetting) { return static_cast<float>
 class SoundPlayer {
 public:
     SoundPlayer();
+    // Voices point into the bank, so a player is never copied.
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
 
     // Opens the default playback device and builds the bank; false (and silent
     // from then on) when there is no audio.

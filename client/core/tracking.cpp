@@ -14,9 +14,10 @@ std::string readText(const std::string& path) {
 
 } // namespace
 
-void loadTrackingFile(const std::string& folder, TrackingList& list, const std::string& name) {
-    list.trackingOwner = name;
-    list.untrackedErrands.clear();
+void loadTrackingFile(const std::string& folder, const std::string& name, std::string& trackingOwner,
+                      std::set<mmo::u8>& untrackedErrands) {
+    trackingOwner = name;
+    untrackedErrands.clear();
     std::istringstream lines(readText(folder + kTrackingFile));
     std::string line;
     while (std::getline(lines, line)) {
@@ -24,21 +25,22 @@ void loadTrackingFile(const std::string& folder, TrackingList& list, const std::
         if (tab == std::string::npos || line.compare(0, tab, name) != 0) continue;
         auto ids = classicReader(line.substr(tab + 1));
         mmo::i64 id = 0;
-        while (readNumber(ids, id)) list.untrackedErrands.insert(static_cast<mmo::u8>(id & 0xFF));
+        while (readNumber(ids, id)) untrackedErrands.insert(static_cast<mmo::u8>(id & 0xFF));
     }
 }
 
-bool saveTrackingFile(const std::string& folder, const TrackingList& list) {
-    if (list.trackingOwner.empty()) return true;
+bool saveTrackingFile(const std::string& folder, const std::string& trackingOwner,
+                      const std::set<mmo::u8>& untrackedErrands) {
+    if (trackingOwner.empty()) return true;
     const std::string path = folder + kTrackingFile;
-    const std::string ownPrefix = list.trackingOwner + '\t';
+    const std::string ownPrefix = trackingOwner + '\t';
     std::istringstream lines(readText(path));
     auto out = classicWriter();
     std::string line;
     while (std::getline(lines, line))
         if (!line.empty() && line.rfind(ownPrefix, 0) != 0) out << line << '\n';
     out << ownPrefix;
-    for (mmo::u8 id : list.untrackedErrands) out << static_cast<int>(id) << ' ';
+    for (mmo::u8 id : untrackedErrands) out << static_cast<int>(id) << ' ';
     out << '\n';
     return mmo::writeFileAtomic(path, out.str());
 }

@@ -71,6 +71,26 @@ private:
 
 // ---- settings.txt --------------------------------------------------------------
 
+// The settings members as the Client holds them, with the Client's defaults.
+struct Settings {
+    i32 uiScaleSetting = 0;
+    u8 showNames = 1;
+    u8 showBattleList = 1;
+    u8 showSkills = 1;
+    u8 showSpells = 0;
+    u8 showFriends = 1;
+    i32 volumeSetting = 2;
+    u8 guideSeen = 0;
+    u8 chaseMode = 1;
+    i32 fightMode = 1;
+    u8 secureMode = 1;
+    i32 glassLevel = 2;
+    struct Binding {
+        i32 type = 0;
+        i32 value = -1;
+    } keyBindings[10];
+};
+
 Settings readFrom(const std::string& text, std::vector<bool>* classicCalls = nullptr) {
     Settings s;
     std::istringstream in(text);
@@ -138,7 +158,8 @@ TEST_F(UserFolder, SettingsSurviveASaveAndLoad) {
     s.volumeSetting = 0;
     s.fightMode = 2;
     s.glassLevel = 1;
-    s.keyBindings[9] = {6, 123456};
+    s.keyBindings[9].type = 6;
+    s.keyBindings[9].value = 123456;
     ASSERT_TRUE(saveSettingsFile(folder, s, true));
     Settings back;
     std::vector<bool> calls;
@@ -328,47 +349,88 @@ TEST(Layout, SwitchForgetsFloatingSectionsOnly) {
     EXPECT_EQ(l.panelColumns[0], std::vector<i32>{8});
 }
 
+// The layout members kept loose in plain arrays, as a central object may hold them.
+struct LooseLayout {
+    std::map<i32, SDL_FPoint> floatingPanels;
+    std::map<i32, float> panelHeightLimit;
+    u8 panelFolded[9] = {};
+    std::vector<i32> panelColumns[2] = {{2, 4, 3, 8}, {0, 5, 6, 7, 1}};
+    float hudFrameOffset[6][2] = {};
+    float keyIconOffset[10][2] = {};
+    i32 mapZoomStep = 1;
+    u8 hudHidden[6] = {};
+    u8 trackerCollapsed = 0;
+    std::vector<i32> followsDefault;
+    u8 firstRun = 0;
+};
+
+TEST_F(UserFolder, LayoutsWorkOnPlainArrayMembers) {
+    LooseLayout l;
+    l.floatingPanels[3] = {10, 20};
+    l.floatingPanels[4] = {30, 40};
+    l.followsDefault = {4};
+    l.hudFrameOffset[5][1] = 2.5f;
+    l.panelFolded[1] = 1;
+    l.panelColumns[1] = {0, 5, 6, 7, 1};
+    ASSERT_TRUE(saveLayoutFile(folder, l, true));
+    ASSERT_TRUE(saveLayoutFile(folder, l, false));
+    EXPECT_EQ(get("layout_hud1.txt"), "float 3 10 20\nframe 5 0 2.5\nfolded 1 1 0\nzoom 1 0 0\ntracker 0 0 0\n");
+    LooseLayout hud, classic;
+    loadLayoutFile(folder, hud, true);
+    loadLayoutFile(folder, classic, false);
+    EXPECT_EQ(hud.hudFrameOffset[5][1], 2.5f);
+    EXPECT_EQ(hud.panelFolded[1], 1);
+    EXPECT_FALSE(hud.floatingPanels.contains(4));
+    EXPECT_TRUE(classic.floatingPanels.contains(4));
+    EXPECT_EQ(classic.panelColumns[0], (std::vector<i32>{2, 4, 3, 8}));
+    forgetFloatingSections(classic);
+    EXPECT_TRUE(classic.floatingPanels.empty());
+    EXPECT_EQ(classic.panelFolded[1], 0);
+}
+
 // ---- tracking.txt --------------------------------------------------------------
 
 TEST_F(UserFolder, NamesSharingAPrefixKeepTheirOwnLines) {
     put("tracking.txt", "Anna\t1 2 \nAnn\t3 \nBob\t4 x 5\nAnn\t7 \n");
-    TrackingList list;
-    loadTrackingFile(folder, list, "Ann");
-    EXPECT_EQ(list.trackingOwner, "Ann");
-    EXPECT_EQ(list.untrackedErrands, (std::set<u8>{3, 7})); // every matching line
-    loadTrackingFile(folder, list, "Anna");
-    EXPECT_EQ(list.untrackedErrands, (std::set<u8>{1, 2}));
-    loadTrackingFile(folder, list, "Bob");
-    EXPECT_EQ(list.untrackedErrands, (std::set<u8>{4})); // a non-number ends the line
-    loadTrackingFile(folder, list, "An");
-    EXPECT_TRUE(list.untrackedErrands.empty());
+    std::string owner;
+    std::set<u8> untracked{200};
+    loadTrackingFile(folder, "Ann", owner, untracked);
+    EXPECT_EQ(owner, "Ann");
+    EXPECT_EQ(untracked, (std::set<u8>{3, 7})); // every matching line
+    loadTrackingFile(folder, "Anna", owner, untracked);
+    EXPECT_EQ(untracked, (std::set<u8>{1, 2}));
+    loadTrackingFile(folder, "Bob", owner, untracked);
+    EXPECT_EQ(untracked, (std::set<u8>{4})); // a non-number ends the line
+    loadTrackingFile(folder, "An", owner, untracked);
+    EXPECT_TRUE(untracked.empty());
 }
 
 TEST_F(UserFolder, SavingRewritesOnlyTheOwnLineAndPutsItLast) {
     put("tracking.txt", "Ann\t3 \n\nAnna\t1 2 \n");
-    TrackingList list;
-    loadTrackingFile(folder, list, "Ann");
-    list.untrackedErrands = {9, 5};
-    list.untrackedErrands.insert(static_cast<u8>(300)); // stored as its low byte
-    ASSERT_TRUE(saveTrackingFile(folder, list));
+    std::string owner;
+    std::set<u8> untracked;
+    loadTrackingFile(folder, "Ann", owner, untracked);
+    untracked = {9, 5};
+    untracked.insert(static_cast<u8>(300)); // stored as its low byte
+    ASSERT_TRUE(saveTrackingFile(folder, owner, untracked));
     EXPECT_EQ(get("tracking.txt"), "Anna\t1 2 \nAnn\t5 9 44 \n");
     EXPECT_TRUE(onlyFiles({"tracking.txt"}));
 
-    list.untrackedErrands.clear();
-    ASSERT_TRUE(saveTrackingFile(folder, list));
+    untracked.clear();
+    ASSERT_TRUE(saveTrackingFile(folder, owner, untracked));
     EXPECT_EQ(get("tracking.txt"), "Anna\t1 2 \nAnn\t\n");
 }
 
 TEST_F(UserFolder, TrackingWithoutOwnerOrFile) {
-    TrackingList list;
-    list.untrackedErrands = {1};
-    EXPECT_TRUE(saveTrackingFile(folder, list));
+    std::string owner;
+    std::set<u8> untracked{1};
+    EXPECT_TRUE(saveTrackingFile(folder, owner, untracked));
     EXPECT_TRUE(onlyFiles({})); // no owner loaded: nothing written
-    loadTrackingFile(folder, list, "Cara");
-    EXPECT_TRUE(list.untrackedErrands.empty());
-    put("tracking.txt", "Cara\t300 -1 \n");
-    loadTrackingFile(folder, list, "Cara");
-    EXPECT_EQ(list.untrackedErrands, (std::set<u8>{44, 255}));
+    loadTrackingFile(folder, "Cara", owner, untracked);
+    EXPECT_TRUE(untracked.empty());
+    put("tracking.txt", "Cara\t300 -1 99999999999999999999999 \n");
+    loadTrackingFile(folder, "Cara", owner, untracked);
+    EXPECT_EQ(untracked, (std::set<u8>{44, 255}));
 }
 
 // ---- minimap.bin ---------------------------------------------------------------
