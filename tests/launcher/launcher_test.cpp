@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "launcher/launcher.hpp"
+#include "loopback_peer.hpp"
 #include "temp_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -167,10 +168,15 @@ TEST_F(LauncherTest, StatusQueryRunsSoonerWhileTheWorldIsUnreachable) {
     EXPECT_TRUE(l.statusLink.connecting);
     EXPECT_EQ(11000u, l.nextStatusAt);
 
-    // Not repeated while the previous query's link is still busy.
-    l.statusLink.close();
-    l.statusLink.open("127.0.0.1", 1, 3000, false, nullptr);
+    // Not repeated while the previous query's link is still busy: here a peer
+    // that takes the connection and never answers the handshake.
+    loopback::Peer silent(l.io);
+    silent.accept([&] { silent.collect(); });
+    const mmo::u8 pin[32] = {};
+    l.statusLink.open("127.0.0.1", silent.port(), 3000, true, pin);
+    ASSERT_TRUE(loopback::pump(l.io, [&] { return silent.got.size() == 36; }));
     l.tick(11000);
+    EXPECT_TRUE(l.statusLink.connecting);
     EXPECT_EQ(11000u, l.nextStatusAt);
 
     l.statusLink.close();
@@ -230,6 +236,28 @@ TEST_F(LauncherTest, CarouselAlternatesAndLoadsOneAhead) {
     EXPECT_EQ(0u, l.shotIndex);
     EXPECT_EQ(-1, l.prevShotIndex);
     EXPECT_EQ(15000u, l.shotShownAt);
+}
+
+TEST_F(LauncherTest, KeepAliveGoesOutEvery25SecondsWhileSignedIn) {
+    Launcher& l = start({});
+    loopback::Peer peer(l.io);
+    peer.accept([&] { peer.collect(); });
+    l.accountLink.open("127.0.0.1", peer.port(), 3000, false, nullptr);
+    ASSERT_TRUE(loopback::pump(l.io, [&] { return l.accountLink.ready; }));
+
+    l.signIn = SignInState::SignedIn;
+    l.nextKeepAliveAt = 5000;
+    l.tick(4999);
+    l.tick(5000);
+    EXPECT_EQ(30000u, l.nextKeepAliveAt);
+    ASSERT_TRUE(loopback::pump(l.io, [&] { return peer.got.size() >= 3; }));
+    EXPECT_EQ((std::vector<mmo::u8>{1, 0, 30}), peer.got);
+
+    l.tick(29999);
+    l.signIn = SignInState::SignedOut;
+    l.tick(30000);
+    loopback::pumpFor(l.io, std::chrono::milliseconds(100));
+    EXPECT_EQ(3u, peer.got.size());
 }
 
 TEST_F(LauncherTest, PlayAfterWaitsForTheAutomaticSignIn) {
