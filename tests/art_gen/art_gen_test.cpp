@@ -16,6 +16,7 @@
 #include <stb_image.h>
 
 #include "generate.hpp"
+#include "shared/assets.hpp"
 #include "shared/files.hpp"
 
 namespace fs = std::filesystem;
@@ -381,14 +382,47 @@ TEST(ArtGen, SameBytesOnEveryRun) {
     TempDir a("a"), b("b");
     for (const TempDir* d : {&a, &b}) {
         artgen::Options o;
-        o.outDir = d->path.string();
+        o.outDir = (d->path / "plain").string();
+        o.sealedDir = (d->path / "sealed").string();
         artgen::Output out(o);
         ASSERT_TRUE(artgen::generate(out)) << out.error();
     }
+    // Both the plain and the sealed installation.
     auto first = snapshot(a.path), second = snapshot(b.path);
     ASSERT_GT(first.size(), 1000u);
     EXPECT_EQ(first.size(), second.size());
     for (const auto& [name, body] : first) EXPECT_TRUE(second.count(name) && second[name] == body) << name;
+}
+
+// The sealed installation holds no plain art; every asset reads back through
+// the asset store as the plain one; the launcher's own text files stay plain.
+TEST(ArtGen, SealedCopyReadsBackThroughTheAssetStore) {
+    TempDir plain("plain"), sealed("sealed");
+    artgen::Options o;
+    o.outDir = plain.path.string();
+    o.sealedDir = sealed.path.string();
+    artgen::Output out(o);
+    ASSERT_TRUE(artgen::generate(out)) << out.error();
+    for (const char* folder : {"assets", "launcher/fonts"})
+        for (const auto& e : fs::directory_iterator(sealed.path / folder)) {
+            std::string name = e.path().filename().string();
+            EXPECT_EQ(name.size(), 28u) << name;
+            EXPECT_EQ(e.path().extension(), ".dat") << name;
+        }
+    for (const auto& rel : out.written()) {
+        SCOPED_TRACE(rel);
+        std::string sealedPath = (sealed.path / rel).string();
+        if (artgen::sealable(rel)) {
+            EXPECT_FALSE(fs::exists(sealedPath));
+            auto bytes = mmo::assets::read(sealedPath);
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_TRUE(*bytes == mmo::readFile((plain.path / rel).string()).value());
+        } else {
+            EXPECT_EQ(slurp(sealedPath), slurp(plain.path / rel));
+        }
+    }
+    EXPECT_TRUE(fs::exists(sealed.path / "launcher/config.txt"));
+    EXPECT_TRUE(fs::exists(sealed.path / "launcher/shots/captions.txt"));
 }
 
 int run(const std::vector<std::string>& args) {
@@ -411,6 +445,7 @@ TEST(ArtGen, CommandLineAndMissingFonts) {
     TempDir d("cli");
     EXPECT_EQ(run({ARTGEN_EXE}), 2);
     EXPECT_EQ(run({ARTGEN_EXE, d.path.string(), "--unknown"}), 2);
+    EXPECT_EQ(run({ARTGEN_EXE, d.path.string(), "--sealed"}), 2);
     EXPECT_EQ(run({ARTGEN_EXE, d.path.string(), "--fonts", (d.path / "no-fonts-here").string()}), 1);
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "shared/assets.hpp"
+#include "shared/crypto.hpp"
 #include "shared/files.hpp"
 
 namespace artgen {
@@ -88,12 +90,56 @@ const std::vector<std::string>& weaponVariantNames() {
     return names;
 }
 
+bool sealable(const std::string& rel) {
+    return rel.rfind("assets/", 0) == 0 || rel.rfind("launcher/fonts/", 0) == 0;
+}
+
+namespace {
+
+// The nonce is a keyed hash of the name and contents, so a sealed copy is the
+// same on every run and a nonce repeats only for identical plain text.
+void writeSealed(Output& out) {
+    const std::string& root = out.options().sealedDir;
+    for (const std::string& rel : out.written()) {
+        fs::path plainPath = fs::path(out.options().outDir) / rel;
+        auto plain = mmo::readFile(plainPath.string());
+        if (!plain) {
+            out.fail("cannot read back " + plainPath.string());
+            return;
+        }
+        fs::path target = fs::path(root) / rel;
+        std::vector<std::uint8_t> body = *plain;
+        if (sealable(rel)) {
+            std::string name = target.filename().string();
+            mmo::u8 key[32];
+            mmo::assets::makeKey(key);
+            std::vector<mmo::u8> material(name.begin(), name.end());
+            material.push_back(0);
+            material.insert(material.end(), plain->begin(), plain->end());
+            mmo::u8 nonce[mmo::assets::kNonceSize];
+            mmo::crypto::blake2b(nonce, sizeof nonce, key, sizeof key, material.data(), material.size());
+            body = mmo::assets::detail::sealBlobWithKey(*plain, key, nonce);
+            target = target.parent_path() / mmo::assets::detail::cacheNameWithKey(name, key);
+            mmo::crypto::wipe(key, sizeof key);
+        }
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        if (ec || !mmo::writeFileAtomic(target.string(), body.data(), body.size())) {
+            out.fail("cannot write " + target.string());
+            return;
+        }
+    }
+}
+
+} // namespace
+
 bool generate(Output& out) {
     // The label fonts first, so a missing font stops before any drawing.
     out.tiny(), out.small(), out.large();
     for (auto* writer : {writeTerrain, writeObjects, writeIcons, writeCreatures, writePictures, writeGameFont,
                          writeAssetTexts, writeLauncher})
         if (out.ok()) writer(out);
+    if (out.ok() && !out.options().sealedDir.empty()) writeSealed(out);
     return out.ok();
 }
 

@@ -13,7 +13,10 @@ namespace artgen {
 struct Options {
     std::string outDir;
     std::string fontDir = "/usr/share/fonts/truetype/dejavu";
-    bool sealed = false;  // also write a copy holding only sealed ".dat" files
+    // When set, also an installation whose art is sealed: assets/ and
+    // launcher/fonts/ hold only ".dat" copies there; the launcher's plain text
+    // files and screenshots stay plain, as the launcher opens those directly.
+    std::string sealedDir;
 };
 
 // Everything a writer needs: where files go, which were written, label fonts.
@@ -57,8 +60,11 @@ void writeAssetTexts(Output& out);  // guide.txt, links.txt
 void writeLauncher(Output& out);
 void writeLauncherFonts(Output& out);  // called by writeLauncher
 
-// Runs every writer; false (with the reason in the output) on any failure.
+// Runs every writer, then the sealed copy when asked for; false (with the
+// reason in the output) on any failure.
 bool generate(Output& out);
+// Whether a written file (relative path) is read through the asset store.
+bool sealable(const std::string& rel);
 
 // Shared by the writers.
 const std::vector<std::string>& creatureKindNames();  // index 0..238, 0 empty

@@ -1,5 +1,6 @@
-// zarvo-artgen <outdir> [--fonts DIR] [--sealed]: writes the stand-in art of a
-// whole installation (assets/ and launcher/) into outdir.
+// zarvo-artgen <outdir> [--fonts DIR] [--sealed DIR]: writes the stand-in art of a
+// whole installation (assets/ and launcher/) into outdir, and with --sealed the
+// same installation with its art sealed into DIR.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,15 +12,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--fonts" && i + 1 < argc) options.fontDir = argv[++i];
-        else if (a == "--sealed") options.sealed = true;
+        else if (a == "--sealed" && i + 1 < argc) options.sealedDir = argv[++i];
         else if (!a.empty() && a[0] != '-' && options.outDir.empty()) options.outDir = a;
         else {
-            std::fprintf(stderr, "usage: zarvo-artgen <outdir> [--fonts DIR] [--sealed]\n");
+            std::fprintf(stderr, "usage: zarvo-artgen <outdir> [--fonts DIR] [--sealed DIR]\n");
             return 2;
         }
     }
     if (options.outDir.empty()) {
-        std::fprintf(stderr, "usage: zarvo-artgen <outdir> [--fonts DIR] [--sealed]\n");
+        std::fprintf(stderr, "usage: zarvo-artgen <outdir> [--fonts DIR] [--sealed DIR]\n");
         return 2;
     }
     artgen::Output out(options);
