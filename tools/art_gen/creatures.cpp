@@ -391,13 +391,17 @@ void writeCreatures(Output& out) {
         const std::string& rideName = names[static_cast<std::size_t>(kRiderKinds[i])];
         SheetLayout rideOnly;
         rideOnly.walk = false, rideOnly.attack = false, rideOnly.ride = true, rideOnly.anchorY = 36;
+        // A rider's hat and cloak pieces, named after its sheet.
+        auto riderGear = [&](const std::string& sheetName) {
+            for (Layer layer : {Layer::Hat, Layer::Cloak}) {
+                Figure gear = ride;
+                gear.layer = layer;
+                drawSheet(out, sheetName + (layer == Layer::Hat ? "__hat" : "__cloak"), gear, rideOnly);
+            }
+        };
         heldPieces(out, footName, false);
         heldPieces(out, rideName, true);
-        for (int layer = 1; layer <= 2; ++layer) {
-            Figure gear = ride;
-            gear.layer = layer == 1 ? Layer::Hat : Layer::Cloak;
-            drawSheet(out, rideName + (layer == 1 ? "__hat" : "__cloak"), gear, rideOnly);
-        }
+        riderGear(rideName);
         for (int v = 1; v <= 9; ++v) {
             foot.weapon = v, ride.weapon = v;
             std::string fn = footName + "__" + weapons[static_cast<std::size_t>(v)];
@@ -406,11 +410,7 @@ void writeCreatures(Output& out) {
             drawSheet(out, rn, ride, rideOnly);
             heldPieces(out, fn, false);
             heldPieces(out, rn, true);
-            for (int layer = 1; layer <= 2; ++layer) {
-                Figure gear = ride;
-                gear.layer = layer == 1 ? Layer::Hat : Layer::Cloak;
-                drawSheet(out, rn + (layer == 1 ? "__hat" : "__cloak"), gear, rideOnly);
-            }
+            riderGear(rn);
         }
     }
     // The wanderer's hat and cloak on foot, plain and with every weapon variant.

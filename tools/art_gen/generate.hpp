@@ -71,5 +71,7 @@ const std::vector<std::string>& creatureKindNames();  // index 0..238, 0 empty
 const std::vector<std::string>& weaponVariantNames(); // index 0..9, 0 empty
 std::uint32_t mixHash(std::uint32_t a, std::uint32_t b = 0);
 Rgba kindColour(std::uint32_t key, float sat = 0.6f, float val = 0.85f);
+// The gold diamond of the premium marks (marks.png, mark_large.png).
+Canvas diamondMark(Output& out, int size, const std::string& text);
 
 } // namespace artgen

@@ -71,14 +71,19 @@ void writeModes(Output& out) {
     out.png("assets/modes.png", c);
 }
 
-void writeMarks(Output& out) {
-    Canvas c(32, 32);
-    c.triangle(16, 1, 31, 16, 16, 31, {214, 168, 74, 255});
-    c.triangle(16, 1, 16, 31, 1, 16, {214, 168, 74, 255});
-    c.outlineShapes(0, 0, 32, 32, {60, 36, 14, 255});
-    out.small().label(c, "!", 0, 0, 32, 32, {255, 250, 230, 255});
-    out.png("assets/marks.png", c);
+} // namespace
+
+Canvas diamondMark(Output& out, int size, const std::string& text) {
+    Canvas c(size, size);
+    const float m = size / 2.0f, e = size - 1.0f;
+    c.triangle(m, 1, e, m, m, e, {214, 168, 74, 255});
+    c.triangle(m, 1, m, e, 1, m, {214, 168, 74, 255});
+    c.outlineShapes(0, 0, size, size, {60, 36, 14, 255});
+    out.small().label(c, text, 0, size / 2 - 12, size, 24, {255, 250, 230, 255});
+    return c;
 }
+
+namespace {
 
 Rgba elementTint(int index) {
     // Spell effect kinds of the spell table, by element.
@@ -210,7 +215,7 @@ void writeIcons(Output& out) {
     writeItems(out);
     writeCorpses(out);
     writeModes(out);
-    writeMarks(out);
+    out.png("assets/marks.png", diamondMark(out, 32, "!"));
     writeSpells(out);
     writeEffects(out);
     writeDeathIcons(out);

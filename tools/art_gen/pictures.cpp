@@ -141,12 +141,7 @@ void writePictures(Output& out) {
                              "hostess", "smithwoman", "brother", "farmer",   "captainwoman"};
     for (int i = 0; i < 17; ++i) face(out, faces[i], static_cast<std::uint32_t>(100 + i));
     {
-        Canvas mark(64, 64);
-        mark.triangle(32, 2, 62, 32, 32, 62, {214, 168, 74, 255});
-        mark.triangle(32, 2, 32, 62, 2, 32, {214, 168, 74, 255});
-        mark.outlineShapes(0, 0, 64, 64, {60, 36, 14, 255});
-        out.small().label(mark, "DZ", 0, 20, 64, 24, {255, 250, 230, 255});
-        out.png("assets/mark_large.png", mark);
+        out.png("assets/mark_large.png", diamondMark(out, 64, "DZ"));
         Canvas badge(64, 64);
         badge.disc(32, 32, 28, {200, 150, 60, 255});
         badge.ring(32, 32, 24, 3, {255, 230, 150, 255});
