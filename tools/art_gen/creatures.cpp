@@ -5,52 +5,14 @@
 #include <set>
 #include <sstream>
 
+#include "client/session/creature_kinds.hpp"
 #include "generate.hpp"
 
 namespace artgen {
 
+// The client's own table names the sheets, so the two can never disagree.
 const std::vector<std::string>& creatureKindNames() {
-    static const std::vector<std::string> names{
-        "", "wanderer", "marsh_goblin", "stone_troll", "zarvobound", "bandit", "bandit_chief", 
-        "mire_lurker", "hollow_miner", "lampless_knight", "townsman", "townswoman", "zezavozov", 
-        "lamp_sister", "sailor", "magister", "grey_wolf", "root_spider", "bog_toad", 
-        "wild_boar", "sewer_rat", "goblin_chief", "moss_troll", "bandit_archer", "dire_wolf", 
-        "zarvo_reaver", "lampless", "broodmother", "drowned_dead", "goblin_shaman", "fen_hag", 
-        "blacksmith", "huntsman", "ember_mother", "farmer", "banker", "pond_toad", 
-        "wood_spider", "lean_wolf", "grass_snake", "thicket_adder", "wolf_alpha", "burrow_grub", 
-        "grub_mother", "grimtusk_raider", "grimtusk_spearman", "grimtusk_shaman", "grimtusk_warlord", "stoneborn_brute", 
-        "stoneborn_elder", "highland_ram", "ember_drake", "cinder_drake", "drake_lord", "briar_horror", 
-        "cave_bat", "brown_bear", "shore_crab", "bog_slime", "red_deer", "hare", 
-        "barrow_wight", "draft_pony", "war_boar", "highland_ram_mount", "ember_lizard", "wanderer_ride", 
-        "townsman_ride", "townswoman_ride", "sailor_ride", "huntsman_ride", "farmer_ride", "blacksmith_ride", 
-        "lamp_sister_ride", "zezavozov_ride", "magister_ride", "barrow_shade", "zarvo_wasp", "mire_gator", 
-        "stone_crawler", "cinder_beetle", "restless_bones", "bulwark_knight", "strider_ranger", "kindler_mage", 
-        "zarvospeaker_druid", "merchant", "bulwark_knight_ride", "strider_ranger_ride", "kindler_mage_ride", "zarvospeaker_druid_ride", 
-        "merchant_ride", "grove_warder", "ford_watch", "harbour_watch", "cinder_watch", "rime_troll", 
-        "barrow_knight", "black_drake", "taken_wolf", "lampless_acolyte", "grimtusk_berserker", "stoneborn_warden", 
-        "lampless_captain", "cinder_shaman", "frost_reaver", "briar_ancient", "marrow_wraith", "lampeaten_knight", 
-        "barrow_ghost", "grave_robber", "ice_wolf", "snow_troll", "frost_giant", "cinder_hound", 
-        "ash_wraith", "magma_crawler", "blind_digger", "lampeaten_miner", "briar_stalker", "taken_boar", 
-        "taken_bear", "lamp_bearer", "court_knight", "fen_mother", "hrolf_cairn_king", "captain_saltjaw", 
-        "skyrender", "white_widow", "grimtusk_hunter", "grimtusk_warchief", "bandit_cutthroat", "wolfshead_houndmaster", 
-        "mossback_brute", "crag_lynx", "last_keeper", "great_raven", "goblin_wolfrider", "saltings_smuggler", 
-        "brine_salamander", "bull_seal", "great_skua", "zarvoheart", "mere_snapper", "sett_badger", 
-        "marsh_heron", "lampwing_moth", "zarvostag", "silkfang_spider", "reef_crab", "rime_drake", 
-        "ironback_boar", "shadowpelt_wolf", "grave_hound", "hanged_man", "oathbroken", "lampeaten_shepherd", 
-        "cairnborn", "drake_whelp", "mire_stalker", "winter_hag", "wrecker", "greatbear", 
-        "brine_hulk", "tidecaller", "glacier_brute", "rimebound", "storm_drake", "charnel_knight", 
-        "gallows_wight", "lampeaten_hunter", "lampeaten_smith", "frostfang_wolf", "frost_jarl", "graven_the_old", 
-        "forgewarden_ghor", "prior_hask", "emberwing", "ashmother", "gravecaller", "lamp_lord_aldric", 
-        "lampless_king", "pale_hound", "old_mother_sedge", "mire_tyrant", "one_who_stayed", "bone_colossus", 
-        "lampeaten_giant", "lampeaten_prior", "fen_drowner", "old_ironhide", "old_gnarlback", "dagny_saltglass", 
-        "oathbroken_crossbowman", "oathbroken_sergeant", "oathbroken_champion", "oathbroken_marshal", "cairnborn_mauler", "cairnborn_shaman", 
-        "cairnborn_chief", "sedge_matriarch", "snagtooth", "greymuzzle", "the_chancellor", "bog_witch", 
-        "wrecker_captain", "grask", "sconce_crawler", "candlewax_courtier", "vesper_cantor", "wickhorn", 
-        "plinthbeast", "brasscoil", "kilnbrute", "lampflayed", "lanternfan", "queen_merewen", 
-        "coalcrown", "veinleech", "lodetick", "shaftmule", "drift_lantern", "deep_olm", 
-        "lodestone_snail", "the_last_shift", "gallbloom", "zarvoweaver", "sapcoil", "heartward_pilgrim", 
-        "blight_quillhog", "stumpmaw", "lantern_fox", "hollowhorn", "pumice_toad", "soot_vulture", 
-        "slagbound_legionary", "molten_eel", "glassback_tortoise", "warmaster_halcorr",     };
+    static const std::vector<std::string> names(::creatureKindNames.begin(), ::creatureKindNames.end());
     return names;
 }
 
