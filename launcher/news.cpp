@@ -72,6 +72,14 @@ void readLauncherConfig(std::istream& in, std::string& websiteUrl, std::string& 
     }
 }
 
+void readLauncherConfigFile(const std::string& path, std::string& websiteUrl, std::string& discordUrl,
+                            double& shotSeconds) {
+    websiteUrl.clear();
+    discordUrl.clear();
+    std::ifstream in(path, std::ios::binary);
+    readLauncherConfig(in, websiteUrl, discordUrl, shotSeconds);
+}
+
 std::vector<std::pair<std::string, std::string>> readCaptions(std::istream& in) {
     std::vector<std::pair<std::string, std::string>> entries;
     std::string line;

@@ -41,6 +41,10 @@ std::vector<std::string> readTrimmedLines(const std::string& path);
 // launcher/config.txt: "key value" lines. Sets the links and the screenshot stay
 // where the file gives them; the caller empties the links first.
 void readLauncherConfig(std::istream& in, std::string& websiteUrl, std::string& discordUrl, double& shotSeconds);
+// The same from a file: both links are emptied first; a missing file leaves them
+// hidden and the screenshot stay as it was.
+void readLauncherConfigFile(const std::string& path, std::string& websiteUrl, std::string& discordUrl,
+                            double& shotSeconds);
 
 // launcher/shots/captions.txt: file name and caption of each line that is not a comment.
 std::vector<std::pair<std::string, std::string>> readCaptions(std::istream& in);

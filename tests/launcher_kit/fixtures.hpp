@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "launcher/draw_kit.hpp"
 
 // Printable ASCII, every glyph advancing by `advance` (the space too), no image.
@@ -15,12 +17,14 @@ inline BitmapFont fixedFont(float advance, int lineHeight) {
     return font;
 }
 
-// A fresh empty folder under the system's temporary folder, removed with the object.
+// A fresh empty folder under the system's temporary folder, removed with the
+// object; named by process too, since CTest runs the cases side by side.
 struct TempFolder {
     std::filesystem::path path;
     explicit TempFolder(const std::string& name) {
         path = std::filesystem::temp_directory_path() /
-               ("launcher_kit_" + name + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("launcher_kit_" + name + "_" + std::to_string(getpid()) + "_" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

@@ -45,6 +45,20 @@ TEST(Config, KeysValuesCommentsAndRepeats) {
     EXPECT_EQ(readConfig("discord  \n").discord, "");
 }
 
+TEST(Config, FileReplacesLinksAndMissingFileHidesThem) {
+    TempFolder root("config");
+    root.write("launcher/config.txt", "discord https://chat\nshot_seconds 20\n");
+    std::string website = "stale", discord = "stale";
+    double seconds = 7;
+    readLauncherConfigFile(root.root() + "launcher/config.txt", website, discord, seconds);
+    EXPECT_EQ(website, "");
+    EXPECT_EQ(discord, "https://chat");
+    EXPECT_EQ(seconds, 20);
+    readLauncherConfigFile(root.root() + "launcher/none.txt", website, discord, seconds);
+    EXPECT_EQ(discord, "");
+    EXPECT_EQ(seconds, 20);
+}
+
 TEST(Captions, LinesGiveFileAndCaption) {
     std::istringstream in("# a.png | comment\n"
                           "  one.png |  The harbour at dusk \r\n"

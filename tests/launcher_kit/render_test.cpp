@@ -177,6 +177,20 @@ TEST_F(Canvas, CoverCropKeepsTheMiddleAndModulatesAlpha) {
     destroyImage(picture);
 }
 
+TEST_F(Canvas, TilingRepeatsTheImageAtScaleOneWithAlpha) {
+    const Pixels image = {rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255), rgba(255, 255, 255)};
+    writePng(folder.root() + "tile.png", 2, 2, image);
+    Image tile = loadImage(renderer, folder.root() + "tile.png", 0);
+    tileImage(renderer, tile, {10, 10, 8, 8}, 255);
+    EXPECT_EQ(at(10, 10), rgb(rgba(255, 0, 0)));
+    EXPECT_EQ(at(13, 12), rgb(rgba(0, 255, 0)));
+    EXPECT_EQ(at(16, 17), rgb(rgba(0, 0, 255)));
+    EXPECT_EQ(at(18, 10), rgb(rgba(0, 0, 0)));
+    tileImage(renderer, tile, {30, 10, 4, 4}, 150);
+    EXPECT_NEAR(at(30, 10)[0], 150, 2);
+    destroyImage(tile);
+}
+
 TEST_F(Canvas, ImagesDecodePngAndJpegAndRejectTheRest) {
     Pixels image(8 * 4, rgba(10, 200, 30));
     writePng(folder.root() + "a.png", 8, 4, image);
