@@ -103,7 +103,7 @@ std::vector<Shot> findShots(const std::string& root) {
         std::ifstream captions(folder + "captions.txt", std::ios::binary);
         for (auto& [name, caption] : readCaptions(captions)) {
             const std::string path = folder + name;
-            if (fs::exists(path, ec) && !ec) shots.push_back({path, caption, {}, false});
+            if (fs::is_regular_file(path, ec) && !ec) shots.push_back({path, caption, {}, false});
         }
     }
     if (shots.empty()) {
@@ -111,8 +111,8 @@ std::vector<Shot> findShots(const std::string& root) {
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& p = it->path();
             const std::string ext = p.extension().string();
-            std::error_code dirEc;
-            if ((ext == ".jpg" || ext == ".png") && !it->is_directory(dirEc))
+            std::error_code fileEc;
+            if ((ext == ".jpg" || ext == ".png") && it->is_regular_file(fileEc))
                 paths.push_back(folder + p.filename().string());
         }
         std::sort(paths.begin(), paths.end());

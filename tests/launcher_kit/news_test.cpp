@@ -75,7 +75,7 @@ TEST(Shots, CaptionsNameExistingFilesOnly) {
     TempFolder root("shots_captions");
     root.write("launcher/shots/b.png", "x");
     root.write("launcher/shots/a.jpg", "x");
-    root.write("launcher/shots/captions.txt", "b.png | Bee\nmissing.png | Gone\na.jpg\n");
+    root.write("launcher/shots/captions.txt", "b.png | Bee\nmissing.png | Gone\n| no name\na.jpg\n");
     const std::vector<Shot> shots = findShots(root.root());
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(shots[0].path, root.root() + "launcher/shots/b.png");
@@ -142,7 +142,7 @@ TEST_F(News, HeadingsWithTagDateAndRules) {
     // y: 30 + (15 - 4) + 6 = 47 for the paragraph, then 47 + 13 = 60.
     EXPECT_EQ(it[3].text, "Body");
     EXPECT_EQ(it[3].y, 47);
-    EXPECT_EQ(it[3].colour, scaleAlpha(Palette::Parchment, 0.92f));
+    EXPECT_EQ(it[3].colour, rgba(232, 222, 200, 234));
     // The second heading: rule 10 below, then 22 more.
     EXPECT_EQ(it[4].kind, 2);
     EXPECT_EQ(it[4].y, 70);
