@@ -2,10 +2,6 @@
 // the window shows its background colour only.
 #include "launcher/launcher.hpp"
 
-Image loadImage(SDL_Renderer*, const std::string&, int) { return {}; }
-
-bool BitmapFont::load(SDL_Renderer*, const std::string&) { return false; }
-
 void Launcher::draw() {
     SDL_SetRenderDrawColor(renderer, 8, 11, 18, 255);
     SDL_RenderClear(renderer);
