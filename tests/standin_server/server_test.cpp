@@ -150,6 +150,26 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
         EXPECT_EQ((*head)[0] | ((*head)[1] << 8), 15);
     }
     {
+        RunningServer server("", {"empty-frame"});
+        TestClient client(server.port());
+        ASSERT_TRUE(client.handshake());
+        client.send(bare(30));
+        auto body = client.receive();
+        ASSERT_TRUE(body) << "an empty body still opens";
+        EXPECT_TRUE(body->empty());
+    }
+    {
+        RunningServer server("", {"text-then-close"});
+        TestClient client(server.port());
+        ASSERT_TRUE(client.handshake());
+        auto body = client.receive();
+        ASSERT_TRUE(body);
+        mmo::Reader r(*body);
+        EXPECT_EQ(r.u8(), 2);
+        EXPECT_EQ(r.str(100), "The world is closed for maintenance.");
+        EXPECT_TRUE(client.closedByServer());
+    }
+    {
         // Every frame in pieces still reads whole.
         RunningServer server("", {"split-writes"});
         TestClient client(server.port());

@@ -15,9 +15,11 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  zarvo-server [serve] [--host ADDRESS] [--port N] [--key FILE] [--world FILE]\n"
-    "               [--publish FOLDER] [--chunk BYTES] [--log FILE] [--fault NAME]...\n"
+    "               [--publish FOLDER] [--chunk BYTES] [--build TEXT] [--log FILE] [--fault NAME]...\n"
     "      listens on a loopback address (default 127.0.0.1:7171; port 0 picks a free one)\n"
-    "      and prints the port it listens on as the first line of its output\n"
+    "      and prints the port it listens on as the first line of its output; the world\n"
+    "      status reports the build of the script, else the first line of the published\n"
+    "      version.txt\n"
     "  zarvo-server keygen FILE\n"
     "      creates a key file (owner-only) and prints the public key for server.txt\n"
     "  zarvo-server publish FOLDER --key FILE [--out FILE]   (also: sign)\n"
@@ -90,7 +92,7 @@ int publishCommand(Args& args) {
 
 int serveCommand(Args& args) {
     ServerOptions options;
-    std::string key = "zarvo-server.key", world, log, option, value;
+    std::string key = "zarvo-server.key", world, log, build, option, value;
     std::vector<std::string> faults;
     long chunk = -1;
     while (args.more()) {
@@ -107,6 +109,7 @@ int serveCommand(Args& args) {
         else if (option == "--world") world = value;
         else if (option == "--publish") options.publishFolder = value;
         else if (option == "--log") log = value;
+        else if (option == "--build") build = value;
         else if (option == "--fault") faults.push_back(value);
         else if (option == "--chunk") {
             char* end = nullptr;
@@ -128,6 +131,11 @@ int serveCommand(Args& args) {
     for (const std::string& f : faults)
         if (!setFault(options.world.faults, f)) return fail("unknown fault " + f + " (known: " + faultNames() + ")");
     if (chunk > 0) options.world.chunkSize = static_cast<std::size_t>(chunk);
+    if (!build.empty()) {
+        if (build.size() > 40) return fail("a build is at most 40 characters");
+        options.world.build = build;
+        options.world.buildGiven = true;
+    }
 
     RequestLog requestLog;
     if (!log.empty()) {

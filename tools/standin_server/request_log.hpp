@@ -14,6 +14,8 @@ namespace standin {
 // "kind=14 account mode=1 constant=24 account=\"tester\" password=(set) third=\"Aldric\"";
 // a body that does not read ends with " malformed", bytes left over with " extra=N".
 std::string describeRequest(const mmo::u8* body, std::size_t n);
+// Text in double quotes, every byte outside printable ASCII (and '"', '\\') as \xNN.
+std::string quoted(const std::string& s);
 
 class RequestLog {
 public:

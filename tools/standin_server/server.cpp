@@ -1,5 +1,7 @@
 #include "tools/standin_server/server.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -44,14 +46,16 @@ public:
         server_.forget(this);
     }
 
+    void note(const std::string& line) override { server_.logRequest("conn=" + std::to_string(id_) + " " + line); }
+
     void send(mmo::Writer& frame) override {
         if (mode_ != Mode::Secure && mode_ != Mode::Plain) return;
         frame.fillLength();
         std::vector<u8> wire;
         if (mode_ == Mode::Secure) {
-            channel_.seal(frame.body(), frame.bodySize(), wire);
             const Faults& f = server_.faults();
             const int index = sealedSent_++;
+            channel_.seal(frame.body(), index == f.emptyFrame ? 0 : frame.bodySize(), wire);
             if (index == f.damageFrame) wire.back() ^= 0x01;
             if (index == f.shortFrame) {
                 // A length of 15 with 15 bytes behind it: too short to hold a tag.
@@ -128,6 +132,11 @@ private:
         }
         mode_ = Mode::Secure;
         queue(std::vector<u8>(reply, reply + kReplySize));
+        if (f.textThenClose) {
+            mmo::Writer w = serverText("The world is closed for maintenance.");
+            send(w);
+            closeWhenWritten_ = true;
+        }
     }
 
     void frames() {
@@ -206,20 +215,29 @@ private:
     }
 
     void writeNext() {
-        if (mode_ == Mode::Closed || pending_.empty()) {
+        if (mode_ == Mode::Closed) return;
+        if (pending_.empty()) {
             writing_ = false;
+            if (closeWhenWritten_) close();
             return;
         }
         writing_ = true;
+        const bool split = server_.faults().splitWrites;
+        // Frames queued meanwhile leave together, so a reader also meets several in one read.
+        inFlight_ = std::move(pending_.front());
+        pending_.pop_front();
+        while (!split && !pending_.empty()) {
+            inFlight_.insert(inFlight_.end(), pending_.front().begin(), pending_.front().end());
+            pending_.pop_front();
+        }
         auto self = shared_from_this();
-        asio::async_write(socket_, asio::buffer(pending_.front()), [self](const std::error_code& ec, std::size_t) {
+        asio::async_write(socket_, asio::buffer(inFlight_), [self, split](const std::error_code& ec, std::size_t) {
             if (self->mode_ == Mode::Closed) return;
             if (ec) {
                 self->close();
                 return;
             }
-            self->pending_.pop_front();
-            if (!self->server_.faults().splitWrites || self->pending_.empty()) {
+            if (!split || self->pending_.empty()) {
                 self->writeNext();
                 return;
             }
@@ -238,7 +256,9 @@ private:
     std::vector<u8> opened_;
     mmo::SecureChannel channel_;
     std::deque<std::vector<u8>> pending_;
+    std::vector<u8> inFlight_;
     bool writing_ = false;
+    bool closeWhenWritten_ = false;
     int sealedSent_ = 0;
     std::shared_ptr<const Publication> publication_;
 };
@@ -330,6 +350,14 @@ std::shared_ptr<const Publication> Server::publication() {
         return publication_;
     }
     publication_ = fresh;
+    for (std::size_t i = 0; i < fresh->files.size(); ++i) {
+        if (fresh->files[i].path != "version.txt") continue;
+        const std::vector<u8>& bytes = fresh->bytes[i];
+        std::string first(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\n'));
+        while (!first.empty() && std::isspace(static_cast<unsigned char>(first.back()))) first.pop_back();
+        while (!first.empty() && std::isspace(static_cast<unsigned char>(first.front()))) first.erase(first.begin());
+        world_.setPublishedBuild(first);
+    }
     return publication_;
 }
 

@@ -7,6 +7,7 @@
 
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
+#include "tools/standin_server/request_log.hpp"
 
 namespace standin {
 
@@ -15,7 +16,6 @@ namespace standin {
 const char* defaultWorldText() {
     return R"(# The stand-in's own world: a clearing round the start with a path, a pond,
 # a cottage with a cellar and a roof, a few animals and two townsfolk.
-build 1.0.0
 clock 720 0
 step-ms 200
 start 100 100 0
@@ -86,7 +86,7 @@ Account* accountNamed(std::vector<Account>& accounts, const std::string& name) {
 }
 
 bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why) {
-    if (record == "build") return static_cast<bool>(in >> w.build) && w.build.size() <= 40;
+    if (record == "build") return (w.buildGiven = static_cast<bool>(in >> w.build)) && w.build.size() <= 40;
     if (record == "step-ms") return readInt(in, w.stepMs, 1, 10000);
     if (record == "clock") return readInt(in, w.clockMinute, 0, 1439) && readInt(in, w.clockDay, 0, 55);
     if (record == "start") return readPos(in, w.start);
@@ -261,6 +261,10 @@ constexpr std::size_t kCharactersPerAccount = 10;
 
 World::World(WorldScript script) : script_(std::move(script)) {}
 
+void World::setPublishedBuild(const std::string& build) {
+    if (!script_.buildGiven && !build.empty()) script_.build = build.substr(0, 40);
+}
+
 bool World::request(Peer& peer, u8 kind, mmo::Reader& body) {
     switch (kind) {
     case 14: accountRequest(peer, body); return true;
@@ -289,7 +293,8 @@ bool World::authorised(const Peer& peer, const Account* account, const std::stri
     return password == account->password;
 }
 
-void World::signIn(Peer& peer, Account& account) {
+void World::signIn(Peer& peer, Account& account, const char* how) {
+    peer.note("signed-in account=" + quoted(account.name) + " by=" + how);
     peer.account = account.name;
     sendCharacters(peer, account);
 }
@@ -310,6 +315,7 @@ void World::accountRequest(Peer& peer, mmo::Reader& body) {
     auto reply = [&](const std::string& text) {
         mmo::Writer w = serverText(text);
         peer.send(w);
+        peer.note("refused text=" + quoted(text));
     };
     if (!body.ok || constant != 24) {
         wipeText(second);
@@ -324,7 +330,7 @@ void World::accountRequest(Peer& peer, mmo::Reader& body) {
         else if (second.size() < 4) reply("Passwords need at least 4 characters.");
         else {
             script_.accounts.push_back(Account{name, second, 0, 0, {}});
-            signIn(peer, script_.accounts.back());
+            signIn(peer, script_.accounts.back(), "new-account");
         }
     } else if (mode == 4) {
         Account* a = findAccount(name);
@@ -337,7 +343,7 @@ void World::accountRequest(Peer& peer, mmo::Reader& body) {
         if (!authorised(peer, a, second)) {
             reply("The account name or password is not correct.");
         } else if (mode == 0) {
-            signIn(peer, *a);
+            signIn(peer, *a, "password");
         } else if (mode == 1) {
             auto it = std::find_if(a->characters.begin(), a->characters.end(),
                                    [&](const Character& c) { return c.summary.name == third; });
@@ -365,7 +371,7 @@ void World::accountRequest(Peer& peer, mmo::Reader& body) {
                     for (const Character& oc : other.characters) top = std::max(top, oc.id);
                 c.id = top + 1;
                 a->characters.push_back(c);
-                signIn(peer, *a);
+                sendCharacters(peer, *a);
             }
         } else if (mode == 5) {
             auto it = std::find_if(a->characters.begin(), a->characters.end(),
@@ -374,7 +380,7 @@ void World::accountRequest(Peer& peer, mmo::Reader& body) {
             else if (online_.count(it->id)) reply("That character is in the world.");
             else {
                 a->characters.erase(it);
-                signIn(peer, *a);
+                sendCharacters(peer, *a);
             }
         } else if (mode == 6) {
             if (second.empty()) reply("The account name or password is not correct.");
@@ -397,6 +403,7 @@ void World::grantSession(Peer& peer, const Account& account) {
     Granted g{account.name, {}, now + kTokenLife};
     mmo::randomBytes(g.token.data(), g.token.size());
     granted_.push_back(g);
+    peer.note("granted-session account=" + quoted(account.name));
     mmo::Writer w = gameSession(account.name, g.token.data());
     peer.send(w);
     mmo::crypto::wipe(w.data.data(), w.data.size());
@@ -409,25 +416,27 @@ void World::sessionSignIn(Peer& peer, mmo::Reader& body) {
     body.bytes(token, sizeof token);
     if (!body.ok || constant != 24) return;
     Account* a = script_.noAccounts ? nullptr : findAccount(name);
-    bool valid = false;
+    const char* how = nullptr;
     if (a) {
         for (const SessionToken& t : script_.tokens)
-            if (t.account == a->name && mmo::crypto::equal32(t.token.data(), token)) valid = true;
+            if (mmo::toLower(t.account) == mmo::toLower(a->name) && mmo::crypto::equal32(t.token.data(), token))
+                how = "test-token";
         auto now = std::chrono::steady_clock::now();
-        for (auto it = granted_.begin(); !valid && it != granted_.end(); ++it) {
+        for (auto it = granted_.begin(); !how && it != granted_.end(); ++it) {
             if (it->account == a->name && it->expires > now && mmo::crypto::equal32(it->token.data(), token)) {
-                valid = true;
+                how = "granted-token";
                 granted_.erase(it); // a granted token signs in once
                 break;
             }
         }
     }
     mmo::crypto::wipe(token, sizeof token);
-    if (valid) {
-        signIn(peer, *a);
+    if (how) {
+        signIn(peer, *a, how);
     } else {
         mmo::Writer w = serverText("Your sign-in has expired. Please log in again.");
         peer.send(w);
+        peer.note("refused session account=" + quoted(name));
     }
 }
 
@@ -468,6 +477,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.light = 2;
 
     peer.creatureId = me.id;
+    peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
     mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, false, 0);
     peer.send(entered);
     mmo::Writer map = mapAround(at, script_.map);
@@ -535,6 +545,7 @@ void World::leave(Peer& peer) {
     const Pos at = self->second.creature.pos;
     const u32 id = self->first;
     online_.erase(self);
+    peer.note("left-world id=" + std::to_string(id));
     for (auto& [other, o] : online_) {
         if (!inView(o.creature.pos, at)) continue;
         mmo::Writer w = creatureGone(id);
