@@ -137,6 +137,8 @@ TEST(StandinProgram, RefusesWhatItCannotServe) {
         {"--key", folder.path + "/missing"},
         {"--key", key, "--world", folder.path + "/missing.txt"},
         {"--key", key, "--port", "70000"},
+        {"--key", key, "--port", "0", "--publish", folder.path + "/missing"},
+        {"--key", key, "--port", "0", "--verbose"},
     };
     for (const auto& args : cases) {
         Child c(args);

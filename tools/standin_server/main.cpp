@@ -1,5 +1,7 @@
 // zarvo-server: the project's stand-in game server for local play and tests.
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -97,8 +99,11 @@ int serveCommand(Args& args) {
     long chunk = -1;
     while (args.more()) {
         option = args.next();
-        bool has = args.value(value);
-        if (!has) return fail(option + " needs a value\n" + kUsage);
+        static const char* const known[] = {"--host", "--port", "--key",   "--world", "--publish",
+                                            "--log",  "--build", "--fault", "--chunk"};
+        if (std::find(std::begin(known), std::end(known), option) == std::end(known))
+            return fail("unknown option " + option + "\n" + kUsage);
+        if (!args.value(value)) return fail(option + " needs a value");
         if (option == "--host") options.host = value;
         else if (option == "--port") {
             char* end = nullptr;
@@ -116,7 +121,7 @@ int serveCommand(Args& args) {
             chunk = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end || chunk < 1 || chunk > static_cast<long>(kMaxChunk))
                 return fail("--chunk takes 1 to " + std::to_string(kMaxChunk) + " bytes");
-        } else return fail("unknown option " + option + "\n" + kUsage);
+        }
     }
     std::string error;
     if (!loadKeyFile(key, options.identity, error)) return fail(error);

@@ -291,10 +291,9 @@ bool Server::start(std::string& error) {
         return false;
     }
     port_ = acceptor_.local_endpoint(ec).port();
-    // Checked once at start, so a folder that cannot be published is reported at once.
-    if (!publication()) {
+    // Published once at start, so a folder that cannot be published is reported at once.
+    if (!republish(error)) {
         acceptor_.close(ec);
-        error = "cannot publish " + options_.publishFolder;
         return false;
     }
     accept();
@@ -340,14 +339,18 @@ void Server::logRequest(const std::string& line) {
 }
 
 std::shared_ptr<const Publication> Server::publication() {
-    auto fresh = std::make_shared<Publication>();
     std::string error;
+    if (!republish(error)) std::fprintf(stderr, "zarvo-server: %s; the last list stays\n", error.c_str());
+    return publication_;
+}
+
+bool Server::republish(std::string& error) {
+    auto fresh = std::make_shared<Publication>();
     if (options_.publishFolder.empty()) {
         sealPublication(*fresh, options_.identity, faults_);
     } else if (!publishFolder(options_.publishFolder, options_.identity, faults_, options_.publishExclude, *fresh,
                               error)) {
-        std::fprintf(stderr, "zarvo-server: %s\n", error.c_str());
-        return publication_;
+        return false;
     }
     publication_ = fresh;
     for (std::size_t i = 0; i < fresh->files.size(); ++i) {
@@ -358,7 +361,7 @@ std::shared_ptr<const Publication> Server::publication() {
         while (!first.empty() && std::isspace(static_cast<unsigned char>(first.front()))) first.erase(first.begin());
         world_.setPublishedBuild(first);
     }
-    return publication_;
+    return true;
 }
 
 } // namespace standin
