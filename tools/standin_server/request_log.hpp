@@ -1,7 +1,8 @@
 #pragma once
 // The request log: every request a client sends, decoded by kind into its
-// fields, as one line, so tests can assert on what a program sent. Passwords
-// and tokens are never written: only whether they were empty.
+// fields, as one line, so tests can assert on what a program sent; between
+// them, lines on what the server made of them (signed in, refused, entered).
+// Passwords and tokens are never written: only whether they were empty.
 #include <cstdio>
 #include <mutex>
 #include <string>

@@ -306,95 +306,106 @@ void World::sendCharacters(Peer& peer, const Account& account) {
     peer.send(w);
 }
 
+namespace {
+void say(Peer& peer, const std::string& text) {
+    mmo::Writer w = serverText(text);
+    peer.send(w);
+}
+
+void refuse(Peer& peer, const std::string& text) {
+    say(peer, text);
+    peer.note("refused text=" + quoted(text));
+}
+} // namespace
+
 void World::accountRequest(Peer& peer, mmo::Reader& body) {
-    u16 constant = body.u16();
-    u8 mode = body.u8();
-    std::string name = body.str(65535);
+    const u16 constant = body.u16();
+    const u8 mode = body.u8();
+    const std::string name = body.str(65535);
     std::string second = body.str(65535);
     std::string third = body.str(65535);
-    auto reply = [&](const std::string& text) {
-        mmo::Writer w = serverText(text);
-        peer.send(w);
-        peer.note("refused text=" + quoted(text));
-    };
-    if (!body.ok || constant != 24) {
-        wipeText(second);
-        wipeText(third);
-        return;
-    }
-    if (script_.noAccounts) {
-        reply("This server does not use accounts.");
-    } else if (mode == 2) {
-        if (!validAccountName(name)) reply("Account names are 3 to 20 letters or digits.");
-        else if (findAccount(name)) reply("That account name is taken.");
-        else if (second.size() < 4) reply("Passwords need at least 4 characters.");
-        else {
-            script_.accounts.push_back(Account{name, second, 0, 0, {}});
-            signIn(peer, script_.accounts.back(), "new-account");
-        }
-    } else if (mode == 4) {
-        Account* a = findAccount(name);
-        if (a && peer.account == a->name) grantSession(peer, *a);
-        else reply("Please sign in first.");
-    } else if (mode == 8 || mode == 9) {
-        reply("This server sends no e-mail.");
-    } else if (mode <= 7) {
-        Account* a = findAccount(name);
-        if (!authorised(peer, a, second)) {
-            reply("The account name or password is not correct.");
-        } else if (mode == 0) {
-            signIn(peer, *a, "password");
-        } else if (mode == 1) {
-            auto it = std::find_if(a->characters.begin(), a->characters.end(),
-                                   [&](const Character& c) { return c.summary.name == third; });
-            if (it == a->characters.end()) reply("There is no character of that name on this account.");
-            else if (peer.creatureId) reply("You are already in the world.");
-            else if (online_.count(it->id)) reply("That character is already in the world.");
-            else {
-                peer.account = a->name;
-                enter(peer, static_cast<std::size_t>(a - script_.accounts.data()),
-                      static_cast<std::size_t>(it - a->characters.begin()));
-            }
-        } else if (mode == 3) {
-            bool taken = false;
-            for (const Account& other : script_.accounts)
-                for (const Character& c : other.characters) taken = taken || mmo::toLower(c.summary.name) == mmo::toLower(third);
-            if (!validCharacterName(third)) reply("Character names are 3 to 20 letters.");
-            else if (taken) reply("That name is taken.");
-            else if (a->characters.size() >= kCharactersPerAccount) reply("This account holds as many characters as it may.");
-            else {
-                Character c;
-                c.summary.name = third;
-                c.pos = script_.start;
-                u32 top = 0x40000000;
-                for (const Account& other : script_.accounts)
-                    for (const Character& oc : other.characters) top = std::max(top, oc.id);
-                c.id = top + 1;
-                a->characters.push_back(c);
-                sendCharacters(peer, *a);
-            }
-        } else if (mode == 5) {
-            auto it = std::find_if(a->characters.begin(), a->characters.end(),
-                                   [&](const Character& c) { return c.summary.name == third; });
-            if (it == a->characters.end()) reply("There is no character of that name on this account.");
-            else if (online_.count(it->id)) reply("That character is in the world.");
-            else {
-                a->characters.erase(it);
-                sendCharacters(peer, *a);
-            }
-        } else if (mode == 6) {
-            if (second.empty()) reply("The account name or password is not correct.");
-            else if (third.size() < 4) reply("Passwords need at least 4 characters.");
-            else {
-                a->password = third;
-                reply("Your password has been changed.");
-            }
-        } else if (mode == 7) {
-            reply("This server sends no e-mail.");
-        }
-    }
+    if (body.ok && constant == 24) accountMode(peer, mode, name, second, third);
     wipeText(second);
     wipeText(third);
+}
+
+void World::accountMode(Peer& peer, u8 mode, const std::string& name, const std::string& second,
+                        const std::string& third) {
+    if (script_.noAccounts) return refuse(peer, "This server does not use accounts.");
+    if (mode == 2) return createAccount(peer, name, second);
+    if (mode == 4) {
+        Account* a = findAccount(name);
+        if (a && peer.account == a->name) return grantSession(peer, *a);
+        return refuse(peer, "Please sign in first.");
+    }
+    if (mode >= 7) {
+        if (mode <= 9) refuse(peer, "This server sends no e-mail.");
+        return;
+    }
+    Account* a = findAccount(name);
+    if (!authorised(peer, a, second)) return refuse(peer, "The account name or password is not correct.");
+    switch (mode) {
+    case 0: signIn(peer, *a, "password"); break;
+    case 1: pickCharacter(peer, *a, third); break;
+    case 3: createCharacter(peer, *a, third); break;
+    case 5: deleteCharacter(peer, *a, third); break;
+    case 6:
+        // The old password must be typed; an empty one only proves a token sign-in.
+        if (second.empty()) refuse(peer, "The account name or password is not correct.");
+        else if (third.size() < 4) refuse(peer, "Passwords need at least 4 characters.");
+        else {
+            a->password = third;
+            say(peer, "Your password has been changed.");
+        }
+        break;
+    default: break;
+    }
+}
+
+void World::createAccount(Peer& peer, const std::string& name, const std::string& password) {
+    if (!validAccountName(name)) return refuse(peer, "Account names are 3 to 20 letters or digits.");
+    if (findAccount(name)) return refuse(peer, "That account name is taken.");
+    if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
+    script_.accounts.push_back(Account{name, password, 0, 0, {}});
+    signIn(peer, script_.accounts.back(), "new-account");
+}
+
+void World::pickCharacter(Peer& peer, Account& a, const std::string& character) {
+    auto it = std::find_if(a.characters.begin(), a.characters.end(),
+                           [&](const Character& c) { return c.summary.name == character; });
+    if (it == a.characters.end()) return refuse(peer, "There is no character of that name on this account.");
+    if (peer.creatureId) return refuse(peer, "You are already in the world.");
+    if (online_.count(it->id)) return refuse(peer, "That character is already in the world.");
+    peer.account = a.name;
+    enter(peer, static_cast<std::size_t>(&a - script_.accounts.data()),
+          static_cast<std::size_t>(it - a.characters.begin()));
+}
+
+void World::createCharacter(Peer& peer, Account& a, const std::string& character) {
+    if (!validCharacterName(character)) return refuse(peer, "Character names are 3 to 20 letters.");
+    u32 top = 0x40000000;
+    for (const Account& other : script_.accounts)
+        for (const Character& c : other.characters) {
+            if (mmo::toLower(c.summary.name) == mmo::toLower(character)) return refuse(peer, "That name is taken.");
+            top = std::max(top, c.id);
+        }
+    if (a.characters.size() >= kCharactersPerAccount)
+        return refuse(peer, "This account holds as many characters as it may.");
+    Character c;
+    c.summary.name = character;
+    c.pos = script_.start;
+    c.id = top + 1;
+    a.characters.push_back(c);
+    sendCharacters(peer, a);
+}
+
+void World::deleteCharacter(Peer& peer, Account& a, const std::string& character) {
+    auto it = std::find_if(a.characters.begin(), a.characters.end(),
+                           [&](const Character& c) { return c.summary.name == character; });
+    if (it == a.characters.end()) return refuse(peer, "There is no character of that name on this account.");
+    if (online_.count(it->id)) return refuse(peer, "That character is in the world.");
+    a.characters.erase(it);
+    sendCharacters(peer, a);
 }
 
 void World::grantSession(Peer& peer, const Account& account) {
@@ -434,8 +445,7 @@ void World::sessionSignIn(Peer& peer, mmo::Reader& body) {
     if (how) {
         signIn(peer, *a, how);
     } else {
-        mmo::Writer w = serverText("Your sign-in has expired. Please log in again.");
-        peer.send(w);
+        say(peer, "Your sign-in has expired. Please log in again.");
         peer.note("refused session account=" + quoted(name));
     }
 }

@@ -107,6 +107,12 @@ private:
     };
 
     void accountRequest(Peer& peer, mmo::Reader& body);
+    void accountMode(Peer& peer, u8 mode, const std::string& name, const std::string& second,
+                     const std::string& third);
+    void createAccount(Peer& peer, const std::string& name, const std::string& password);
+    void pickCharacter(Peer& peer, Account& account, const std::string& character);
+    void createCharacter(Peer& peer, Account& account, const std::string& character);
+    void deleteCharacter(Peer& peer, Account& account, const std::string& character);
     void sessionSignIn(Peer& peer, mmo::Reader& body);
     void step(Peer& peer, u8 direction);
     void logOut(Peer& peer);
