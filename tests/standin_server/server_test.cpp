@@ -170,7 +170,7 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
         EXPECT_TRUE(client.closedByServer());
     }
     {
-        // Every frame in pieces still reads whole.
+        // Every frame sliced into tiny writes still reads whole.
         RunningServer server("", {"split-writes"});
         TestClient client(server.port());
         ASSERT_TRUE(client.handshake());

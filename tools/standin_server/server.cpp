@@ -16,7 +16,7 @@ using asio::ip::tcp;
 namespace {
 // A client that has not finished its hello by then is dropped.
 constexpr auto kHelloTime = std::chrono::seconds(10);
-// Pause between the pieces of a split frame, so they arrive as separate reads.
+// Pause between the writes of a split frame, so they arrive as separate reads.
 constexpr auto kSplitPause = std::chrono::milliseconds(1);
 } // namespace
 
@@ -202,9 +202,9 @@ private:
 
     void queue(std::vector<u8> bytes) {
         if (server_.faults().splitWrites) {
-            // Pieces of one, two and three bytes in turn.
-            for (std::size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece % 3 + 1) {
-                const std::size_t n = std::min(piece, bytes.size() - at);
+            // Slices of one, two and three bytes in turn.
+            for (std::size_t at = 0, slice = 1; at < bytes.size(); at += slice, slice = slice % 3 + 1) {
+                const std::size_t n = std::min(slice, bytes.size() - at);
                 pending_.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                       bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
             }
