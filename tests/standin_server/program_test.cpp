@@ -98,6 +98,10 @@ TEST(StandinProgram, KeygenServeAndPublish) {
         EXPECT_NE(seed, publicHex) << "the secret is never what is printed";
     }
     {
+        Child pubkey({"pubkey", key});
+        EXPECT_EQ(pubkey.line(), publicHex);
+    }
+    {
         Child again({"keygen", key});
         EXPECT_EQ(again.line(), "");
         EXPECT_NE(again.wait(), 0) << "an existing key is never replaced";

@@ -24,6 +24,8 @@ const char* kUsage =
     "      version.txt\n"
     "  zarvo-server keygen FILE\n"
     "      creates a key file (owner-only) and prints the public key for server.txt\n"
+    "  zarvo-server pubkey FILE\n"
+    "      prints the public key of an existing key file\n"
     "  zarvo-server publish FOLDER --key FILE [--out FILE]   (also: sign)\n"
     "      writes the signed file list of FOLDER (to standard output without --out)\n"
     "  zarvo-server world\n"
@@ -54,6 +56,16 @@ int keygenCommand(Args& args) {
     Identity id;
     std::string error;
     if (!keygen(path, id, error)) return fail(error);
+    std::printf("%s\n", id.publicHex().c_str());
+    return 0;
+}
+
+int pubkeyCommand(Args& args) {
+    std::string path;
+    if (!args.value(path) || args.more()) return fail("pubkey takes one key file name");
+    Identity id;
+    std::string error;
+    if (!loadKeyFile(path, id, error)) return fail(error);
     std::printf("%s\n", id.publicHex().c_str());
     return 0;
 }
@@ -182,6 +194,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "keygen") return ++args.at, keygenCommand(args);
+    if (command == "pubkey") return ++args.at, pubkeyCommand(args);
     if (command == "publish" || command == "sign") return ++args.at, publishCommand(args);
     if (command == "world") return worldCommand();
     if (command == "serve") ++args.at;
