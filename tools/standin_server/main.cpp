@@ -50,22 +50,13 @@ struct Args {
     }
 };
 
-int keygenCommand(Args& args) {
+// keygen creates the key file, pubkey reads it; both print only the public key.
+int keyCommand(Args& args, bool create) {
     std::string path;
-    if (!args.value(path) || args.more()) return fail("keygen takes one key file name");
+    if (!args.value(path) || args.more()) return fail("the command takes one key file name");
     Identity id;
     std::string error;
-    if (!keygen(path, id, error)) return fail(error);
-    std::printf("%s\n", id.publicHex().c_str());
-    return 0;
-}
-
-int pubkeyCommand(Args& args) {
-    std::string path;
-    if (!args.value(path) || args.more()) return fail("pubkey takes one key file name");
-    Identity id;
-    std::string error;
-    if (!loadKeyFile(path, id, error)) return fail(error);
+    if (!(create ? keygen(path, id, error) : loadKeyFile(path, id, error))) return fail(error);
     std::printf("%s\n", id.publicHex().c_str());
     return 0;
 }
@@ -193,8 +184,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command == "keygen") return ++args.at, keygenCommand(args);
-    if (command == "pubkey") return ++args.at, pubkeyCommand(args);
+    if (command == "keygen" || command == "pubkey") return ++args.at, keyCommand(args, command == "keygen");
     if (command == "publish" || command == "sign") return ++args.at, publishCommand(args);
     if (command == "world") return worldCommand();
     if (command == "serve") ++args.at;
