@@ -170,6 +170,10 @@ void Blake2bStream::final(u8* out) { b2Final(*std::launder(reinterpret_cast<Blak
 
 void aeadLock(u8* cipher, u8 tag[16], const u8 key[32], const u8 nonce[24], const u8* plain, std::size_t n) {
     ensureSodium();
+    // libsodium declares the text pointers non-null even for zero bytes, and an
+    // empty vector's data() may be null.
+    u8 none = 0;
+    if (n == 0) cipher = &none;
     unsigned long long tagLen = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt_detached(cipher, tag, &tagLen, plain, n, nullptr, 0, nullptr, nonce,
                                                         key);
@@ -178,6 +182,8 @@ void aeadLock(u8* cipher, u8 tag[16], const u8 key[32], const u8 nonce[24], cons
 bool aeadUnlock(u8* plain, const u8 key[32], const u8 nonce[24], const u8 tag[16], const u8* cipher,
                 std::size_t n) {
     ensureSodium();
+    u8 none = 0;
+    if (n == 0) cipher = &none;
     return crypto_aead_xchacha20poly1305_ietf_decrypt_detached(plain, nullptr, cipher, n, tag, nullptr, 0, nonce,
                                                                key) == 0;
 }

@@ -27,7 +27,8 @@ struct SecureChannel {
     void reset();
     void hello(u8 out[36]);
     bool finish(const u8 reply[128], const u8 pin[32]);
-    void derive(const u8 peerPublic[32], const u8 clientPublic[32], const u8 serverPublic[32], bool isClient);
+    // Either role; false (and no keys) when the shared secret comes out all zeros.
+    bool derive(const u8 peerPublic[32], const u8 clientPublic[32], const u8 serverPublic[32], bool isClient);
     void seal(const u8* body, std::size_t n, std::vector<u8>& out);
     bool open(const u8* data, std::size_t L, std::vector<u8>& out);
 };
