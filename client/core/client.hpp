@@ -1,0 +1,434 @@
+#pragma once
+// The game client's one central object. It owns every piece of client state
+// by value; each subsystem's methods live in that subsystem's source files.
+// Members are declared in the order they are built.
+#include <SDL3/SDL_rect.h>
+
+#include <asio.hpp>
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/core/asset_texts.hpp"
+#include "client/core/sound.hpp"
+#include "client/core/texture.hpp"
+#include "client/session/session_state.hpp"
+#include "client/session/world.hpp"
+#include "client/ui/ui_state.hpp"
+#include "client/windows/character/character_state.hpp"
+#include "client/windows/commerce/commerce_state.hpp"
+#include "client/world_view/sprite_sheet.hpp"
+#include "client/world_view/view_state.hpp"
+#include "shared/secure_channel.hpp"
+#include "shared/wire.hpp"
+
+struct SDL_Renderer;
+
+// Process-wide start-up values (set by main before the Client is built).
+extern std::string serverKeyText;
+extern bool installedCopy;
+extern std::string userFolder;
+
+// Effect names of every spell, and whether effects.txt has them.
+extern std::array<std::string, kSpellCount> spellEffectNames;
+extern std::array<std::string, kSpellCount> spellBoltNames;
+extern std::array<bool, kSpellCount> spellHasSheet;
+extern std::array<bool, kSpellCount> spellHasBolt;
+
+inline constexpr int kCreatureKindCount = 239; // kinds 0..238; 0 is none
+inline constexpr int kPanelCount = 9;
+inline constexpr int kActionKeys = 10;
+
+class Client {
+public:
+    Client(SDL_Renderer* renderer, const std::string& assetsFolder, bool noAudio);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // --- frame loop entry points ---
+    void keyDown(int scancode, bool ctrl);
+    void textInput(const char* utf8);
+    void mouseMove(float x, float y);
+    void mouseDown(u8 button, float x, float y, u64 now, bool look);
+    void mouseUp(u8 button, float x, float y, bool ctrl);
+    void mouseWheel(float dy);
+    void update(u64 now, const bool* keyboard);
+    void draw(u64 now);
+
+    // --- connection and requests ---
+    bool connect(const std::string& host, u16 port);
+    void send(mmo::Writer& request);
+
+    // --- layout, settings and per-user files ---
+    void setClassic(bool classic);
+    void loadLayout();
+    void loadSettings();
+    void saveSettings();
+    void applyVolume();
+    void loadMinimap();
+    void saveMinimap();
+    void playDueSounds(u64 now);
+
+    // --- art ---
+    Texture loadOptionalTexture(const std::string& name);
+    SpriteSheet* loadSheet(const std::string& name);
+
+    // --- character, progression and account windows ---
+    void drawLogin(float W, float H, u64 now);
+    void drawCharacters(float W, float H, u64 now);
+    void drawTitle(float W, float H, u64 now);
+    std::string& focusedAccountField();
+    void accountAction(int code);
+    void signInWithSession(const std::string& text);
+    void leaveWorldToCharacters();
+    void drawQuestLog();
+    void drawQuestTracker();
+    void drawOutfit(u64 now);
+    void drawInspect(u64 now);
+    void drawLogout();
+    void drawDeath(u64 now);
+    void drawDungeon(u64 now);
+    void drawErrandOffer();
+    void answerErrandOffer(u8 choice);
+    void drawTalk(u64 now);
+    void endTalk(u64 now, bool sayBye);
+    std::vector<TalkTopic> talkTopics();
+    bool talkClick(float x, float y);
+    void drawBench();
+    bool craftingClick(float x, float y);
+    void drawPaths(u64 now);
+    void drawBestiary();
+    void drawSpellBook();
+    void drawOptions();
+    void optionsAction(int code);
+
+    // --- commerce and social windows ---
+    void drawShop();
+    int shopMaxAmount();
+    void sendShopRequest(bool sell, u16 item, u16 count);
+    void drawDepot();
+    void drawTopWindows(u64 now);
+    void openMarket();
+    void onMarketMessage(u8 kind, mmo::Reader& reader, u64 now);
+    bool marketKey(int scancode);
+    void onTradeMessage(mmo::Reader& reader, u64 now);
+    void pickTradeItem(u32 creature);
+    void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
+    void drawAmountDialog();
+    void confirmAmount(bool ok);
+    void drawStore(u64 now);
+    void openStore(int page);
+    bool storeHasPage(i32 page);
+    void storeKey(int scancode);
+    void storeClick(float x, float y);
+    void drawGuildCard();
+    void drawGuildWindow(u64 now);
+    void drawGuildAsk();
+    void toggleGuildWindow();
+    void onSocialMessage(u8 kind, mmo::Reader& reader, u64 now);
+    std::string friendsTitle();
+    float drawFriends(const SDL_FRect& rect, float x, float y, float width, float bottom);
+    bool textFieldKey(int scancode);
+    bool socialClick(u8 button, float x, float y);
+    void socialMenu(const std::string& name, const std::string& guildOfThatWarden,
+                    const std::function<void(const std::string&, std::function<void()>)>& add);
+
+    // ================= state, in order of construction =================
+
+    // player trade and market
+    TradeState trade;
+    MarketState market;
+
+    // guild, friends and the social windows' click list
+    GuildState guild;
+    GuildNotice guildNotice;
+    std::vector<FriendEntry> friendsList;
+    std::vector<std::string> ignoreList;
+    std::vector<ClickTarget> socialClicks;
+    bool socialClicksBlocked = false;
+    std::string guildFields[kGuildTextFields];
+
+    // traits and paths, bestiary, spell book
+    PathsWindow pathsWindow;
+    Bestiary bestiary;
+    BestiaryWindow bestiaryWindow;
+    SpellBookState spellBook;
+
+    // interface rectangles, drags, the round map, floating sections
+    SDL_FRect viewRect{};
+    SDL_FRect statusRect{};
+    SDL_FRect chatRect{};
+    SDL_FRect barsRect{};
+    SDL_FRect leftColumnRect{};
+    SDL_FRect rightColumnRect{};
+    HeadingDrag headingDrag;
+    HudFrameState hudFrames;
+    std::array<std::array<float, 2>, kHudFrameCount> hudFrameOffset{};
+    std::array<u8, kHudFrameCount> hudHidden{};
+    std::array<std::array<float, 2>, kActionKeys> keyIconOffset{};
+    u8 trackerCollapsed = 0;
+    u8 firstRun = 0;
+    mmo::i32 mapZoomStep = 1;
+    SDL_FPoint mapCentre{};
+    std::map<mmo::i32, SDL_FPoint> floatingPanels; // section id -> its top left corner
+    std::set<mmo::i32> followsDefault;
+    std::vector<ClickTarget> topClicks;
+    bool topClicksBlocked = false;
+    std::vector<ItemSlotHit> itemSlotHits;
+
+    float glassFactor = 1.0f;
+    mmo::i32 glassLevel = 2;
+
+    // splats, cloud sprite, sheet caches, wanderer gear sheets, tint caches
+    std::vector<Splat> splats;
+    Texture splatSheet;
+    std::map<std::string, std::unique_ptr<SpriteSheet>> sheetCache;
+    std::string gearSheetNames[10][2];
+    SpriteSheet gearSheets[10][2];
+    std::map<std::string, TintSprite> tintSprites;
+    std::map<std::string, OutfitLayers> outfitLayerCache;
+
+    std::string assetsFolder;
+
+    // context menu, follow target, tile marks, party, inspect, log-out,
+    // errand offer, dungeon run, shop amount
+    ContextMenu contextMenu;
+    u32 followTarget = 0;
+    TileMarks tileMarks;
+    PartyInfo party;
+    InspectInfo inspect;
+    LogoutDialog logoutDialog;
+    ErrandOffer errandOffer;
+    DungeonRun dungeonRun;
+    mmo::i32 shopAmount = 1;
+
+    // premium store
+    PremiumState premium;
+    StoreWindow storeWindow;
+    StoreNotice storeNotice;
+
+    CraftingWindow craftingWindow;
+
+    // the connection
+    mmo::SecureChannel channel{};
+    SDL_Renderer* renderer = nullptr;
+    asio::io_context ioContext;
+    asio::ip::tcp::socket socket;
+    bool linkAlive = true;
+    std::string disconnectText;
+    std::array<u8, 8192> receiveBlock{};
+    std::vector<u8> receiveBuffer;
+    std::vector<u8> plainBuffer;
+    // Every request passes here before it is sealed and written, so tests
+    // see what the client sends.
+    std::function<void(const mmo::Writer&)> requestTap;
+
+    // the world as the server describes it
+    std::unordered_map<u64, Tile> groundMap;
+    std::vector<ReceivedArea> receivedAreas;
+    u8 minimapPending = 0;
+    u64 nextMinimapSave = 0;
+    std::unordered_map<u64, std::vector<ItemSlot>> thingsOnTiles;
+    std::unordered_map<u32, CreatureView> creatures;
+    u32 attackTarget = 0;
+    ItemSlot equipment[10];
+    ItemSlot backpack[20];
+    ItemSlot depot[40];
+    OpenContainer container;
+    PlayerStats stats;
+    ShopWindow shopWindow;
+    DepotWindow depotWindow;
+
+    // the account
+    u32 ownId = 0;
+    mmo::i32 accountStage = SignIn;
+    std::string accountName;
+    std::string password;
+    std::string newCharacterName;
+    std::string oldPassword;
+    std::string newPassword;
+    std::string recoveryEmail;
+    std::string recoveryCode;
+    std::string accountMessage;
+    std::string lastServerText;
+    u8 lostPasswordOpen = 0;
+    mmo::i32 accountFocus = 0;
+    u8 sessionPending = 0;
+    mmo::i32 loadingPicture = -1;
+    mmo::i32 titleScale = 1;
+    std::vector<std::string> characterNames;
+    std::vector<CharacterSummary> characterSummaries;
+    std::vector<FieldHit> fieldHits;
+    std::string trackingOwner;        // whose line of tracking.txt is loaded
+    std::set<u8> untrackedErrands;    // errands taken off the tracker
+    QuestLog questLog;
+
+    // the in-client update
+    UpdateState updateState;
+    bool restartRequested = false;
+    std::string statusText;
+
+    // loading, character-select, level-up and conversation pictures, faces,
+    // title pictures and cards
+    Texture loadingImages[5];
+    Texture characterSelectImage;
+    Texture levelUpImage;
+    Texture talkParchment;
+    Texture talkCorner;
+    Texture talkDivider;
+    std::map<std::string, Texture> faceImages;
+    TalkState talk;
+    Texture frontBackground;
+    Texture logoImage;
+    Texture cardCandlewick;
+    Texture cardBrannoch;
+    Texture loadingImage;
+    Texture deathImage;
+    Texture deathIcons;
+    Texture crests[4];
+    Texture markLarge;
+    Texture founderBadge;
+    Texture worldMapImage;
+    Texture uiPanel;
+    Texture uiFrame;
+    Texture uiButton;
+
+    DeathReport deathReport;
+    DeathPicture deathPicture;
+
+    // figure labels, side panel, links, privileges
+    std::unordered_map<u64, FigureLabel> figureLabels;
+    std::string sidePanelText;
+    u8 sidePanelSelection = 0xFF;
+    std::string websiteLink;
+    std::string discordLink;
+    u8 privileged = 0;
+
+    // the font
+    Texture fontSheets[3];
+    mmo::i32 fontHeight = 0;
+    mmo::i32 fontTop = 0;
+    std::array<Glyph, 128> glyphs{};
+
+    // roofs, terrain and object textures, light, mist, the clock
+    std::map<u64, mmo::i32> roofPieces;
+    mmo::i32 roofRows = 0;
+    std::unordered_map<u64, mmo::i32> roofPieceCache;
+    Texture roofsTexture;
+    Texture groundTexture;
+    Texture bordersTexture;
+    Texture cliffsTexture;
+    Texture wallsTexture;
+    Texture wallsLeanTexture;
+    Texture lavaTexture;
+    Texture objectsTexture;
+    Texture shadowTexture;
+    Texture lightBlob;
+    Texture mistSprite;
+    Texture lightMap;
+    GameClock clock;
+
+    // object pieces, creature and weapon sheets
+    std::map<u16, ObjectArt> objectArt;
+    std::map<u16, SpriteSheet> creatureSheets;
+    std::map<u16, std::array<SpriteSheet, 10>> weaponSheets;
+
+    // interface scale, zoom, section heights, resizing
+    mmo::i32 uiScale = 1;
+    float viewZoom = 1.0f;
+    std::map<mmo::i32, float> panelHeightLimit;
+    mmo::i32 resizingPanel = -1;
+    float resizeTop = 0;
+
+    // effects and spell icons, scheduled sounds
+    Texture effectsTexture;
+    Texture spellsTexture;
+    Texture itemsTexture;
+    Texture modesTexture;
+    Texture marksTexture;
+    Texture corpsesTexture;
+    mmo::i32 spellIconSize = 64;
+    mmo::i32 spellIconColumns = 16;
+    std::array<bool, kSpellCount> spellIconPresent{};
+    std::map<std::string, EffectSheet> effectSheets;
+    std::vector<ScheduledSound> scheduledSounds;
+
+    // chat
+    std::deque<ChatLine> chatLog[kChatTabCount];
+    mmo::i32 chatTab = 0;
+    std::string banner;
+    std::string statusLine;
+    Colour statusColour = 0xFFF0F0F0;
+    std::string chatLine;
+
+    // options window, the frame loop's requests
+    OptionsWindow optionsWindow;
+    u8 optionsOpen = 0;
+    std::vector<GuidePage> guidePages;
+    bool fullscreenRequested = false;
+    bool quitRequested = false;
+    bool fullscreenOn = false;
+
+    // settings values
+    mmo::i32 uiScaleSetting = 0;
+    u8 showNames = 1;
+    u8 showBattleList = 1;
+    u8 showSkills = 1;
+    u8 showSpells = 0;
+    u8 showFriends = 1;
+    u8 guideSeen = 0;
+    u8 chaseMode = 1;
+    mmo::i32 fightMode = 1;
+    u8 secureMode = 1;
+    bool chasing = false;
+    TilePos walkGoal;
+    u8 walkGoalActive = 0;
+
+    // pointer, item drag, amount dialog, map box zoom
+    float mouseX = 0;
+    float mouseY = 0;
+    ItemDrag itemDrag;
+    u8 worldPressed = 0;
+    AmountDialog amountDialog;
+    float mapBoxZoom = 2.0f;
+
+    // side-panel columns
+    std::array<std::vector<mmo::i32>, 2> panelColumns{{{2, 4, 3, 8}, {0, 5, 6, 7, 1}}};
+    std::array<u8, kPanelCount> panelFolded{};
+
+    // action key bar
+    SDL_FRect keyRects[kActionKeys]{};
+    HotkeyBinding keyBindings[kActionKeys];
+    mmo::i32 keyDragSource = -1;
+
+    SoundPlayer sound;
+    mmo::i32 volumeSetting = 2;
+
+    mmo::i32 sidePanelCounter = 200;
+    mmo::i32 hoveredKey = -1;
+    float floatingHeights[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    mmo::i32 windowWidth = 1280;
+    mmo::i32 windowHeight = 800;
+
+    u64 nextStepAt = 0;
+    bool noAudio = false;
+    bool launched = false;
+    bool newLayout = true;
+    mmo::i32 viewBaseWidth = 480;
+    mmo::i32 viewBaseHeight = 352;
+
+    // private conversations and the "Skills" menu button
+    u64 privateActive[6] = {0, 0, 0, 0, 0, 0};
+    u8 privatePending = 0;
+    u8 skillsWindowOpen = 0;
+
+private:
+    void loadAssets();
+};

@@ -1,0 +1,11 @@
+#include "client/core/frame_loop.hpp"
+#include "shared/platform.hpp"
+
+bool relaunch(int argc, char** argv) {
+    const std::string path = mmo::exePath();
+    if (path.empty()) return false;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? path : path.substr(0, slash);
+    return mmo::spawn(path, args, folder);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Pictures as the client keeps them, their loading from the asset store and
+// the textures the client paints in code.
+#include <string>
+#include <vector>
+
+#include "shared/types.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// A texture and its size; a null texture of 0 x 0 marks a picture that could
+// not be loaded. Textures die with the renderer, never one by one.
+struct Texture {
+    SDL_Texture* texture = nullptr;
+    mmo::i32 width = 0;
+    mmo::i32 height = 0;
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+// Reads a PNG asset into a static texture (nearest scaling, alpha blending);
+// prints "Could not load <path>" and returns the empty texture on failure.
+Texture loadTexture(SDL_Renderer* renderer, const std::string& path);
+
+// A static texture from RGBA bytes (red, green, blue, alpha in memory).
+Texture makeTexture(SDL_Renderer* renderer, int width, int height, const void* rgba);
+
+// The cloud generator: a 32-bit linear congruential step, result in 0..1.
+float nextCloudRandom(mmo::u32& seed);
+
+// The painted pictures as RGBA bytes, so they can be checked without a renderer.
+std::vector<mmo::u8> paintGlow();   // 64 x 64
+std::vector<mmo::u8> paintClouds(); // 128 x 32, four clouds side by side
+std::vector<mmo::u8> paintMist();   // 128 x 128

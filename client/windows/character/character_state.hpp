@@ -1,0 +1,184 @@
+#pragma once
+// Records of the character, progression and account windows that the rest
+// of the client reads or writes. The windows themselves fill in the rest.
+#include <SDL3/SDL_rect.h>
+
+#include <string>
+#include <vector>
+
+#include "client/session/world.hpp"
+#include "client/ui/ui_state.hpp"
+
+// AccountStage values.
+enum AccountStage : mmo::i32 { SignIn = 0, CharacterList = 1, EnteringWorld = 2, InWorld = 3, SigningIn = 4 };
+
+// AccountMode: the mode byte of the account request.
+enum class AccountMode : mmo::u8 {
+    LogIn = 0,
+    PickCharacter = 1,
+    CreateAccount = 2,
+    CreateCharacter = 3,
+    RequestSession = 4,
+    DeleteCharacter = 5,
+    ChangePassword = 6,
+    SetRecoveryEmail = 7,
+    SendRecoveryCode = 8,
+    ResetPassword = 9,
+};
+
+struct CharacterSummary {
+    std::string name;
+    mmo::u16 level = 0;
+    mmo::u16 outfit = 0;
+};
+
+struct TraitsRecord {
+    mmo::u8 path = 0;
+    mmo::u8 points[6] = {0, 0, 0, 0, 0, 0};
+    mmo::u8 unspent = 0;
+    mmo::u32 experience = 0;
+    mmo::u8 flag = 0;
+};
+
+struct PathsWindow {
+    mmo::u8 open = 0;
+    mmo::i32 scroll = 0;
+    TraitsRecord traits;
+    SDL_FRect rect{};
+};
+
+struct BestiaryEntry {
+    mmo::u16 kind = 0;
+    mmo::u32 kills = 0;
+};
+
+struct Bestiary {
+    std::vector<BestiaryEntry> entries;
+};
+
+struct BestiaryWindow {
+    mmo::u8 open = 0;
+    SDL_FRect listRect{};
+    mmo::i32 scroll = 0;
+    mmo::u8 showPage = 0;
+    SDL_FRect rect{};
+};
+
+struct SpellBookState {
+    mmo::u8 open = 0;
+    mmo::i32 tab = 0;
+    mmo::i32 scroll = 0;
+    mmo::i32 selection = -1;
+    mmo::i32 keyToFill = -1;
+    SDL_FRect rect{};
+    std::vector<mmo::u8> spells;
+};
+
+struct QuestLog {
+    mmo::u8 open = 0;
+    mmo::i32 scroll = 0;
+    mmo::i32 tab = 0;
+    mmo::i32 selected = -1;
+    mmo::i32 abandonArmed = -1;
+    SDL_FRect closeBox{};
+    SDL_FRect rect{};
+    SDL_FRect trackerRect{};
+};
+
+struct OutfitWindow {
+    mmo::u8 open = 0;
+    mmo::i32 outfit = 0;
+    mmo::u8 colours[4] = {0, 0, 0, 0};
+    mmo::u8 mount = 0;
+    mmo::u8 addons = 0;
+    mmo::u8 title = 0;
+    SDL_FRect rect{};
+};
+
+struct InspectInfo {
+    mmo::u8 open = 0;
+    std::string name;
+    SDL_FRect closeBox{};
+    SDL_FRect rect{};
+};
+
+struct LogoutDialog {
+    mmo::u8 open = 0;
+    SDL_FRect confirm{}, cancel{}, rect{};
+    TilePos exitPosition;
+};
+
+struct LostItem {
+    mmo::u8 slot = 0;
+    mmo::u16 item = 0;
+    mmo::u16 count = 0;
+};
+
+struct DeathReport {
+    mmo::u8 shown = 0;
+    mmo::u64 received = 0;
+    mmo::u32 levelBefore = 0;
+    mmo::u32 levelAfter = 0;
+    mmo::u64 experienceLost = 0;
+    mmo::u8 keptShare = 100;
+    mmo::u8 flags = 0;
+    mmo::u8 blessingsSpent = 0;
+    std::string slayer;
+    std::vector<LostItem> lost;
+    std::vector<ItemSlot> leftOnBody;
+};
+
+struct DeathPicture {
+    mmo::u8 shown = 0;
+    SDL_FRect continueRect{};
+    mmo::u64 fadeEnd = 0;
+};
+
+struct DungeonRun {
+    mmo::u8 state = 0;
+};
+
+struct ErrandOffer {
+    mmo::u8 open = 0;
+    mmo::u8 context = 0;
+    SDL_FRect accept{}, decline{};
+};
+
+struct TalkTopic {
+    std::string label;
+    std::string keyword;
+};
+
+struct TalkState {
+    std::string npcName;
+    std::string text;
+    mmo::u64 textTime = 0;
+    mmo::u32 unused = 0;
+    mmo::u32 npcId = 0;
+    mmo::u64 opened = 0;
+    mmo::u8 open = 0;
+    mmo::u32 lastNpc = 0;
+    mmo::u64 reopenAt = 0;
+    std::vector<CodeHit> topicButtons;
+    SDL_FRect rect{};
+};
+
+struct CraftingWindow {
+    mmo::u8 open = 0;
+    TilePos station;
+    mmo::i32 recipe = -1;
+    mmo::i32 scroll = 0;
+    SDL_FRect listRect{};
+};
+
+inline constexpr int kOptionCount = 16;
+
+struct OptionsWindow {
+    mmo::i32 tab = 0;
+    mmo::i32 guidePage = 0;
+    SDL_FRect tabs[3]{};
+    SDL_FRect pageBack{}, pageForward{};
+    SDL_FRect options[kOptionCount]{};
+    SDL_FRect controlsArea{};
+    mmo::i32 controlsScroll = 0;
+};

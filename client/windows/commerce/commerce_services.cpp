@@ -1,0 +1,34 @@
+// The commerce and social windows as the rest of the client calls them.
+// They draw nothing and act on nothing until those windows join the client;
+// the message readers leave their message unread.
+#include "client/core/client.hpp"
+
+void Client::drawShop() {}
+int Client::shopMaxAmount() { return 0; }
+void Client::sendShopRequest(bool, u16, u16) {}
+void Client::drawDepot() {}
+void Client::drawTopWindows(u64) { topClicks.clear(); }
+void Client::openMarket() {}
+void Client::onMarketMessage(u8, mmo::Reader&, u64) {}
+bool Client::marketKey(int) { return false; }
+void Client::onTradeMessage(mmo::Reader&, u64) {}
+void Client::pickTradeItem(u32) {}
+void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}
+void Client::drawAmountDialog() {}
+void Client::confirmAmount(bool) {}
+void Client::drawStore(u64) {}
+void Client::openStore(int) {}
+bool Client::storeHasPage(i32) { return false; }
+void Client::storeKey(int) {}
+void Client::storeClick(float, float) {}
+void Client::drawGuildCard() {}
+void Client::drawGuildWindow(u64) {}
+void Client::drawGuildAsk() {}
+void Client::toggleGuildWindow() {}
+void Client::onSocialMessage(u8, mmo::Reader&, u64) {}
+std::string Client::friendsTitle() { return "Friends"; }
+float Client::drawFriends(const SDL_FRect&, float, float y, float, float) { return y; }
+bool Client::textFieldKey(int) { return false; }
+bool Client::socialClick(u8, float, float) { return false; }
+void Client::socialMenu(const std::string&, const std::string&,
+                        const std::function<void(const std::string&, std::function<void()>)>&) {}

@@ -1,0 +1,126 @@
+#pragma once
+// Records of the commerce and social windows that the rest of the client
+// reads or writes. The windows themselves fill in the rest.
+#include <SDL3/SDL_rect.h>
+
+#include <string>
+#include <vector>
+
+#include "client/session/world.hpp"
+
+struct TradeState {
+    mmo::u8 state = 0;
+    SDL_FRect rect{};
+    mmo::u32 pendingPartner = 0;
+};
+
+inline constexpr int kMarketFields = 6;
+inline constexpr int kMarketScrolls = 5;
+
+struct MarketState {
+    mmo::u8 open = 0;
+    mmo::i32 tab = 0;
+    mmo::i32 confirm = 0;
+    mmo::i32 focus = -1;
+    std::string fields[kMarketFields];
+    SDL_FRect rect{};
+    SDL_FRect scrollAreas[kMarketScrolls]{};
+    mmo::i32 scrolls[kMarketScrolls] = {0, 0, 0, 0, 0};
+    SDL_FRect fieldRects[kMarketFields]{};
+    mmo::u8 flag = 1;
+};
+
+struct GuildState {
+    mmo::u8 windowOpen = 0;
+    mmo::u8 inGuild = 0;
+    mmo::i32 pendingConfirm = 0;
+    mmo::i32 fieldMode = 0;
+    std::string fieldText;
+    SDL_FRect rect{};
+    SDL_FRect memberList{};
+    mmo::i32 scroll = 0;
+};
+
+struct GuildNotice {
+    mmo::u8 invitePending = 0;
+    std::string guildName;
+    std::string notice;
+    SDL_FRect cardRect{};
+};
+
+inline constexpr int kGuildTextFields = 6;
+
+struct FriendEntry {
+    std::string name;
+    mmo::u8 online = 0;
+};
+
+struct FriendsWindow {
+    mmo::u8 shown = 0;
+    SDL_FRect rect{};
+    mmo::i32 scroll = 0;
+    std::string field;
+    mmo::u8 editing = 0;
+};
+
+struct ShopItem {
+    mmo::u16 item = 0;
+    mmo::u32 buyPrice = 0;
+    mmo::u32 sellPrice = 0;
+};
+
+struct ShopRow {
+    SDL_FRect rect{};
+    mmo::u16 item = 0;
+};
+
+struct ShopWindow {
+    mmo::u8 open = 0;
+    mmo::u32 keeper = 0;
+    mmo::i32 tab = 0;
+    mmo::u16 item = 0;
+    mmo::i32 amount = 1;
+    SDL_FRect closeBox{}, rect{}, tabs[2]{}, listArea{};
+    std::vector<ShopRow> rows;
+    SDL_FRect amountButtons[5]{};
+    SDL_FRect deal{};
+    mmo::i32 scroll = 0;
+    std::vector<ShopItem> items;
+};
+
+struct DepotWindow {
+    mmo::u8 open = 0;
+    SDL_FRect rect{};
+    SDL_FRect marketButton{};
+};
+
+struct AmountDialog {
+    mmo::u8 open = 0;
+    mmo::u8 kind = 0;
+    ThingPlace from, to;
+    ItemSlot thing;
+    mmo::u16 maximum = 0;
+    mmo::i32 value = 1;
+    mmo::u32 price = 0;
+    mmo::u8 sliderDrag = 0;
+    SDL_FRect slider{}, minus{}, plus{}, ok{}, cancel{};
+};
+
+struct StoreWindow {
+    mmo::u8 open = 0;
+    mmo::i32 page = 0;
+    mmo::i32 chosen = -1;
+    std::string sendAmount, recipient, itemText;
+    mmo::u8 busy = 0;
+};
+
+struct PremiumState {
+    mmo::u32 zizas = 0;
+    mmo::u32 premiumDays = 0;
+    mmo::u32 ownedTitles = 0;
+};
+
+struct StoreNotice {
+    mmo::u8 shown = 0;
+    std::string text;
+};

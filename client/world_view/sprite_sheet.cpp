@@ -1,0 +1,49 @@
+#include "client/world_view/sprite_sheet.hpp"
+
+#include "shared/assets.hpp"
+#include "client/core/asset_texts.hpp"
+
+// The description lists facings south, east, north, west; the sheet keeps
+// them by Direction (north 0, east 1, south 2, west 3).
+static constexpr int kFileFacing[4] = {2, 1, 0, 3};
+
+void readSheetDescription(std::istream& in, SpriteSheet& sheet) {
+    if (!readNumber(in, sheet.frameWidth) || !readNumber(in, sheet.frameHeight) ||
+        !readNumber(in, sheet.anchorX) || !readNumber(in, sheet.anchorY))
+        return;
+    std::string word;
+    while (in >> word) {
+        if (word == "saddle") {
+            SheetPoint points[4];
+            bool whole = true;
+            for (int i = 0; i < 4 && whole; ++i)
+                whole = readNumber(in, points[i].x) && readNumber(in, points[i].y);
+            for (int i = 0; i < 4; ++i) sheet.saddle[kFileFacing[i]] = points[i];
+            sheet.hasSaddle = whole;
+            if (!whole) return;
+            continue;
+        }
+        SheetAnimation a;
+        a.frames = 1;
+        bool whole = readNumber(in, a.frames);
+        if (!whole && in.eof()) a.frames = 1;
+        for (int i = 0; i < 4 && whole; ++i) whole = readNumber(in, a.row[kFileFacing[i]]);
+        // An animation of no frames cannot be played: as if the line were absent.
+        if (a.frames > 0) sheet.animations[word] = a;
+        if (!whole) return;
+    }
+}
+
+SpriteSheet loadSpriteSheet(SDL_Renderer* renderer, const std::string& path) {
+    SpriteSheet sheet;
+    sheet.texture = loadTexture(renderer, path + ".png");
+    auto text = mmo::assets::openText(path + ".txt");
+    readSheetDescription(text, sheet);
+    return sheet;
+}
+
+std::string gearSheetName(int variant, int layer) {
+    std::string name = "wanderer";
+    if (variant != 0) name += std::string("__") + weaponVariantNames[variant];
+    return name + "__" + gearLayerNames[layer];
+}
