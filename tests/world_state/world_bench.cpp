@@ -20,17 +20,16 @@ void openField(Client& c) {
         for (i32 x = -60; x <= 60; ++x) c.groundMap[positionKey({x, y, 7})] = {1, 0};
 }
 
-// Corridors one tile wide winding back and forth, so the search walks every
-// open tile before it finds the goal at the far end.
+// A window-wide maze: walls every 12 columns with their gaps alternating
+// between the top and the bottom row, so the search winds through every
+// corridor and reaches the 6000-tile cap before the goal in the far corner.
 void maze(Client& c) {
     c.groundMap.clear();
     c.creatures.clear();
     for (i32 y = -40; y <= 40; ++y)
         for (i32 x = -40; x <= 40; ++x) {
-            const i32 row = y + 40;
-            bool open = row % 2 == 0;
-            if (row % 4 == 1 && x == 40) open = true;
-            if (row % 4 == 3 && x == -40) open = true;
+            bool open = true;
+            if ((x + 40) % 12 == 11) open = ((x + 40) / 12 % 2 == 0) ? y == 40 : y == -40;
             c.groundMap[positionKey({x, y, 7})] = {static_cast<u16>(open ? 1 : 9), 0};
         }
 }
@@ -44,7 +43,7 @@ void searchFrom(benchmark::State& state, TilePos start, TilePos goal) {
         c.walkGoalActive = 1;
         c.pathSearch.hasLast = false; // keep the stuck test out of the way
         benchmark::DoNotOptimize(c.pathStep(self, 0));
-        visited = c.pathSearch.visited.size();
+        visited = c.pathSearch.visited;
     }
     state.counters["visited"] = static_cast<double>(visited);
 }
@@ -59,7 +58,7 @@ BENCHMARK(BM_PathStepOpenField);
 
 void BM_PathStepMaze(benchmark::State& state) {
     maze(*sharedClient());
-    searchFrom(state, {-40, -40, 7}, {40, 40, 7});
+    searchFrom(state, {0, 0, 7}, {60, -40, 7}); // beyond the window: never found
 }
 BENCHMARK(BM_PathStepMaze);
 
