@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher_fixture.hpp"
+#include "account_fixture.hpp"
 #include "shared/files.hpp"
 
 extern char** environ;

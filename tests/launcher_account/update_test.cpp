@@ -2,7 +2,7 @@
 // signs its list with a known key, with the clock injected.
 #include <map>
 
-#include "launcher_fixture.hpp"
+#include "account_fixture.hpp"
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 #include "shared/platform.hpp"
@@ -86,7 +86,7 @@ struct UpdateServer {
     }
 };
 
-class UpdateTest : public LauncherFixture {
+class UpdateTest : public StubbedLauncher {
 protected:
     // An installed copy whose update server is the given one.
     Launcher& startInstalled(UpdateServer& server, const std::string& keyHex = keyHexFor(kSeed)) {
