@@ -387,7 +387,8 @@ TEST_F(AccountTest, PlayBeforeSigningIn) {
         {"no accounts", 1, true, SignInState::SignedOut, false, "", true, "", 5},
         {"online, name known", 1, false, SignInState::SignedOut, false, "warden", false, "Sign in to play.", 1},
         {"online, no name", 1, false, SignInState::SignedOut, false, "", false, "Sign in to play.", 0},
-        {"online, creating", 1, false, SignInState::SignedOut, true, "warden", false, "Create your account to play.", 0},
+        {"online, creating", 1, false, SignInState::SignedOut, true, "warden", false, "Create your account to play.",
+         0},
         {"online, signing in", 1, false, SignInState::SigningIn, false, "warden", false, "", 5},
         {"signed in, link gone", 1, false, SignInState::SignedIn, false, "warden", true, "", 5},
     };
@@ -463,7 +464,8 @@ TEST_F(AccountTest, SessionRequestGivesUpAfterEightSeconds) {
 
 TEST_F(AccountTest, TheGameRunsInTheLauncherFolderWithItsArguments) {
     // The real start: a stand-in game writes down its folder and its arguments.
-    folder.write("AshesOfZarvo", "#!/bin/sh\npwd > started.txt\nfor a in \"$@\"; do echo \"$a\" >> started.txt; done\n");
+    folder.write("AshesOfZarvo",
+                 "#!/bin/sh\npwd > started.txt\nfor a in \"$@\"; do echo \"$a\" >> started.txt; done\n");
     fs::permissions(folder.path / "AshesOfZarvo", fs::perms::owner_all);
     Launcher& l = startPinned(deadPort(), {"--game-args", "one two"});
     l.spawnProgram = mmo::spawn;

@@ -136,7 +136,8 @@ void run(benchmark::State& state, bool cold) {
         if (l.filesTotal != 0) state.SkipWithError("the installation should be current");
     }
     state.counters["files"] = kFiles;
-    state.counters["ticks_meanwhile"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["ticks_meanwhile"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["longest_tick_us"] = longestUs;
 }
 
