@@ -2,7 +2,7 @@
 // before the first frame.
 #include <SDL3/SDL.h>
 
-#include "client/core/asset_store.hpp"
+#include "shared/assets.hpp"
 #include "client/core/client.hpp"
 #include "client/session/creature_kinds.hpp"
 
@@ -21,14 +21,14 @@ static void linear(const Texture& t) {
 
 Texture Client::loadOptionalTexture(const std::string& name) {
     const std::string path = assetsFolder + "/" + name;
-    if (!assetExists(path)) return {};
+    if (!mmo::assets::exists(path)) return {};
     return loadTexture(renderer, path);
 }
 
 void Client::loadAssets() {
     const std::string dir = assetsFolder + "/";
     auto required = [&](const char* name) { return loadTexture(renderer, dir + name); };
-    auto text = [&](const char* name) { return openAssetText(dir + name); };
+    auto text = [&](const char* name) { return mmo::assets::openText(dir + name); };
 
     groundTexture = required("ground.png");
     bordersTexture = required("borders.png");
@@ -36,7 +36,7 @@ void Client::loadAssets() {
     wallsTexture = required("walls.png");
     wallsLeanTexture = loadOptionalTexture("walls_lean.png");
     lavaTexture = loadOptionalTexture("lava_flow.png");
-    if (assetExists(dir + "roofs.txt")) {
+    if (mmo::assets::exists(dir + "roofs.txt")) {
         roofsTexture = required("roofs.png");
         RoofTable roofs;
         auto in = text("roofs.txt");
@@ -110,7 +110,7 @@ void Client::loadAssets() {
     for (int v = 0; v < 10; ++v)
         for (int l = 0; l < 2; ++l) {
             gearSheetNames[v][l] = gearSheetName(v, l);
-            if (assetExists(dir + gearSheetNames[v][l] + ".txt"))
+            if (mmo::assets::exists(dir + gearSheetNames[v][l] + ".txt"))
                 gearSheets[v][l] = loadSpriteSheet(renderer, dir + gearSheetNames[v][l]);
         }
 

@@ -10,7 +10,7 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
-#include "client/core/asset_store.hpp"
+#include "shared/assets.hpp"
 
 using mmo::u32;
 using mmo::u8;
@@ -32,7 +32,7 @@ Texture makeTexture(SDL_Renderer* renderer, int width, int height, const void* r
 
 Texture loadTexture(SDL_Renderer* renderer, const std::string& path) {
     Texture t;
-    auto bytes = readAsset(path);
+    auto bytes = mmo::assets::read(path);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = nullptr;
     // stb takes an int length: a file beyond that is no picture of ours.

@@ -37,12 +37,6 @@ struct CodeHit {
     mmo::i32 code = 0;
 };
 
-// 0 automatic, 1 spell, 5 cleared, 6 item; value -1 is nothing bound.
-struct HotkeyBinding {
-    mmo::i32 type = 0;
-    mmo::i32 value = -1;
-};
-
 struct KeyMenuHit {
     SDL_FRect rect{};
     HotkeyBinding binding;
@@ -86,17 +80,10 @@ struct HeadingDrag {
     float pressX = 0, pressY = 0;
 };
 
-// A side-panel section taken out of its column.
-struct FloatingPanel {
-    mmo::i32 panel = -1;
-    SDL_FRect rect{};
-};
-
 // The frames of the new HUD that the player may move.
 inline constexpr int kHudFrameCount = 6;
 
 struct HudFrameState {
-    SDL_FPoint offset[kHudFrameCount]{};
     mmo::u8 placed[kHudFrameCount]{};
     SDL_FRect drawn[kHudFrameCount]{};
     mmo::i32 dragged = -1;

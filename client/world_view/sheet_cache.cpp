@@ -1,4 +1,4 @@
-#include "client/core/asset_store.hpp"
+#include "shared/assets.hpp"
 #include "client/core/client.hpp"
 
 SpriteSheet* Client::loadSheet(const std::string& name) {
@@ -7,7 +7,7 @@ SpriteSheet* Client::loadSheet(const std::string& name) {
         // A name that failed once is remembered and never tried again.
         const std::string path = assetsFolder + "/" + name;
         std::unique_ptr<SpriteSheet> sheet;
-        if (assetExists(path + ".txt") && assetExists(path + ".png"))
+        if (mmo::assets::exists(path + ".txt") && mmo::assets::exists(path + ".png"))
             sheet = std::make_unique<SpriteSheet>(loadSpriteSheet(renderer, path));
         it = sheetCache.emplace(name, std::move(sheet)).first;
     }

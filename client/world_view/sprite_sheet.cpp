@@ -1,6 +1,6 @@
 #include "client/world_view/sprite_sheet.hpp"
 
-#include "client/core/asset_store.hpp"
+#include "shared/assets.hpp"
 #include "client/core/asset_texts.hpp"
 
 // The description lists facings south, east, north, west; the sheet keeps
@@ -37,7 +37,7 @@ void readSheetDescription(std::istream& in, SpriteSheet& sheet) {
 SpriteSheet loadSpriteSheet(SDL_Renderer* renderer, const std::string& path) {
     SpriteSheet sheet;
     sheet.texture = loadTexture(renderer, path + ".png");
-    auto text = openAssetText(path + ".txt");
+    auto text = mmo::assets::openText(path + ".txt");
     readSheetDescription(text, sheet);
     return sheet;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// minimap.bin in the per-user folder: every map tile the client has received,
+// so the maps show explored ground before the server sends it again. 16-byte
+// little-endian records without a header: the u64 position key, the u16 ground
+// and u16 object kinds, four zero bytes.
+//
+// The tile map and the received areas are the world state's types; the
+// functions below take them as they are (a map from the u64 key to a record
+// with `ground` and `object`, and areas with `x`, `y`, `columns`, `rows`,
+// `floor`), so this file defines none of them.
+#include <string>
+#include <vector>
+
+#include "shared/types.hpp"
+
+inline const char* const kMinimapFile = "minimap.bin";
+
+struct MinimapRecord {
+    mmo::u64 key = 0;
+    mmo::u16 ground = 0;
+    mmo::u16 object = 0;
+};
+
+// Every whole record of the file; a missing file or a short last record reads as nothing more.
+std::vector<MinimapRecord> readMinimapRecords(const std::string& path);
+bool writeMinimapRecords(const std::string& path, const std::vector<MinimapRecord>& records);
+
+// Whether a position key lies in an area of the map. Floors compare as the
+// key's unsigned byte, so an area floor of -1 matches floor 255.
+bool keyInArea(mmo::u64 key, mmo::i32 x, mmo::i32 y, mmo::i32 columns, mmo::i32 rows, mmo::i32 floor);
+
+inline std::string minimapPath(const std::string& folder) { return folder + kMinimapFile; }
+
+// Adds the file's tiles that are neither known nor inside an area received
+// since entering the world (those are fresher), then forgets the areas.
+template <class TileMap, class AreaList>
+void loadMinimapFile(const std::string& folder, TileMap& tiles, AreaList& receivedAreas) {
+    for (const MinimapRecord& r : readMinimapRecords(minimapPath(folder))) {
+        bool fresher = false;
+        for (const auto& a : receivedAreas)
+            if (keyInArea(r.key, a.x, a.y, a.columns, a.rows, a.floor)) {
+                fresher = true;
+                break;
+            }
+        if (fresher || tiles.contains(r.key)) continue;
+        typename TileMap::mapped_type tile{};
+        tile.ground = r.ground;
+        tile.object = r.object;
+        tiles.emplace(r.key, tile);
+    }
+    receivedAreas.clear();
+}
+
+// Writes every tile through a temporary file, so an interrupted save leaves
+// the previous file; nothing is written while the map is empty.
+template <class TileMap>
+bool saveMinimapFile(const std::string& folder, const TileMap& tiles) {
+    if (tiles.empty()) return true;
+    std::vector<MinimapRecord> records;
+    records.reserve(tiles.size());
+    for (const auto& [key, tile] : tiles) records.push_back({key, tile.ground, tile.object});
+    return writeMinimapRecords(minimapPath(folder), records);
+}

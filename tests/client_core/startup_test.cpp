@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "client/core/startup.hpp"
+#include "shared/platform.hpp"
+#include "support.hpp"
+
+TEST(ServerText, HostPortAndKey) {
+    struct Case {
+        const char* text;
+        const char* host;
+        int port;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"zarvo.example 0 ABCDEF", "zarvo.example", 7171, "ABCDEF"}, // port 0 is no port: the key still counts
+        {"10.0.0.2 7272 k1", "10.0.0.2", 7272, "k1"},
+        {"h 65535 k", "h", 65535, "k"},
+        {"h 65536 k", "h", 7171, "k"},
+        {"h -1 k", "h", 7171, "k"},
+        {"h port k", "h", 7171, ""}, // the reads stop at the word that is no number
+        {"h", "h", 7171, ""},
+        {"", "127.0.0.1", 7171, ""},
+        {"h\n\t8080\n\nk", "h", 8080, "k"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        StartupValues v;
+        readServerText(in, v);
+        EXPECT_EQ(v.host, c.host) << c.text;
+        EXPECT_EQ(v.port, c.port) << c.text;
+        EXPECT_EQ(v.serverKey, c.key) << c.text;
+    }
+}
+
+TEST(CommandLine, OptionPairs) {
+    struct Case {
+        std::vector<std::string> args;
+        bool launched;
+        std::string session;
+    };
+    const std::string token = "name:" + std::string(64, 'a');
+    const Case cases[] = {
+        {{}, false, ""},
+        {{"--host", "x", "--launched", "1"}, true, ""},
+        {{"--launched", "1", "--session", token}, true, token},
+        {{"--launched", "1", "--session"}, true, ""}, // a last word without a value
+        {{"--launched", "yes"}, false, ""},
+        {{"--launched", "0"}, false, ""},
+        {{"--launched", "12x"}, true, ""},
+        {{"--launched", "99999999999999999999"}, true, ""},
+        {{"--Launched", "1"}, false, ""}, // words match exactly
+        {{"--session", "a", "--session", "b"}, false, "b"},
+        {{"--launched", "--session", "s", "t"}, false, ""}, // words pair from the start
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"AshesOfZarvo"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        StartupValues v;
+        readCommandLine(static_cast<int>(words.size()), argv.data(), v);
+        EXPECT_EQ(v.launched, c.launched) << testing::PrintToString(c.args);
+        EXPECT_EQ(v.sessionText, c.session) << testing::PrintToString(c.args);
+    }
+}
+
+TEST(InstalledCopy, OldFilesGoEverywhere) {
+    ScratchDir dir;
+    dir.write("AshesOfZarvo.old", "x");
+    dir.write("launcher/news.txt.old", "x");
+    dir.write("launcher/deep/pic.old", "x");
+    dir.write("keep.txt", "x");
+    dir.write("old", "x");
+    dir.write("assets/ground.png", "x");
+    cleanInstalledCopy(dir.path.string());
+    EXPECT_FALSE(dir.has("AshesOfZarvo.old"));
+    EXPECT_FALSE(dir.has("launcher/news.txt.old"));
+    EXPECT_FALSE(dir.has("launcher/deep/pic.old"));
+    EXPECT_TRUE(dir.has("keep.txt"));
+    EXPECT_TRUE(dir.has("old"));
+    EXPECT_TRUE(dir.has("assets/ground.png")); // no sealed copies: the plain files stay
+}
+
+TEST(InstalledCopy, PlainAssetsGoOnceSealedCopiesExist) {
+    ScratchDir dir;
+    dir.write("assets/0123456789abcdef01234567.dat", "sealed");
+    dir.write("assets/ground.png", "x");
+    dir.write("assets/unrelated.txt", "x"); // no sealed counterpart: still removed
+    dir.write("assets/music.ogg", "x");
+    dir.write("assets/sub/deep.png", "x"); // only the folder itself is tidied
+    cleanInstalledCopy(dir.path.string());
+    EXPECT_TRUE(dir.has("assets/0123456789abcdef01234567.dat"));
+    EXPECT_FALSE(dir.has("assets/ground.png"));
+    EXPECT_FALSE(dir.has("assets/unrelated.txt"));
+    EXPECT_TRUE(dir.has("assets/music.ogg"));
+    EXPECT_TRUE(dir.has("assets/sub/deep.png"));
+}
+
+TEST(InstalledCopy, NoAssetsFolderIsNoError) {
+    ScratchDir dir;
+    dir.write("a.old", "x");
+    cleanInstalledCopy(dir.path.string());
+    EXPECT_FALSE(dir.has("a.old"));
+}
+
+namespace {
+
+struct ProgramRun {
+    int code = -1;
+    std::string err;
+};
+
+// Runs the client in folder with the environment words given; the case's
+// platform settings always make it end by itself.
+ProgramRun runClientIn(const ScratchDir& dir, const std::string& env, const std::string& args = "") {
+    const std::string errFile = (dir.path / "stderr.txt").string();
+    const std::string cmd = "cd '" + dir.path.string() + "' && env " + env + " ASAN_OPTIONS=detect_leaks=0 '" +
+                            CLIENT_EXE + "' " + args + " 2>'" + errFile + "' >/dev/null";
+    ProgramRun r;
+    const int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.err = s.str();
+    return r;
+}
+
+bool appears(const ScratchDir& dir, const std::string& name) {
+    // The launcher stand-in runs on its own; give it a moment to leave its mark.
+    for (int i = 0; i < 200 && !dir.has(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return dir.has(name);
+}
+
+void writeLauncher(const ScratchDir& dir) {
+    dir.write(mmo::exeName("ZarvoLauncher"), "#!/bin/sh\ntouch launcher_ran\n");
+    std::filesystem::permissions(dir.path / mmo::exeName("ZarvoLauncher"), std::filesystem::perms::owner_all);
+}
+
+} // namespace
+
+TEST(StartUp, PlatformThatDoesNotStartEndsWithOne) {
+    ScratchDir dir;
+    const ProgramRun r = runClientIn(dir, "SDL_VIDEO_DRIVER=no_such_driver");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("SDL_Init failed: ", 0), 0u) << r.err;
+}
+
+TEST(StartUp, WindowThatCannotOpenEndsWithOne) {
+    ScratchDir dir;
+    const ProgramRun r = runClientIn(dir, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("Could not open a window: ", 0), 0u) << r.err;
+}
+
+TEST(StartUp, InstalledCopyWithoutArgumentsHandsOverToTheLauncher) {
+    ScratchDir dir;
+    dir.write("installed.txt", "");
+    writeLauncher(dir);
+    // A renderer that cannot start would end the run with 1 had a window been tried.
+    const ProgramRun r = runClientIn(dir, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(appears(dir, "launcher_ran"));
+}
+
+TEST(StartUp, NoHandOverWithArgumentsOrWhenNotInstalledOrWithoutLauncher) {
+    struct Case {
+        bool installed;
+        bool launcher;
+        const char* args;
+    };
+    const Case cases[] = {
+        {true, true, "--launched 1"},
+        {true, true, "x"},
+        {false, true, ""},
+        {true, false, ""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        if (c.installed) dir.write("installed.txt", "");
+        if (c.launcher) writeLauncher(dir);
+        const ProgramRun r = runClientIn(dir, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer", c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_EQ(r.err.rfind("Could not open a window: ", 0), 0u) << r.err;
+        EXPECT_FALSE(dir.has("launcher_ran"));
+    }
+}
+
+TEST(StartUp, InstalledCopyIsTidiedBeforeTheWindow) {
+    ScratchDir dir;
+    dir.write("installed.txt", "");
+    dir.write("AshesOfZarvo.old", "x");
+    dir.write("assets/0123456789abcdef01234567.dat", "x");
+    dir.write("assets/ground.png", "x");
+    runClientIn(dir, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer", "--launched 1");
+    EXPECT_FALSE(dir.has("AshesOfZarvo.old"));
+    EXPECT_FALSE(dir.has("assets/ground.png"));
+
+    ScratchDir plain; // not installed: nothing is touched
+    plain.write("AshesOfZarvo.old", "x");
+    runClientIn(plain, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer", "--launched 1");
+    EXPECT_TRUE(plain.has("AshesOfZarvo.old"));
+}
