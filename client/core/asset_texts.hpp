@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/core/text_numbers.hpp"
+#include "client/session/game_tables.hpp" // kSpellCount
 #include "shared/types.hpp"
 
 // One character's cell in font sheet 1.
@@ -37,7 +38,6 @@ struct RoofTable {
     mmo::i32 rows = 0;
 };
 
-inline constexpr int kSpellCount = 89;
 
 struct SpellIcons {
     mmo::i32 size = 64;
