@@ -40,12 +40,20 @@ bool HeadlessClient::frameUntil(const std::function<bool()>& done) {
     return false;
 }
 
-StandIn::StandIn(const std::vector<std::string>& faults, const std::string& publishFolder) {
+void HeadlessClient::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        client->update(++now, keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+StandIn::StandIn(const std::vector<std::string>& faults, const std::string& publishFolder,
+                 const std::string& extraWorld) {
     standin::ServerOptions options;
     options.port = 0;
     options.identity = testIdentity();
     std::string error;
-    if (!standin::parseWorld(standin::defaultWorldText(), options.world, error)) throw std::runtime_error(error);
+    if (!standin::parseWorld(std::string(standin::defaultWorldText()) + extraWorld, options.world, error)) throw std::runtime_error(error);
     for (const std::string& f : faults)
         if (!standin::setFault(options.world.faults, f)) throw std::runtime_error("fault " + f);
     options.publishFolder = publishFolder;
@@ -117,3 +125,6 @@ struct HeadlessEnvironment : testing::Environment {
 };
 const auto* const headlessEnvironment = testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 } // namespace
+
+// The platform layer keeps allocations of its drivers until the process ends.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }

@@ -28,6 +28,7 @@ public:
     // Runs frames (now advancing by 1 ms a frame, real time 1 ms) until done()
     // or about five seconds have passed. False on the time-out.
     bool frameUntil(const std::function<bool()>& done);
+    void frames(int n);
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -40,7 +41,9 @@ public:
 // The stand-in game server in a thread of its own.
 class StandIn {
 public:
-    explicit StandIn(const std::vector<std::string>& faults = {}, const std::string& publishFolder = "");
+    // extraWorld: script lines added to the built-in world.
+    explicit StandIn(const std::vector<std::string>& faults = {}, const std::string& publishFolder = "",
+                     const std::string& extraWorld = "");
     ~StandIn();
     u16 port() const { return port_; }
     std::vector<std::string> log() const { return log_.lines(); }
