@@ -41,8 +41,6 @@ struct OpenContainer {
 // The in-client update exchange; there is one per run.
 struct UpdateState {
     std::vector<mmo::update::RemoteFile> updateList;
-    mmo::update::Seal seal;
-    std::vector<mmo::update::RemoteFile> fetchList; // the first is the one in progress
     // Checked files written beside their old copies as ".new", installed
     // together once every file of the exchange has checked out.
     std::vector<std::string> staged;
@@ -53,8 +51,10 @@ struct UpdateState {
     mmo::u64 waitStart = 0;
     bool listReceived = false;
     mmo::u64 listTime = 0;
+    mmo::update::Seal seal;
     bool sealVerified = false;
     bool downloadStarted = false;
+    std::vector<mmo::update::RemoteFile> fetchList; // the first is the one in progress
     mmo::u64 fetchTotal = 0;
     std::vector<mmo::u8> fileBytes;
     mmo::i32 installedCount = 0;
