@@ -58,44 +58,42 @@ bool TestClient::writeRaw(const std::vector<u8>& bytes) {
     return !ec;
 }
 
-std::optional<std::vector<u8>> TestClient::readExact(std::size_t n, std::chrono::milliseconds limit) {
-    std::vector<u8> out(n);
+bool TestClient::awaitRead(const std::function<void(std::function<void(const std::error_code&)>)>& start,
+                           std::chrono::milliseconds limit, std::error_code& result) {
     bool done = false;
-    std::error_code result;
     io_.restart();
-    asio::async_read(socket_, asio::buffer(out), [&](const std::error_code& ec, std::size_t) {
+    start([&](const std::error_code& ec) {
         done = true;
         result = ec;
     });
     io_.run_for(limit);
     if (!done) {
-        // Cancelled so the buffer is not written after it is gone.
+        // Cancelled and run out, so the buffer is not written after it is gone.
         socket_.cancel();
         io_.restart();
         io_.run();
-        return std::nullopt;
     }
-    if (result) return std::nullopt;
+    return done;
+}
+
+std::optional<std::vector<u8>> TestClient::readExact(std::size_t n, std::chrono::milliseconds limit) {
+    std::vector<u8> out(n);
+    std::error_code result;
+    auto start = [&](auto done) {
+        asio::async_read(socket_, asio::buffer(out), [done](const std::error_code& ec, std::size_t) { done(ec); });
+    };
+    if (!awaitRead(start, limit, result) || result) return std::nullopt;
     return out;
 }
 
 bool TestClient::closedByServer(std::chrono::milliseconds limit) {
     u8 byte;
-    bool done = false;
     std::error_code result;
-    io_.restart();
-    socket_.async_read_some(asio::buffer(&byte, 1), [&](const std::error_code& ec, std::size_t) {
-        done = true;
-        result = ec;
-    });
-    io_.run_for(limit);
-    if (!done) {
-        socket_.cancel();
-        io_.restart();
-        io_.run();
-        return false;
-    }
-    return result == asio::error::eof || result == asio::error::connection_reset;
+    auto start = [&](auto done) {
+        socket_.async_read_some(asio::buffer(&byte, 1), [done](const std::error_code& ec, std::size_t) { done(ec); });
+    };
+    return awaitRead(start, limit, result) &&
+           (result == asio::error::eof || result == asio::error::connection_reset);
 }
 
 bool TestClient::handshake(const u8 pin[32]) {

@@ -4,6 +4,7 @@
 #include <asio.hpp>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -67,6 +68,10 @@ public:
     std::vector<u8> reply; // the handshake reply as received
 
 private:
+    // Runs one read started by start until it completes or the limit passes.
+    bool awaitRead(const std::function<void(std::function<void(const std::error_code&)>)>& start,
+                   std::chrono::milliseconds limit, std::error_code& result);
+
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
 };

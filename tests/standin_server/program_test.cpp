@@ -98,6 +98,10 @@ TEST(StandinProgram, KeygenServeAndPublish) {
         EXPECT_NE(seed, publicHex) << "the secret is never what is printed";
     }
     {
+        Child pubkey({"pubkey", key});
+        EXPECT_EQ(pubkey.line(), publicHex);
+    }
+    {
         Child again({"keygen", key});
         EXPECT_EQ(again.line(), "");
         EXPECT_NE(again.wait(), 0) << "an existing key is never replaced";
@@ -137,6 +141,8 @@ TEST(StandinProgram, RefusesWhatItCannotServe) {
         {"--key", folder.path + "/missing"},
         {"--key", key, "--world", folder.path + "/missing.txt"},
         {"--key", key, "--port", "70000"},
+        {"--key", key, "--port", "0", "--publish", folder.path + "/missing"},
+        {"--key", key, "--port", "0", "--verbose"},
     };
     for (const auto& args : cases) {
         Child c(args);

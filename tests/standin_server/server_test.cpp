@@ -150,7 +150,27 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
         EXPECT_EQ((*head)[0] | ((*head)[1] << 8), 15);
     }
     {
-        // Every frame in pieces still reads whole.
+        RunningServer server("", {"empty-frame"});
+        TestClient client(server.port());
+        ASSERT_TRUE(client.handshake());
+        client.send(bare(30));
+        auto body = client.receive();
+        ASSERT_TRUE(body) << "an empty body still opens";
+        EXPECT_TRUE(body->empty());
+    }
+    {
+        RunningServer server("", {"text-then-close"});
+        TestClient client(server.port());
+        ASSERT_TRUE(client.handshake());
+        auto body = client.receive();
+        ASSERT_TRUE(body);
+        mmo::Reader r(*body);
+        EXPECT_EQ(r.u8(), 2);
+        EXPECT_EQ(r.str(100), "The world is closed for maintenance.");
+        EXPECT_TRUE(client.closedByServer());
+    }
+    {
+        // Every frame sliced into tiny writes still reads whole.
         RunningServer server("", {"split-writes"});
         TestClient client(server.port());
         ASSERT_TRUE(client.handshake());
@@ -269,12 +289,20 @@ TEST(StandinLinks, BadInputEndsOnlyItsOwnConnection) {
         bool secure;
         bool closes;
     };
+    // A length field and L bytes counting up.
+    auto frameOf = [](std::size_t L) {
+        std::vector<u8> f{static_cast<u8>(L), static_cast<u8>(L >> 8)};
+        for (std::size_t i = 0; i < L; ++i) f.push_back(static_cast<u8>(i + 1));
+        return f;
+    };
+    std::vector<u8> zeroKeyHello(36, 0);
+    std::copy_n("ZRV1", 4, zeroKeyHello.begin());
     const std::vector<Case> cases = {
         {"short hello, then the client goes", {'Z', 'R', 'V', '1', 1, 2, 3}, false, false},
-        {"plain frame of length 0", {0, 0}, false, true},
-        {"sealed frame that does not open", {20, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, true, true},
-        {"sealed frame of L = 15", {15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true, true},
-        {"hello of a key that agrees on nothing", {'Z', 'R', 'V', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, true},
+        {"plain frame of length 0", frameOf(0), false, true},
+        {"sealed frame that does not open", frameOf(20), true, true},
+        {"sealed frame of L = 15", frameOf(15), true, true},
+        {"hello of a key that agrees on nothing", zeroKeyHello, false, true},
     };
     for (const Case& c : cases) {
         TestClient bad(server.port());

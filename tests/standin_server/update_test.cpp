@@ -108,6 +108,27 @@ TEST(StandinUpdate, PublishedFolderVerifiesWithTheClientsReader) {
     }
 }
 
+TEST(StandinUpdate, WorldReportsThePublishedBuildUnlessTheScriptNamesOne) {
+    TempFolder folder;
+    folder.write("version.txt", " 2.4.1 \nnotes\n");
+    struct Case {
+        const char* script;
+        const char* build;
+    };
+    for (Case k : {Case{"", "2.4.1"}, Case{"build 9\n", "9"}}) {
+        RunningServer server(k.script, {}, folder.path);
+        TestClient c(server.port());
+        c.send(bare(30));
+        auto status = c.receive();
+        ASSERT_TRUE(status);
+        mmo::Reader r(*status);
+        r.u8();
+        r.u16();
+        r.u16();
+        EXPECT_EQ(r.str(40), k.build);
+    }
+}
+
 TEST(StandinUpdate, NoFolderPublishesAnEmptySignedList) {
     RunningServer server;
     TestClient c(server.port());

@@ -201,6 +201,8 @@ TEST(StandinWorld, SessionTokensGrantedOnceAndConfigured) {
             EXPECT_EQ(textOf(*answer), "Your sign-in has expired. Please log in again.");
             continue;
         }
+        EXPECT_NE(server.log().back().find(k.token == token ? "by=granted-token" : "by=test-token"), std::string::npos)
+            << server.log().back();
         // Signed in by token, the client's requests carry an empty password.
         Entered e = enterWorld(game, "ann", "", "Ann Marie");
         ASSERT_FALSE(e.kinds.empty());

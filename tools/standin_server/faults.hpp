@@ -12,7 +12,9 @@ struct Faults {
     bool closeAfterHello = false;  // the connection is closed right after the hello
     int damageFrame = -1;          // index of the sealed frame (per connection) sent with a flipped bit
     int shortFrame = -1;           // index of the sealed frame replaced by one of L = 15
-    bool splitWrites = false;      // every frame leaves in pieces of one to three bytes
+    int emptyFrame = -1;           // index of the sealed frame whose body is left out (L = 16)
+    bool textThenClose = false;    // right after the handshake: a server text, then the connection ends
+    bool splitWrites = false;      // every frame leaves in writes of one to three bytes
     bool noSeal = false;           // the file list is sent without its seal
     bool badSeal = false;          // the seal's signature is damaged
     bool wrongDigest = false;      // the first file's signed digest is not the file's

@@ -1,5 +1,7 @@
 // zarvo-server: the project's stand-in game server for local play and tests.
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,11 +17,15 @@ namespace {
 const char* kUsage =
     "usage:\n"
     "  zarvo-server [serve] [--host ADDRESS] [--port N] [--key FILE] [--world FILE]\n"
-    "               [--publish FOLDER] [--chunk BYTES] [--log FILE] [--fault NAME]...\n"
+    "               [--publish FOLDER] [--chunk BYTES] [--build TEXT] [--log FILE] [--fault NAME]...\n"
     "      listens on a loopback address (default 127.0.0.1:7171; port 0 picks a free one)\n"
-    "      and prints the port it listens on as the first line of its output\n"
+    "      and prints the port it listens on as the first line of its output; the world\n"
+    "      status reports the build of the script, else the first line of the published\n"
+    "      version.txt\n"
     "  zarvo-server keygen FILE\n"
     "      creates a key file (owner-only) and prints the public key for server.txt\n"
+    "  zarvo-server pubkey FILE\n"
+    "      prints the public key of an existing key file\n"
     "  zarvo-server publish FOLDER --key FILE [--out FILE]   (also: sign)\n"
     "      writes the signed file list of FOLDER (to standard output without --out)\n"
     "  zarvo-server world\n"
@@ -44,12 +50,13 @@ struct Args {
     }
 };
 
-int keygenCommand(Args& args) {
+// keygen creates the key file, pubkey reads it; both print only the public key.
+int keyCommand(Args& args, bool create) {
     std::string path;
-    if (!args.value(path) || args.more()) return fail("keygen takes one key file name");
+    if (!args.value(path) || args.more()) return fail("the command takes one key file name");
     Identity id;
     std::string error;
-    if (!keygen(path, id, error)) return fail(error);
+    if (!(create ? keygen(path, id, error) : loadKeyFile(path, id, error))) return fail(error);
     std::printf("%s\n", id.publicHex().c_str());
     return 0;
 }
@@ -90,13 +97,16 @@ int publishCommand(Args& args) {
 
 int serveCommand(Args& args) {
     ServerOptions options;
-    std::string key = "zarvo-server.key", world, log, option, value;
+    std::string key = "zarvo-server.key", world, log, build, option, value;
     std::vector<std::string> faults;
     long chunk = -1;
     while (args.more()) {
         option = args.next();
-        bool has = args.value(value);
-        if (!has) return fail(option + " needs a value\n" + kUsage);
+        static const char* const known[] = {"--host", "--port", "--key",   "--world", "--publish",
+                                            "--log",  "--build", "--fault", "--chunk"};
+        if (std::find(std::begin(known), std::end(known), option) == std::end(known))
+            return fail("unknown option " + option + "\n" + kUsage);
+        if (!args.value(value)) return fail(option + " needs a value");
         if (option == "--host") options.host = value;
         else if (option == "--port") {
             char* end = nullptr;
@@ -107,13 +117,14 @@ int serveCommand(Args& args) {
         else if (option == "--world") world = value;
         else if (option == "--publish") options.publishFolder = value;
         else if (option == "--log") log = value;
+        else if (option == "--build") build = value;
         else if (option == "--fault") faults.push_back(value);
         else if (option == "--chunk") {
             char* end = nullptr;
             chunk = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end || chunk < 1 || chunk > static_cast<long>(kMaxChunk))
                 return fail("--chunk takes 1 to " + std::to_string(kMaxChunk) + " bytes");
-        } else return fail("unknown option " + option + "\n" + kUsage);
+        }
     }
     std::string error;
     if (!loadKeyFile(key, options.identity, error)) return fail(error);
@@ -128,6 +139,11 @@ int serveCommand(Args& args) {
     for (const std::string& f : faults)
         if (!setFault(options.world.faults, f)) return fail("unknown fault " + f + " (known: " + faultNames() + ")");
     if (chunk > 0) options.world.chunkSize = static_cast<std::size_t>(chunk);
+    if (!build.empty()) {
+        if (build.size() > 40) return fail("a build is at most 40 characters");
+        options.world.build = build;
+        options.world.buildGiven = true;
+    }
 
     RequestLog requestLog;
     if (!log.empty()) {
@@ -168,7 +184,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command == "keygen") return ++args.at, keygenCommand(args);
+    if (command == "keygen" || command == "pubkey") return ++args.at, keyCommand(args, command == "keygen");
     if (command == "publish" || command == "sign") return ++args.at, publishCommand(args);
     if (command == "world") return worldCommand();
     if (command == "serve") ++args.at;

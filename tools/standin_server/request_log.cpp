@@ -8,9 +8,6 @@
 
 namespace standin {
 
-namespace {
-
-// Quoted, with every byte outside printable ASCII (and the quote and backslash) escaped.
 std::string quoted(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -24,6 +21,8 @@ std::string quoted(const std::string& s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 struct Line {
     mmo::Reader& r;

@@ -1,7 +1,8 @@
 #pragma once
 // The request log: every request a client sends, decoded by kind into its
-// fields, as one line, so tests can assert on what a program sent. Passwords
-// and tokens are never written: only whether they were empty.
+// fields, as one line, so tests can assert on what a program sent; between
+// them, lines on what the server made of them (signed in, refused, entered).
+// Passwords and tokens are never written: only whether they were empty.
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -14,6 +15,8 @@ namespace standin {
 // "kind=14 account mode=1 constant=24 account=\"tester\" password=(set) third=\"Aldric\"";
 // a body that does not read ends with " malformed", bytes left over with " extra=N".
 std::string describeRequest(const mmo::u8* body, std::size_t n);
+// Text in double quotes, every byte outside printable ASCII (and '"', '\\') as \xNN.
+std::string quoted(const std::string& s);
 
 class RequestLog {
 public:

@@ -1,5 +1,7 @@
 #include "tools/standin_server/server.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -14,7 +16,7 @@ using asio::ip::tcp;
 namespace {
 // A client that has not finished its hello by then is dropped.
 constexpr auto kHelloTime = std::chrono::seconds(10);
-// Pause between the pieces of a split frame, so they arrive as separate reads.
+// Pause between the writes of a split frame, so they arrive as separate reads.
 constexpr auto kSplitPause = std::chrono::milliseconds(1);
 } // namespace
 
@@ -44,14 +46,16 @@ public:
         server_.forget(this);
     }
 
+    void note(const std::string& line) override { server_.logRequest("conn=" + std::to_string(id_) + " " + line); }
+
     void send(mmo::Writer& frame) override {
         if (mode_ != Mode::Secure && mode_ != Mode::Plain) return;
         frame.fillLength();
         std::vector<u8> wire;
         if (mode_ == Mode::Secure) {
-            channel_.seal(frame.body(), frame.bodySize(), wire);
             const Faults& f = server_.faults();
             const int index = sealedSent_++;
+            channel_.seal(frame.body(), index == f.emptyFrame ? 0 : frame.bodySize(), wire);
             if (index == f.damageFrame) wire.back() ^= 0x01;
             if (index == f.shortFrame) {
                 // A length of 15 with 15 bytes behind it: too short to hold a tag.
@@ -128,6 +132,11 @@ private:
         }
         mode_ = Mode::Secure;
         queue(std::vector<u8>(reply, reply + kReplySize));
+        if (f.textThenClose) {
+            mmo::Writer w = serverText("The world is closed for maintenance.");
+            send(w);
+            closeWhenWritten_ = true;
+        }
     }
 
     void frames() {
@@ -193,9 +202,9 @@ private:
 
     void queue(std::vector<u8> bytes) {
         if (server_.faults().splitWrites) {
-            // Pieces of one, two and three bytes in turn.
-            for (std::size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece % 3 + 1) {
-                const std::size_t n = std::min(piece, bytes.size() - at);
+            // Slices of one, two and three bytes in turn.
+            for (std::size_t at = 0, slice = 1; at < bytes.size(); at += slice, slice = slice % 3 + 1) {
+                const std::size_t n = std::min(slice, bytes.size() - at);
                 pending_.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                       bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
             }
@@ -206,20 +215,29 @@ private:
     }
 
     void writeNext() {
-        if (mode_ == Mode::Closed || pending_.empty()) {
+        if (mode_ == Mode::Closed) return;
+        if (pending_.empty()) {
             writing_ = false;
+            if (closeWhenWritten_) close();
             return;
         }
         writing_ = true;
+        const bool split = server_.faults().splitWrites;
+        // Frames queued meanwhile leave together, so a reader also meets several in one read.
+        inFlight_ = std::move(pending_.front());
+        pending_.pop_front();
+        while (!split && !pending_.empty()) {
+            inFlight_.insert(inFlight_.end(), pending_.front().begin(), pending_.front().end());
+            pending_.pop_front();
+        }
         auto self = shared_from_this();
-        asio::async_write(socket_, asio::buffer(pending_.front()), [self](const std::error_code& ec, std::size_t) {
+        asio::async_write(socket_, asio::buffer(inFlight_), [self, split](const std::error_code& ec, std::size_t) {
             if (self->mode_ == Mode::Closed) return;
             if (ec) {
                 self->close();
                 return;
             }
-            self->pending_.pop_front();
-            if (!self->server_.faults().splitWrites || self->pending_.empty()) {
+            if (!split || self->pending_.empty()) {
                 self->writeNext();
                 return;
             }
@@ -238,7 +256,9 @@ private:
     std::vector<u8> opened_;
     mmo::SecureChannel channel_;
     std::deque<std::vector<u8>> pending_;
+    std::vector<u8> inFlight_;
     bool writing_ = false;
+    bool closeWhenWritten_ = false;
     int sealedSent_ = 0;
     std::shared_ptr<const Publication> publication_;
 };
@@ -271,10 +291,9 @@ bool Server::start(std::string& error) {
         return false;
     }
     port_ = acceptor_.local_endpoint(ec).port();
-    // Checked once at start, so a folder that cannot be published is reported at once.
-    if (!publication()) {
+    // Published once at start, so a folder that cannot be published is reported at once.
+    if (!republish(error)) {
         acceptor_.close(ec);
-        error = "cannot publish " + options_.publishFolder;
         return false;
     }
     accept();
@@ -320,17 +339,29 @@ void Server::logRequest(const std::string& line) {
 }
 
 std::shared_ptr<const Publication> Server::publication() {
-    auto fresh = std::make_shared<Publication>();
     std::string error;
+    if (!republish(error)) std::fprintf(stderr, "zarvo-server: %s; the last list stays\n", error.c_str());
+    return publication_;
+}
+
+bool Server::republish(std::string& error) {
+    auto fresh = std::make_shared<Publication>();
     if (options_.publishFolder.empty()) {
         sealPublication(*fresh, options_.identity, faults_);
     } else if (!publishFolder(options_.publishFolder, options_.identity, faults_, options_.publishExclude, *fresh,
                               error)) {
-        std::fprintf(stderr, "zarvo-server: %s\n", error.c_str());
-        return publication_;
+        return false;
     }
     publication_ = fresh;
-    return publication_;
+    for (std::size_t i = 0; i < fresh->files.size(); ++i) {
+        if (fresh->files[i].path != "version.txt") continue;
+        const std::vector<u8>& bytes = fresh->bytes[i];
+        std::string first(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\n'));
+        while (!first.empty() && std::isspace(static_cast<unsigned char>(first.back()))) first.pop_back();
+        while (!first.empty() && std::isspace(static_cast<unsigned char>(first.front()))) first.erase(first.begin());
+        world_.setPublishedBuild(first);
+    }
+    return true;
 }
 
 } // namespace standin

@@ -54,6 +54,7 @@ public:
 
 private:
     void accept();
+    bool republish(std::string& error);
 
     asio::io_context& io_;
     ServerOptions options_;

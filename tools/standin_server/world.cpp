@@ -7,6 +7,7 @@
 
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
+#include "tools/standin_server/request_log.hpp"
 
 namespace standin {
 
@@ -15,7 +16,6 @@ namespace standin {
 const char* defaultWorldText() {
     return R"(# The stand-in's own world: a clearing round the start with a path, a pond,
 # a cottage with a cellar and a roof, a few animals and two townsfolk.
-build 1.0.0
 clock 720 0
 step-ms 200
 start 100 100 0
@@ -86,7 +86,7 @@ Account* accountNamed(std::vector<Account>& accounts, const std::string& name) {
 }
 
 bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why) {
-    if (record == "build") return static_cast<bool>(in >> w.build) && w.build.size() <= 40;
+    if (record == "build") return (w.buildGiven = static_cast<bool>(in >> w.build)) && w.build.size() <= 40;
     if (record == "step-ms") return readInt(in, w.stepMs, 1, 10000);
     if (record == "clock") return readInt(in, w.clockMinute, 0, 1439) && readInt(in, w.clockDay, 0, 55);
     if (record == "start") return readPos(in, w.start);
@@ -261,6 +261,10 @@ constexpr std::size_t kCharactersPerAccount = 10;
 
 World::World(WorldScript script) : script_(std::move(script)) {}
 
+void World::setPublishedBuild(const std::string& build) {
+    if (!script_.buildGiven && !build.empty()) script_.build = build.substr(0, 40);
+}
+
 bool World::request(Peer& peer, u8 kind, mmo::Reader& body) {
     switch (kind) {
     case 14: accountRequest(peer, body); return true;
@@ -289,7 +293,8 @@ bool World::authorised(const Peer& peer, const Account* account, const std::stri
     return password == account->password;
 }
 
-void World::signIn(Peer& peer, Account& account) {
+void World::signIn(Peer& peer, Account& account, const char* how) {
+    peer.note("signed-in account=" + quoted(account.name) + " by=" + how);
     peer.account = account.name;
     sendCharacters(peer, account);
 }
@@ -301,94 +306,106 @@ void World::sendCharacters(Peer& peer, const Account& account) {
     peer.send(w);
 }
 
+namespace {
+void say(Peer& peer, const std::string& text) {
+    mmo::Writer w = serverText(text);
+    peer.send(w);
+}
+
+void refuse(Peer& peer, const std::string& text) {
+    say(peer, text);
+    peer.note("refused text=" + quoted(text));
+}
+} // namespace
+
 void World::accountRequest(Peer& peer, mmo::Reader& body) {
-    u16 constant = body.u16();
-    u8 mode = body.u8();
-    std::string name = body.str(65535);
+    const u16 constant = body.u16();
+    const u8 mode = body.u8();
+    const std::string name = body.str(65535);
     std::string second = body.str(65535);
     std::string third = body.str(65535);
-    auto reply = [&](const std::string& text) {
-        mmo::Writer w = serverText(text);
-        peer.send(w);
-    };
-    if (!body.ok || constant != 24) {
-        wipeText(second);
-        wipeText(third);
-        return;
-    }
-    if (script_.noAccounts) {
-        reply("This server does not use accounts.");
-    } else if (mode == 2) {
-        if (!validAccountName(name)) reply("Account names are 3 to 20 letters or digits.");
-        else if (findAccount(name)) reply("That account name is taken.");
-        else if (second.size() < 4) reply("Passwords need at least 4 characters.");
-        else {
-            script_.accounts.push_back(Account{name, second, 0, 0, {}});
-            signIn(peer, script_.accounts.back());
-        }
-    } else if (mode == 4) {
-        Account* a = findAccount(name);
-        if (a && peer.account == a->name) grantSession(peer, *a);
-        else reply("Please sign in first.");
-    } else if (mode == 8 || mode == 9) {
-        reply("This server sends no e-mail.");
-    } else if (mode <= 7) {
-        Account* a = findAccount(name);
-        if (!authorised(peer, a, second)) {
-            reply("The account name or password is not correct.");
-        } else if (mode == 0) {
-            signIn(peer, *a);
-        } else if (mode == 1) {
-            auto it = std::find_if(a->characters.begin(), a->characters.end(),
-                                   [&](const Character& c) { return c.summary.name == third; });
-            if (it == a->characters.end()) reply("There is no character of that name on this account.");
-            else if (peer.creatureId) reply("You are already in the world.");
-            else if (online_.count(it->id)) reply("That character is already in the world.");
-            else {
-                peer.account = a->name;
-                enter(peer, static_cast<std::size_t>(a - script_.accounts.data()),
-                      static_cast<std::size_t>(it - a->characters.begin()));
-            }
-        } else if (mode == 3) {
-            bool taken = false;
-            for (const Account& other : script_.accounts)
-                for (const Character& c : other.characters) taken = taken || mmo::toLower(c.summary.name) == mmo::toLower(third);
-            if (!validCharacterName(third)) reply("Character names are 3 to 20 letters.");
-            else if (taken) reply("That name is taken.");
-            else if (a->characters.size() >= kCharactersPerAccount) reply("This account holds as many characters as it may.");
-            else {
-                Character c;
-                c.summary.name = third;
-                c.pos = script_.start;
-                u32 top = 0x40000000;
-                for (const Account& other : script_.accounts)
-                    for (const Character& oc : other.characters) top = std::max(top, oc.id);
-                c.id = top + 1;
-                a->characters.push_back(c);
-                signIn(peer, *a);
-            }
-        } else if (mode == 5) {
-            auto it = std::find_if(a->characters.begin(), a->characters.end(),
-                                   [&](const Character& c) { return c.summary.name == third; });
-            if (it == a->characters.end()) reply("There is no character of that name on this account.");
-            else if (online_.count(it->id)) reply("That character is in the world.");
-            else {
-                a->characters.erase(it);
-                signIn(peer, *a);
-            }
-        } else if (mode == 6) {
-            if (second.empty()) reply("The account name or password is not correct.");
-            else if (third.size() < 4) reply("Passwords need at least 4 characters.");
-            else {
-                a->password = third;
-                reply("Your password has been changed.");
-            }
-        } else if (mode == 7) {
-            reply("This server sends no e-mail.");
-        }
-    }
+    if (body.ok && constant == 24) accountMode(peer, mode, name, second, third);
     wipeText(second);
     wipeText(third);
+}
+
+void World::accountMode(Peer& peer, u8 mode, const std::string& name, const std::string& second,
+                        const std::string& third) {
+    if (script_.noAccounts) return refuse(peer, "This server does not use accounts.");
+    if (mode == 2) return createAccount(peer, name, second);
+    if (mode == 4) {
+        Account* a = findAccount(name);
+        if (a && peer.account == a->name) return grantSession(peer, *a);
+        return refuse(peer, "Please sign in first.");
+    }
+    if (mode >= 7) {
+        if (mode <= 9) refuse(peer, "This server sends no e-mail.");
+        return;
+    }
+    Account* a = findAccount(name);
+    if (!authorised(peer, a, second)) return refuse(peer, "The account name or password is not correct.");
+    switch (mode) {
+    case 0: signIn(peer, *a, "password"); break;
+    case 1: pickCharacter(peer, *a, third); break;
+    case 3: createCharacter(peer, *a, third); break;
+    case 5: deleteCharacter(peer, *a, third); break;
+    case 6:
+        // The old password must be typed; an empty one only proves a token sign-in.
+        if (second.empty()) refuse(peer, "The account name or password is not correct.");
+        else if (third.size() < 4) refuse(peer, "Passwords need at least 4 characters.");
+        else {
+            a->password = third;
+            say(peer, "Your password has been changed.");
+        }
+        break;
+    default: break;
+    }
+}
+
+void World::createAccount(Peer& peer, const std::string& name, const std::string& password) {
+    if (!validAccountName(name)) return refuse(peer, "Account names are 3 to 20 letters or digits.");
+    if (findAccount(name)) return refuse(peer, "That account name is taken.");
+    if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
+    script_.accounts.push_back(Account{name, password, 0, 0, {}});
+    signIn(peer, script_.accounts.back(), "new-account");
+}
+
+void World::pickCharacter(Peer& peer, Account& a, const std::string& character) {
+    auto it = std::find_if(a.characters.begin(), a.characters.end(),
+                           [&](const Character& c) { return c.summary.name == character; });
+    if (it == a.characters.end()) return refuse(peer, "There is no character of that name on this account.");
+    if (peer.creatureId) return refuse(peer, "You are already in the world.");
+    if (online_.count(it->id)) return refuse(peer, "That character is already in the world.");
+    peer.account = a.name;
+    enter(peer, static_cast<std::size_t>(&a - script_.accounts.data()),
+          static_cast<std::size_t>(it - a.characters.begin()));
+}
+
+void World::createCharacter(Peer& peer, Account& a, const std::string& character) {
+    if (!validCharacterName(character)) return refuse(peer, "Character names are 3 to 20 letters.");
+    u32 top = 0x40000000;
+    for (const Account& other : script_.accounts)
+        for (const Character& c : other.characters) {
+            if (mmo::toLower(c.summary.name) == mmo::toLower(character)) return refuse(peer, "That name is taken.");
+            top = std::max(top, c.id);
+        }
+    if (a.characters.size() >= kCharactersPerAccount)
+        return refuse(peer, "This account holds as many characters as it may.");
+    Character c;
+    c.summary.name = character;
+    c.pos = script_.start;
+    c.id = top + 1;
+    a.characters.push_back(c);
+    sendCharacters(peer, a);
+}
+
+void World::deleteCharacter(Peer& peer, Account& a, const std::string& character) {
+    auto it = std::find_if(a.characters.begin(), a.characters.end(),
+                           [&](const Character& c) { return c.summary.name == character; });
+    if (it == a.characters.end()) return refuse(peer, "There is no character of that name on this account.");
+    if (online_.count(it->id)) return refuse(peer, "That character is in the world.");
+    a.characters.erase(it);
+    sendCharacters(peer, a);
 }
 
 void World::grantSession(Peer& peer, const Account& account) {
@@ -397,6 +414,7 @@ void World::grantSession(Peer& peer, const Account& account) {
     Granted g{account.name, {}, now + kTokenLife};
     mmo::randomBytes(g.token.data(), g.token.size());
     granted_.push_back(g);
+    peer.note("granted-session account=" + quoted(account.name));
     mmo::Writer w = gameSession(account.name, g.token.data());
     peer.send(w);
     mmo::crypto::wipe(w.data.data(), w.data.size());
@@ -409,25 +427,26 @@ void World::sessionSignIn(Peer& peer, mmo::Reader& body) {
     body.bytes(token, sizeof token);
     if (!body.ok || constant != 24) return;
     Account* a = script_.noAccounts ? nullptr : findAccount(name);
-    bool valid = false;
+    const char* how = nullptr;
     if (a) {
         for (const SessionToken& t : script_.tokens)
-            if (t.account == a->name && mmo::crypto::equal32(t.token.data(), token)) valid = true;
+            if (mmo::toLower(t.account) == mmo::toLower(a->name) && mmo::crypto::equal32(t.token.data(), token))
+                how = "test-token";
         auto now = std::chrono::steady_clock::now();
-        for (auto it = granted_.begin(); !valid && it != granted_.end(); ++it) {
+        for (auto it = granted_.begin(); !how && it != granted_.end(); ++it) {
             if (it->account == a->name && it->expires > now && mmo::crypto::equal32(it->token.data(), token)) {
-                valid = true;
+                how = "granted-token";
                 granted_.erase(it); // a granted token signs in once
                 break;
             }
         }
     }
     mmo::crypto::wipe(token, sizeof token);
-    if (valid) {
-        signIn(peer, *a);
+    if (how) {
+        signIn(peer, *a, how);
     } else {
-        mmo::Writer w = serverText("Your sign-in has expired. Please log in again.");
-        peer.send(w);
+        say(peer, "Your sign-in has expired. Please log in again.");
+        peer.note("refused session account=" + quoted(name));
     }
 }
 
@@ -468,6 +487,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.light = 2;
 
     peer.creatureId = me.id;
+    peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
     mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, false, 0);
     peer.send(entered);
     mmo::Writer map = mapAround(at, script_.map);
@@ -535,6 +555,7 @@ void World::leave(Peer& peer) {
     const Pos at = self->second.creature.pos;
     const u32 id = self->first;
     online_.erase(self);
+    peer.note("left-world id=" + std::to_string(id));
     for (auto& [other, o] : online_) {
         if (!inView(o.creature.pos, at)) continue;
         mmo::Writer w = creatureGone(id);

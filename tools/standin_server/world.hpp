@@ -41,6 +41,7 @@ struct WorldScript {
     u16 clockMinute = 720;
     u8 clockDay = 0;
     Pos start{100, 100, 0};
+    bool buildGiven = false; // else the world reports the build its update folder publishes
     bool noAccounts = false; // every account request is answered "This server does not use accounts."
     std::size_t chunkSize = kMaxChunk;
     std::vector<Account> accounts;
@@ -62,6 +63,8 @@ class Peer {
 public:
     virtual ~Peer() = default;
     virtual void send(mmo::Writer& frame) = 0;
+    // A line for the request log about what the world made of a request.
+    virtual void note(const std::string& line) = 0;
     std::string account; // signed in to this account; empty before
     u32 creatureId = 0;  // in the world with this creature; 0 outside
 };
@@ -85,6 +88,8 @@ public:
     u16 playersOnline() const { return static_cast<u16>(online_.size()); }
     void setConnections(u16 n) { connections_ = n; }
     const WorldScript& script() const { return script_; }
+    // The build the world status reports, unless the script names one.
+    void setPublishedBuild(const std::string& build);
     // Token sign-in accepts a granted token for this long, once.
     static constexpr std::chrono::minutes kTokenLife{10};
 
@@ -102,13 +107,19 @@ private:
     };
 
     void accountRequest(Peer& peer, mmo::Reader& body);
+    void accountMode(Peer& peer, u8 mode, const std::string& name, const std::string& second,
+                     const std::string& third);
+    void createAccount(Peer& peer, const std::string& name, const std::string& password);
+    void pickCharacter(Peer& peer, Account& account, const std::string& character);
+    void createCharacter(Peer& peer, Account& account, const std::string& character);
+    void deleteCharacter(Peer& peer, Account& account, const std::string& character);
     void sessionSignIn(Peer& peer, mmo::Reader& body);
     void step(Peer& peer, u8 direction);
     void logOut(Peer& peer);
 
     Account* findAccount(const std::string& name);
     bool authorised(const Peer& peer, const Account* account, const std::string& password) const;
-    void signIn(Peer& peer, Account& account);
+    void signIn(Peer& peer, Account& account, const char* how);
     void sendCharacters(Peer& peer, const Account& account);
     void enter(Peer& peer, std::size_t account, std::size_t character);
     void grantSession(Peer& peer, const Account& account);
