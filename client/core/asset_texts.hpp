@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "client/core/text_numbers.hpp"
-#include "client/session/game_tables.hpp" // kSpellCount
 #include "shared/types.hpp"
 
 // One character's cell in font sheet 1.
@@ -38,6 +37,7 @@ struct RoofTable {
     mmo::i32 rows = 0;
 };
 
+inline constexpr int kSpellCount = 89;
 
 struct SpellIcons {
     mmo::i32 size = 64;

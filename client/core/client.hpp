@@ -69,7 +69,6 @@ public:
     void mouseUp(u8 button, float x, float y, bool ctrl);
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
-    std::optional<Direction> walkGoalStep(const CreatureView& own);
     void draw(u64 now);
 
     // --- connection and requests ---
@@ -89,7 +88,6 @@ public:
     void toggleMount();
     void askLogOut();
     void logOut();
-    void showNotice(const std::string& text, Colour colour);
 
     // --- the in-client update ---
     void readUpdateList(mmo::Reader& reader, u64 now);
@@ -448,7 +446,6 @@ public:
     Banner banner;
     std::string statusLine;
     Colour statusColour = 0xFFF0F0F0;
-    u64 statusLineEnd = 0;
     std::string chatLine;
 
     // options window, the frame loop's requests
