@@ -76,6 +76,8 @@ public:
     void send(mmo::Writer& request);
     void startReceive();
     void onReceive(const std::error_code& error, std::size_t n);
+    // The n bytes just read into receiveBlock, cut into frames and dispatched; false when the link broke.
+    bool takeReceived(std::size_t n);
     void onWriteComplete(const std::error_code& error, std::size_t total);
     void connectionLost(const std::string& text);
     void pollNetwork();
