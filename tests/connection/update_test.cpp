@@ -378,7 +378,7 @@ TEST_F(LoopbackUpdate, SealFaultsChangeNothing) {
     }
 }
 
-TEST_F(LoopbackUpdate, FramesArrivingInPiecesStillInstall) {
+TEST_F(LoopbackUpdate, FramesArrivingSplitStillInstall) {
     published.write("AshesOfZarvo", std::string(300, 'Q'));
     StandIn server({"split-writes"}, published.path.string());
     HeadlessClient c;
