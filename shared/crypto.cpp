@@ -149,24 +149,65 @@ bool x25519(u8 shared[32], const u8 secretKey[32], const u8 peerPublic[32]) {
     return sodium_is_zero(shared, 32) == 0;
 }
 
-void blake2b(u8* out, std::size_t outLen, const u8* key, std::size_t keyLen, const u8* data, std::size_t n) {
+namespace detail {
+void blake2bPortable(u8* out, std::size_t outLen, const u8* key, std::size_t keyLen, const u8* data, std::size_t n) {
     Blake2bState s;
     b2Init(s, outLen, key, keyLen);
     b2Update(s, data, n);
     b2Final(s, out);
 }
+} // namespace detail
 
-Blake2bStream::Blake2bStream(std::size_t outLen, const u8* key, std::size_t keyLen) : outLen_(outLen) {
-    b2Init(*new (state_) Blake2bState, outLen, key, keyLen);
+namespace {
+// libsodium's vectorised hash is used wherever it accepts the lengths (it is
+// the same function), the portable one for short outputs and short keys.
+bool sodiumTakes(std::size_t outLen, const u8* key, std::size_t keyLen) {
+    bool keyOk = key == nullptr || keyLen == 0 ||
+                 (keyLen >= crypto_generichash_blake2b_KEYBYTES_MIN && keyLen <= crypto_generichash_blake2b_KEYBYTES_MAX);
+    return keyOk && outLen >= crypto_generichash_blake2b_BYTES_MIN && outLen <= crypto_generichash_blake2b_BYTES_MAX;
+}
+static_assert(sizeof(crypto_generichash_blake2b_state) <= 384);
+} // namespace
+
+void blake2b(u8* out, std::size_t outLen, const u8* key, std::size_t keyLen, const u8* data, std::size_t n) {
+    if (sodiumTakes(outLen, key, keyLen)) {
+        ensureSodium();
+        u8 none = 0;
+        crypto_generichash_blake2b(out, outLen, n ? data : &none, n, keyLen ? key : nullptr, key ? keyLen : 0);
+        return;
+    }
+    detail::blake2bPortable(out, outLen, key, keyLen, data, n);
+}
+
+Blake2bStream::Blake2bStream(std::size_t outLen, const u8* key, std::size_t keyLen)
+    : outLen_(outLen), sodium_(sodiumTakes(outLen, key, keyLen)) {
+    if (sodium_) {
+        ensureSodium();
+        crypto_generichash_blake2b_init(reinterpret_cast<crypto_generichash_blake2b_state*>(state_),
+                                        keyLen ? key : nullptr, key ? keyLen : 0, outLen);
+    } else {
+        b2Init(*new (state_) Blake2bState, outLen, key, keyLen);
+    }
 }
 
 Blake2bStream::~Blake2bStream() { sodium_memzero(state_, sizeof state_); }
 
 void Blake2bStream::update(const u8* data, std::size_t n) {
-    b2Update(*std::launder(reinterpret_cast<Blake2bState*>(state_)), data, n);
+    if (n == 0) return;
+    if (sodium_)
+        crypto_generichash_blake2b_update(reinterpret_cast<crypto_generichash_blake2b_state*>(state_), data, n);
+    else
+        b2Update(*std::launder(reinterpret_cast<Blake2bState*>(state_)), data, n);
 }
 
-void Blake2bStream::final(u8* out) { b2Final(*std::launder(reinterpret_cast<Blake2bState*>(state_)), out); }
+void Blake2bStream::final(u8* out) {
+    if (sodium_) {
+        crypto_generichash_blake2b_final(reinterpret_cast<crypto_generichash_blake2b_state*>(state_), out, outLen_);
+        sodium_memzero(state_, sizeof state_);
+    } else {
+        b2Final(*std::launder(reinterpret_cast<Blake2bState*>(state_)), out);
+    }
+}
 
 void aeadLock(u8* cipher, u8 tag[16], const u8 key[32], const u8 nonce[24], const u8* plain, std::size_t n) {
     ensureSodium();

@@ -26,7 +26,13 @@ public:
 private:
     alignas(64) unsigned char state_[384];
     std::size_t outLen_;
+    bool sodium_;
 };
+
+namespace detail {
+// The portable hash behind every length libsodium refuses; public for the cross-check.
+void blake2bPortable(u8* out, std::size_t outLen, const u8* key, std::size_t keyLen, const u8* data, std::size_t n);
+} // namespace detail
 
 // XChaCha20-Poly1305 with a detached 16-byte tag and no associated data.
 // cipher and plain may be the same buffer.

@@ -73,6 +73,10 @@ TEST(Blake2b, AgreesWithLibsodiumAcrossBlockEdges) {
                           0);
                 EXPECT_EQ(blake(outLen, k, input), ref);
                 EXPECT_EQ(blakeStreamed(outLen, k, input), ref);
+                Bytes portable(outLen);
+                mmo::crypto::detail::blake2bPortable(portable.data(), outLen, k.empty() ? nullptr : k.data(), k.size(),
+                                                     input.data(), n);
+                EXPECT_EQ(portable, ref);
             }
         }
     }

@@ -15,6 +15,19 @@ using namespace mmo;
 namespace fs = std::filesystem;
 
 namespace {
+// The spawned program is not waited for: poll its output until its last line is there.
+std::vector<std::string> waitForLines(const std::string& path, std::size_t count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500; ++i) {
+        lines.clear();
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        if (lines.size() >= count && lines.back().rfind("fds ", 0) == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return lines;
+}
+
 struct TempDir {
     fs::path path;
     TempDir() {
@@ -102,18 +115,12 @@ TEST(Platform, SpawnPassesArgumentsAndFolderWithoutQuoting) {
     std::string out = (dir.path / "probe.txt").string();
     std::string weird = "b \"c\" $(touch pwned) ; \\";
     ASSERT_TRUE(spawn(SPAWN_PROBE, {out, "a", weird}, dir.path.string()));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(out);
-    std::string cwd, a, b, fds;
-    std::getline(in, cwd);
-    std::getline(in, a);
-    std::getline(in, b);
-    std::getline(in, fds);
-    EXPECT_EQ(fs::canonical(cwd), fs::canonical(dir.path));
-    EXPECT_EQ(a, "a");
-    EXPECT_EQ(b, weird);
-    EXPECT_EQ(fds, "fds 0");
+    auto lines = waitForLines(out, 4);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(fs::canonical(lines[0]), fs::canonical(dir.path));
+    EXPECT_EQ(lines[1], "a");
+    EXPECT_EQ(lines[2], weird);
+    EXPECT_EQ(lines[3], "fds 0");
     EXPECT_FALSE(fs::exists(dir.path / "pwned"));
 }
 
@@ -122,8 +129,7 @@ TEST(Platform, SpawnRelativeToFolderAndMissingProgram) {
     fs::copy_file(SPAWN_PROBE, dir.path / "probe");
     std::string out = (dir.path / "rel.txt").string();
     EXPECT_TRUE(spawn("probe", {out}, dir.path.string()));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(waitForLines(out, 2).size(), 2u);
     EXPECT_FALSE(spawn("nothing-here", {}, dir.path.string()));
 }
 
