@@ -5,11 +5,11 @@
 // file) and leaves what it cannot read at its default.
 #include <array>
 #include <istream>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "client/core/text_numbers.hpp"
 #include "shared/types.hpp"
 
 // One character's cell in font sheet 1.
@@ -69,18 +69,3 @@ void readSpellIcons(std::istream& in, SpellIcons& icons);
 void readEffectSheets(std::istream& in, std::map<std::string, EffectSheet>& sheets);
 std::vector<GuidePage> readGuide(std::istream& in);
 void readLinks(std::istream& in, Links& links);
-
-// Stream extraction that saturates a number too long for its type instead of
-// failing (the stream stores the limit and sets failbit), so a run of digits
-// reads as the largest value and reading goes on.
-template <class T>
-bool readNumber(std::istream& in, T& value) {
-    in >> value;
-    if (!in.fail()) return true;
-    if (in.bad()) return false;
-    if (value == std::numeric_limits<T>::max() || value == std::numeric_limits<T>::lowest()) {
-        in.clear(in.rdstate() & ~std::ios::failbit);
-        return true;
-    }
-    return false;
-}

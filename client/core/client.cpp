@@ -1,4 +1,5 @@
 #include "client/core/client.hpp"
+#include "client/core/layout_files.hpp"
 
 std::string serverKeyText;
 bool installedCopy = false;
@@ -19,9 +20,6 @@ void Client::setClassic(bool classic) {
     const bool wanted = !classic;
     if (wanted == newLayout) return;
     newLayout = wanted;
-    floatingPanels.clear();
-    followsDefault.clear();
-    for (float& limit : panelHeightLimit) limit = 0;
-    for (u8& folded : panelFolded) folded = 0;
+    forgetFloatingSections(*this);
     loadLayout();
 }

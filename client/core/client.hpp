@@ -10,12 +10,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "client/core/asset_texts.hpp"
-#include "client/core/sound_player.hpp"
+#include "client/core/sound.hpp"
 #include "client/core/texture.hpp"
 #include "client/session/session_state.hpp"
 #include "client/session/world.hpp"
@@ -169,10 +170,15 @@ public:
     SDL_FRect rightColumnRect{};
     HeadingDrag headingDrag;
     HudFrameState hudFrames;
+    std::array<std::array<float, 2>, kHudFrameCount> hudFrameOffset{};
+    std::array<u8, kHudFrameCount> hudHidden{};
+    std::array<std::array<float, 2>, kActionKeys> keyIconOffset{};
+    u8 trackerCollapsed = 0;
+    u8 firstRun = 0;
     mmo::i32 mapZoomStep = 1;
     SDL_FPoint mapCentre{};
-    std::vector<FloatingPanel> floatingPanels;
-    std::vector<mmo::i32> followsDefault;
+    std::map<mmo::i32, SDL_FPoint> floatingPanels; // section id -> its top left corner
+    std::set<mmo::i32> followsDefault;
     std::vector<ClickTarget> topClicks;
     bool topClicksBlocked = false;
     std::vector<ItemSlotHit> itemSlotHits;
@@ -260,6 +266,8 @@ public:
     std::vector<std::string> characterNames;
     std::vector<CharacterSummary> characterSummaries;
     std::vector<FieldHit> fieldHits;
+    std::string trackingOwner;        // whose line of tracking.txt is loaded
+    std::set<u8> untrackedErrands;    // errands taken off the tracker
     QuestLog questLog;
 
     // the in-client update
@@ -335,7 +343,7 @@ public:
     // interface scale, zoom, section heights, resizing
     mmo::i32 uiScale = 1;
     float viewZoom = 1.0f;
-    float panelHeightLimit[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::map<mmo::i32, float> panelHeightLimit;
     mmo::i32 resizingPanel = -1;
     float resizeTop = 0;
 
@@ -392,8 +400,8 @@ public:
     float mapBoxZoom = 2.0f;
 
     // side-panel columns
-    std::vector<mmo::i32> panelColumns[2] = {{2, 4, 3, 8}, {0, 5, 6, 7, 1}};
-    u8 panelFolded[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::array<std::vector<mmo::i32>, 2> panelColumns{{{2, 4, 3, 8}, {0, 5, 6, 7, 1}}};
+    std::array<u8, kPanelCount> panelFolded{};
 
     // action key bar
     SDL_FRect keyRects[kActionKeys]{};

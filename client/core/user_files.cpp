@@ -1,9 +1,18 @@
-// The per-user files (layout, settings, minimap). Until their readers and
-// writers join the client, the defaults stay and nothing is written.
+// The Client's per-user files: layout, settings and the explored minimap, in
+// the per-user folder of an installed copy (else the working folder).
 #include "client/core/client.hpp"
+#include "client/core/layout_files.hpp"
+#include "client/core/minimap_file.hpp"
+#include "client/core/settings.hpp"
 
-void Client::loadLayout() {}
-void Client::loadSettings() {}
-void Client::saveSettings() {}
-void Client::loadMinimap() {}
-void Client::saveMinimap() {}
+void Client::loadLayout() { loadLayoutFile(userFolder, *this, newLayout); }
+
+void Client::loadSettings() {
+    loadSettingsFile(userFolder, *this, [this](bool classic) { setClassic(classic); });
+}
+
+void Client::saveSettings() { saveSettingsFile(userFolder, *this, !newLayout); }
+
+void Client::loadMinimap() { loadMinimapFile(userFolder, groundMap, receivedAreas); }
+
+void Client::saveMinimap() { saveMinimapFile(userFolder, groundMap); }

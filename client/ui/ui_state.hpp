@@ -86,17 +86,10 @@ struct HeadingDrag {
     float pressX = 0, pressY = 0;
 };
 
-// A side-panel section taken out of its column.
-struct FloatingPanel {
-    mmo::i32 panel = -1;
-    SDL_FRect rect{};
-};
-
 // The frames of the new HUD that the player may move.
 inline constexpr int kHudFrameCount = 6;
 
 struct HudFrameState {
-    SDL_FPoint offset[kHudFrameCount]{};
     mmo::u8 placed[kHudFrameCount]{};
     SDL_FRect drawn[kHudFrameCount]{};
     mmo::i32 dragged = -1;

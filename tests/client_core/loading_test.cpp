@@ -232,7 +232,7 @@ TEST(ClientRecords, SetClassicTwiceChangesNothing) {
     std::unique_ptr<Client> client;
     buildAndCapture(sdl, (dir.path / "assets").string(), &client);
     EXPECT_TRUE(client->newLayout);
-    client->floatingPanels.push_back({3, {}});
+    client->floatingPanels[3] = {10, 20};
     client->setClassic(false); // already the new layout
     EXPECT_EQ(client->floatingPanels.size(), 1u);
     client->panelFolded[2] = 1;

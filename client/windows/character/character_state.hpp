@@ -3,7 +3,6 @@
 // of the client reads or writes. The windows themselves fill in the rest.
 #include <SDL3/SDL_rect.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -83,7 +82,6 @@ struct QuestLog {
     mmo::i32 abandonArmed = -1;
     SDL_FRect closeBox{};
     SDL_FRect rect{};
-    std::set<mmo::u16> tracked;
     SDL_FRect trackerRect{};
 };
 
