@@ -20,6 +20,7 @@
 #include "client/core/texture.hpp"
 #include "client/session/session_state.hpp"
 #include "client/session/world.hpp"
+#include "client/session/world_state.hpp"
 #include "client/ui/ui_state.hpp"
 #include "client/windows/character/character_state.hpp"
 #include "client/windows/commerce/commerce_state.hpp"
@@ -140,6 +141,46 @@ public:
     void socialMenu(const std::string& name, const std::string& guildOfThatWarden,
                     const std::function<void(const std::string&, std::function<void()>)>& add);
 
+    // --- world state, walking, path finding and picking ---
+    void loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8 floor, bool partial);
+    void onMapArea(mmo::Reader& r);        // kind 3
+    void onPartialMapArea(mmo::Reader& r); // kind 4
+    void cullCreatures(const TilePos& centre);
+    void resetTradeAndMarket();
+    void resetGuild();
+    void resetOnEnteringWorld();
+    CreatureView* findCreature(u32 id);
+    CreatureView* findCreatureByName(const std::string& name);
+    std::string ownName();
+    bool isPartyMember(u32 id) const;
+    bool isFriend(const std::string& name) const;
+    bool isIgnored(const std::string& name) const;
+    u32 tileAt(const TilePos& p) const;
+    u64 topThingAt(const TilePos& p) const;
+    TilePos lookTarget(const TilePos& p) const;
+    bool groundAbove(const TilePos& p, int top) const;
+    bool isRockWallAt(const TilePos& p) const;
+    bool isMidStep(const CreatureView& c, u64 now) const;
+    int minuteOfDay(u64 now) const;
+    void onCreatureStep(mmo::Reader& r, u64 now);
+    void onGameClock(mmo::Reader& r, u64 now);
+    int pathStep(const CreatureView& self, u64 now);
+    bool isPathPassable(const TilePos& p) const;
+    void stopWalk(const char* text, u64 now);
+    TilePos screenToTile(float sx, float sy, u8 z) const;
+    SDL_FPoint tileToScreen(float x, float y) const;
+    SDL_FRect creatureRect(const CreatureView& c, u64 now);
+    u32 creatureAt(float sx, float sy, u64 now, bool exactTile, bool npcs);
+    void showNotice(const std::string& text, Colour colour, u64 now);
+    void showBanner(std::string title, std::string subtitle, std::string body, i32 colour, u64 now);
+
+    // --- errand, bestiary and spell-note records ---
+    void onErrandList(mmo::Reader& r, u64 now);
+    void onErrands(const std::vector<Errand>& previous, u64 now);
+    void onNpcMarks(mmo::Reader& r);
+    void onBestiary(mmo::Reader& reader);
+    void onSpellNotes(mmo::Reader& reader);
+
     // ================= state, in order of construction =================
 
     // player trade and market
@@ -231,11 +272,11 @@ public:
     std::function<void(const mmo::Writer&)> requestTap;
 
     // the world as the server describes it
-    std::unordered_map<u64, Tile> groundMap;
+    PositionMap<Tile> groundMap;
     std::vector<ReceivedArea> receivedAreas;
     u8 minimapPending = 0;
     u64 nextMinimapSave = 0;
-    std::unordered_map<u64, std::vector<ItemSlot>> thingsOnTiles;
+    PositionMap<std::vector<ItemSlot>> thingsOnTiles;
     std::unordered_map<u32, CreatureView> creatures;
     u32 attackTarget = 0;
     ItemSlot equipment[10];
@@ -304,7 +345,7 @@ public:
     DeathPicture deathPicture;
 
     // figure labels, side panel, links, privileges
-    std::unordered_map<u64, FigureLabel> figureLabels;
+    PositionMap<FigureLabel> figureLabels;
     std::string sidePanelText;
     u8 sidePanelSelection = 0xFF;
     std::string websiteLink;
@@ -363,7 +404,7 @@ public:
     // chat
     std::deque<ChatLine> chatLog[kChatTabCount];
     mmo::i32 chatTab = 0;
-    std::string banner;
+    Banner banner;
     std::string statusLine;
     Colour statusColour = 0xFFF0F0F0;
     std::string chatLine;
@@ -416,6 +457,23 @@ public:
     float floatingHeights[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     mmo::i32 windowWidth = 1280;
     mmo::i32 windowHeight = 800;
+
+    // walking, path search, picking and the records of the errand windows
+    // (client/session/world_state.hpp); the camera is the world frame's
+    u32 ownStepDuration = 200;
+    PathSearch pathSearch;
+    SDL_FPoint camera{};
+    Notice notice;
+    std::vector<Errand> errands;
+    bool errandListSeen = false;
+    std::vector<ErrandLogEntry> errandLog;
+    std::vector<u8> npcMarkStates;
+    std::map<u16, std::string> spellNotes;
+    std::vector<ErrandDef> errandDefs; // the NPC rows' definitions, two a row
+    // private chat partners (tabs 7..12), unread marks, the log's scroll
+    std::string privateNames[kChatTabCount];
+    u8 chatUnread[kChatTabCount] = {};
+    mmo::i32 chatScroll = 0;
 
     u64 nextStepAt = 0;
     bool noAudio = false;

@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/core/asset_texts.hpp" // kSpellCount
 #include "client/session/game_types.hpp"
-
-inline constexpr int kSpellCount = 89;
 
 // Shapes: 0, 6, 7 healing; 1 blow or bolt; 2 burst round you; 3 beam; 4 wave;
 // 5 blast at a target; 10 making; 8, 9, 11..15 support.

@@ -21,4 +21,5 @@ struct TileMarks {
 struct GameClock {
     mmo::i32 minute = 540;
     mmo::i32 day = 21;
+    mmo::u64 received = 0; // tick the minute came with
 };

@@ -47,13 +47,29 @@ struct PathsWindow {
     SDL_FRect rect{};
 };
 
+struct BestiaryLoot {
+    std::string item;
+    mmo::u16 chance = 0; // tenths of a percent; 0 shows no odds
+};
+
+// One creature kind met. Elements are damage taken in percent (blades, ember,
+// zarvo, the light, storm, rime, gloom); 100 is plain harm.
 struct BestiaryEntry {
+    std::string name;
     mmo::u16 kind = 0;
-    mmo::u32 kills = 0;
+    mmo::u32 killed = 0;
+    mmo::u32 nextBounty = 0; // 0: every bounty paid
+    mmo::u32 health = 0;
+    mmo::u32 experience = 0;
+    mmo::u8 knowledge = 0;   // marks reached, 0..3
+    mmo::u8 elements[7] = {100, 100, 100, 100, 100, 100, 100};
+    std::vector<BestiaryLoot> loot;
 };
 
 struct Bestiary {
     std::vector<BestiaryEntry> entries;
+    mmo::u16 totalKinds = 0;
+    mmo::i32 selected = 0;
 };
 
 struct BestiaryWindow {

@@ -1,0 +1,195 @@
+// The click walk's path search with its passability rules, and the picking
+// that turns a point on the world view into a tile or a creature.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "client/core/client.hpp"
+#include "client/session/game_tables.hpp"
+#include "client/session/items.hpp"
+#include "client/session/passability.hpp"
+#include "shared/files.hpp"
+
+namespace {
+
+constexpr size_t kVisitedCap = 6000;
+constexpr int kSearchRadius = 40;
+constexpr u8 kStartStep = 0xFF;
+
+int pathCost(const TilePos& goal, const TilePos& p) {
+    const int dx = std::abs(goal.x - p.x);
+    const int dy = std::abs(goal.y - p.y);
+    return 2 * std::max(dx, dy) + dx + dy;
+}
+
+} // namespace
+
+bool Client::isPathPassable(const TilePos& p) const {
+    const u32 tile = tileAt(p);
+    if (isBlockingGround(static_cast<u16>(tile & 0xFFFF))) return false;
+    const u16 object = static_cast<u16>(tile >> 16);
+    if (isSolidObject(object)) return false;
+    const u64 key = positionKey(p);
+    if (std::binary_search(pathSearch.creatureTiles.begin(), pathSearch.creatureTiles.end(), key)) return false;
+    if (auto it = thingsOnTiles.find(key); it != thingsOnTiles.end()) {
+        for (const ItemSlot& thing : it->second) {
+            const ItemInfo* info = itemInfo(thing.item);
+            if (info != nullptr && info->object != 0) return false; // furniture placed as an item
+        }
+    }
+    // Stairs, holes and the ring of lamplight carry the walker away: only
+    // entered on purpose, as the goal.
+    if (floorChange(object) != 0 || object == 94) return p == walkGoal;
+    return true;
+}
+
+void Client::stopWalk(const char* text, u64 now) {
+    walkGoalActive = 0;
+    if (text != nullptr) showNotice(text, 0xFFF0F0F0, now);
+}
+
+int Client::pathStep(const CreatureView& self, u64 now) {
+    const TilePos start = self.position;
+    const TilePos goal = walkGoal;
+    if (goal.z != start.z || (goal.x == start.x && goal.y == start.y)) {
+        walkGoalActive = 0;
+        return -1;
+    }
+
+    // Stuck test. A new goal (a click, a follow or a chase moving on) starts
+    // a fresh count, and a stop spends it, so one blocked walk never blocks
+    // the next one from the same tile.
+    PathSearch& search = pathSearch;
+    if (search.hasLast && search.lastFrom == start && search.lastGoal == goal) {
+        if (++search.repeats > 10) {
+            search.repeats = 0;
+            search.hasLast = false;
+            stopWalk("Something is in the way.", now);
+            return -1;
+        }
+    } else {
+        search.repeats = 0;
+    }
+    search.hasLast = true;
+    search.lastFrom = start;
+    search.lastGoal = goal;
+
+    search.creatureTiles.clear();
+    for (const auto& [id, c] : creatures)
+        if (id != self.id && id != ownId) search.creatureTiles.push_back(positionKey(c.position));
+    std::sort(search.creatureTiles.begin(), search.creatureTiles.end());
+
+    search.queue.clear();
+    search.visited.clear();
+    if (search.visited.bucket_count() < 2 * kVisitedCap) search.visited.reserve(2 * kVisitedCap);
+    search.queue.push_back(start);
+    search.visited.emplace(positionKey(start), kStartStep);
+    TilePos best = start;
+    int bestCost = pathCost(goal, start);
+    u8 bestStep = kStartStep;
+
+    for (size_t head = 0; search.visited.size() < kVisitedCap && head < search.queue.size(); ++head) {
+        const TilePos p = search.queue[head];
+        const u8 step = search.visited.find(positionKey(p))->second;
+        const int cost = pathCost(goal, p);
+        if (cost < bestCost) {
+            best = p;
+            bestCost = cost;
+            bestStep = step;
+        }
+        if (p == goal) break;
+        for (u8 d = 0; d < 4; ++d) {
+            const TilePos n = stepTarget(p, d);
+            if (std::abs(n.x - start.x) > kSearchRadius || std::abs(n.y - start.y) > kSearchRadius) continue;
+            const u64 key = positionKey(n);
+            if (search.visited.contains(key) || !isPathPassable(n)) continue;
+            search.visited.emplace(key, step == kStartStep ? d : step);
+            search.queue.push_back(n);
+        }
+    }
+
+    if (best == start) {
+        stopWalk(isPathPassable(goal) ? "There is no way there." : nullptr, now);
+        return -1;
+    }
+    return bestStep;
+}
+
+TilePos Client::screenToTile(float sx, float sy, u8 z) const {
+    const float w = static_cast<float>(viewBaseWidth);
+    const float h = static_cast<float>(viewBaseHeight);
+    const float x = ((sx - viewRect.x) / viewZoom - (w - 32) * 0.5f) / 32 + camera.x;
+    const float y = ((sy - viewRect.y) / viewZoom - (h - 32) * 0.5f) / 32 + camera.y;
+    return {static_cast<i32>(std::floor(x)), static_cast<i32>(std::floor(y)), z};
+}
+
+SDL_FPoint Client::tileToScreen(float x, float y) const {
+    const float w = static_cast<float>(viewBaseWidth);
+    const float h = static_cast<float>(viewBaseHeight);
+    return {((x - camera.x) * 32 + (w - 32) * 0.5f) * viewZoom + viewRect.x,
+            ((y - camera.y) * 32 + (h - 32) * 0.5f) * viewZoom + viewRect.y};
+}
+
+// The sprite's box from its kind's sheet. Mounted riders and the styled
+// scale of some monsters belong to the creature drawing, which refines this.
+SDL_FRect Client::creatureRect(const CreatureView& c, u64 now) {
+    const WalkPoint at = walkPosition(c, now);
+    const float e = viewZoom;
+    const SDL_FPoint tile = tileToScreen(at.x, at.y);
+    const float sx = tile.x + 16 * e;
+    const float sy = tile.y + 23.04f * e;
+    auto it = creatureSheets.find(c.look);
+    if (it == creatureSheets.end()) return {sx, sy, 0, 0};
+    const SpriteSheet& sheet = it->second;
+    return {sx - static_cast<float>(sheet.anchorX) * e, sy - static_cast<float>(sheet.anchorY) * e,
+            static_cast<float>(sheet.frameWidth) * e, static_cast<float>(sheet.frameHeight) * e};
+}
+
+u32 Client::creatureAt(float sx, float sy, u64 now, bool exactTile, bool npcs) {
+    const CreatureView* own = findCreature(ownId);
+    if (own == nullptr) return 0;
+    const u8 floor = own->position.z;
+    auto candidate = [&](const CreatureView& c) {
+        if (c.position.z != floor) return false;
+        return npcs ? c.npc != 0 : (c.player == 0 && c.npc == 0);
+    };
+    // The greatest y is drawn in front; the lowest id settles a tie so the
+    // pick never depends on the map's order.
+    auto better = [](const CreatureView& c, float y, const CreatureView* best, float bestY) {
+        return best == nullptr || y > bestY || (y == bestY && c.id < best->id);
+    };
+
+    const TilePos tile = screenToTile(sx, sy, floor);
+    const CreatureView* best = nullptr;
+    float bestY = 0;
+    for (const auto& [id, c] : creatures) {
+        if (!candidate(c)) continue;
+        const WalkPoint at = walkPosition(c, now);
+        if (static_cast<i32>(std::floor(at.x + 0.5f)) != tile.x || static_cast<i32>(std::floor(at.y + 0.5f)) != tile.y)
+            continue;
+        if (better(c, at.y, best, bestY)) {
+            best = &c;
+            bestY = at.y;
+        }
+    }
+    if (best != nullptr) return best->id;
+    if (exactTile) return 0;
+
+    const float unit = 32 * viewZoom;
+    for (const auto& [id, c] : creatures) {
+        if (!candidate(c)) continue;
+        const WalkPoint at = walkPosition(c, now);
+        const SDL_FPoint corner = tileToScreen(at.x, at.y - 0.6f);
+        SDL_FRect box{corner.x, corner.y, unit, 1.6f * unit};
+        const SDL_FRect sprite = creatureRect(c, now);
+        const SDL_FRect shrunk{sprite.x + 0.2f * sprite.w, sprite.y + 0.12f * sprite.h, 0.6f * sprite.w,
+                               0.84f * sprite.h};
+        if (shrunk.w > 1.2f * unit || shrunk.h > 1.2f * 1.6f * unit) box = shrunk;
+        if (!mmo::pointInRect(box, sx, sy)) continue;
+        if (better(c, at.y, best, bestY)) {
+            best = &c;
+            bestY = at.y;
+        }
+    }
+    return best != nullptr ? best->id : 0;
+}

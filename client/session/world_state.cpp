@@ -1,0 +1,169 @@
+// The world state the server messages write: map areas, culling, the resets
+// on entering the world and the lookups the rest of the client makes.
+#include <algorithm>
+#include <cstdlib>
+
+#include "client/core/client.hpp"
+#include "shared/files.hpp"
+
+namespace {
+
+TilePos readPos(mmo::Reader& r) {
+    TilePos p;
+    p.x = r.i32();
+    p.y = r.i32();
+    p.z = r.u8();
+    return p;
+}
+
+} // namespace
+
+void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8 floor, bool partial) {
+    const int first = r.i8();
+    const int count = r.u8();
+    for (int g = first; g < first + count && r.ok; ++g) {
+        const u8 z = static_cast<u8>(g); // floor -1 is kept as z 0xFF
+        if (minimapPending) receivedAreas.push_back({x, y, columns, rows, g});
+        const u8 hasData = r.u8();
+        if (r.ok && hasData != 0) {
+            for (i32 row = 0; row < rows; ++row) {
+                for (i32 column = 0; column < columns; ++column) {
+                    const u64 key = positionKey({x + column, y + row, z});
+                    Tile tile;
+                    tile.ground = r.u16();
+                    tile.object = r.u16();
+                    auto [it, added] = groundMap.try_emplace(key, tile);
+                    if (!added && (it->second.ground != tile.ground || it->second.object != tile.object)) {
+                        it->second = tile;
+                        added = true;
+                    }
+                    // A roof piece is shaped by the ground round it; a stale one
+                    // would draw over changed ground.
+                    if (added) roofPieceCache.clear();
+                    if (partial && z == floor) thingsOnTiles.erase(key);
+                }
+            }
+        } else {
+            for (i32 row = 0; row < rows; ++row)
+                for (i32 column = 0; column < columns; ++column)
+                    if (groundMap.erase(positionKey({x + column, y + row, z})) != 0) roofPieceCache.clear();
+        }
+    }
+}
+
+void Client::onMapArea(mmo::Reader& r) {
+    const TilePos centre = readPos(r);
+    creatures.clear();
+    thingsOnTiles.clear();
+    loadMapArea(r, centre.x - 9, centre.y - 9, 19, 19, centre.z, false);
+}
+
+void Client::onPartialMapArea(mmo::Reader& r) {
+    const TilePos corner = readPos(r);
+    const i32 columns = r.u8();
+    const i32 rows = r.u8();
+    loadMapArea(r, corner.x, corner.y, columns, rows, corner.z, true);
+}
+
+// The kept window is the 19 x 19 tiles a full map area covers.
+void Client::cullCreatures(const TilePos& centre) {
+    std::erase_if(creatures, [&](const auto& entry) {
+        const CreatureView& c = entry.second;
+        if (c.id == ownId) return false;
+        return c.position.z != centre.z || std::abs(c.position.x - centre.x) > 9 ||
+               std::abs(c.position.y - centre.y) > 9;
+    });
+}
+
+void Client::resetTradeAndMarket() {
+    trade = TradeState{};
+    market = MarketState{};
+}
+
+void Client::resetGuild() {
+    guild = GuildState{};
+    guildNotice = GuildNotice{};
+    friendsList.clear();
+    ignoreList.clear();
+    for (int tab = 7; tab < kChatTabCount; ++tab) {
+        if (privateNames[tab].empty()) continue;
+        privateNames[tab].clear();
+        chatLog[tab].clear();
+        chatUnread[tab] = 0;
+        privateActive[tab - 7] = 0;
+        if (chatTab == tab) {
+            chatTab = 0;
+            chatScroll = 0;
+        }
+    }
+}
+
+void Client::resetOnEnteringWorld() {
+    resetTradeAndMarket();
+    resetGuild();
+    figureLabels.clear();
+    errandListSeen = false;
+}
+
+CreatureView* Client::findCreature(u32 id) {
+    auto it = creatures.find(id);
+    return it == creatures.end() ? nullptr : &it->second;
+}
+
+// The lowest id wins, so the answer never depends on the map's hashing.
+CreatureView* Client::findCreatureByName(const std::string& name) {
+    CreatureView* best = nullptr;
+    for (auto& [id, c] : creatures)
+        if (c.name == name && (best == nullptr || id < best->id)) best = &c;
+    return best;
+}
+
+std::string Client::ownName() {
+    const CreatureView* own = findCreature(ownId);
+    return own ? own->name : std::string();
+}
+
+bool Client::isPartyMember(u32 id) const {
+    return std::find(party.members.begin(), party.members.end(), id) != party.members.end();
+}
+
+bool Client::isFriend(const std::string& name) const {
+    const std::string wanted = mmo::toLower(name);
+    return std::any_of(friendsList.begin(), friendsList.end(),
+                       [&](const FriendEntry& f) { return mmo::toLower(f.name) == wanted; });
+}
+
+bool Client::isIgnored(const std::string& name) const {
+    const std::string wanted = mmo::toLower(name);
+    return std::any_of(ignoreList.begin(), ignoreList.end(),
+                       [&](const std::string& n) { return mmo::toLower(n) == wanted; });
+}
+
+u32 Client::tileAt(const TilePos& p) const {
+    auto it = groundMap.find(positionKey(p));
+    return it == groundMap.end() ? 0 : it->second.word();
+}
+
+u64 Client::topThingAt(const TilePos& p) const {
+    auto it = thingsOnTiles.find(positionKey(p));
+    if (it == thingsOnTiles.end() || it->second.empty()) return 0;
+    return it->second.back().word();
+}
+
+TilePos Client::lookTarget(const TilePos& p) const {
+    constexpr u16 kSignpost = 23;
+    if ((tileAt(p) >> 16) == kSignpost) return p;
+    const TilePos south{p.x, p.y + 1, p.z};
+    if (topThingAt(p) == 0 && (tileAt(south) >> 16) == kSignpost) return south;
+    TilePos none = p;
+    none.z = static_cast<u8>(p.z + 100); // a floor that matches nothing
+    return none;
+}
+
+bool Client::groundAbove(const TilePos& p, int top) const {
+    for (int z = p.z + 1; z <= top; ++z)
+        if ((tileAt({p.x, p.y, static_cast<u8>(z)}) & 0xFFFF) != 0) return true;
+    return false;
+}
+
+bool Client::isRockWallAt(const TilePos& p) const { return (tileAt(p) & 0xFFFF) == 9; }
