@@ -27,7 +27,8 @@ void readObjectArt(std::istream& in, std::map<u16, ObjectArt>& art) {
         ObjectArt a;
         const bool whole = readNumber(in, a.srcX) && readNumber(in, a.srcY) && readNumber(in, a.srcW) &&
                            readNumber(in, a.srcH) && readNumber(in, a.anchorX) && readNumber(in, a.anchorY);
-        art[static_cast<u16>(kind)] = a;
+        // A kind that no u16 holds would land on another kind: ignored.
+        if (kind >= 0 && kind <= 0xFFFF) art[static_cast<u16>(kind)] = a;
         if (!whole) return;
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/session/world.hpp"
+#include "shared/update.hpp"
 
 struct SkillLevel {
     mmo::u16 level = 10;
@@ -99,10 +100,13 @@ struct SpeechBubble {
 
 // The in-client update exchange; there is one per run.
 struct UpdateState {
+    std::vector<mmo::update::RemoteFile> updateList;
     bool listReceived = false;
     mmo::u64 listTime = 0;
+    mmo::update::Seal seal;
     bool sealVerified = false;
     bool downloadStarted = false;
+    std::vector<mmo::update::RemoteFile> fetchList;
     mmo::u64 fetchTotal = 0;
     std::vector<mmo::u8> fileBytes;
     mmo::i32 installedCount = 0;

@@ -4,13 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shared/types.hpp"
-
-using mmo::i32;
-using mmo::u16;
-using mmo::u32;
-using mmo::u64;
-using mmo::u8;
+#include "client/session/game_types.hpp" // ItemSlot and the short integer names
 
 // A tile position; z is the floor (9 bytes on the wire: i32 x, i32 y, u8 z).
 struct TilePos {
@@ -38,14 +32,6 @@ struct Tile {
     u16 ground = 0;
     u16 object = 0;
     u32 word() const { return ground | static_cast<u32>(object) << 16; }
-};
-
-// One stack of things: item id (0 = empty) and count.
-struct ItemSlot {
-    u16 item = 0;
-    u16 count = 0;
-    u32 word() const { return item | static_cast<u32>(count) << 16; }
-    bool operator==(const ItemSlot&) const = default;
 };
 
 // Facing: 0 north, 1 east, 2 south, 3 west.

@@ -37,12 +37,6 @@ struct CodeHit {
     mmo::i32 code = 0;
 };
 
-// 0 automatic, 1 spell, 5 cleared, 6 item; value -1 is nothing bound.
-struct HotkeyBinding {
-    mmo::i32 type = 0;
-    mmo::i32 value = -1;
-};
-
 struct KeyMenuHit {
     SDL_FRect rect{};
     HotkeyBinding binding;

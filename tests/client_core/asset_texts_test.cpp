@@ -36,7 +36,7 @@ TEST(FontText, LongRunOfDigitsSaturates) {
 }
 
 TEST(ObjectText, SameKindTwiceTheSecondWins) {
-    std::istringstream in("7 0 0 32 32 16 30\n7 32 0 32 64 16 60\n8 1 2 3 4 5 6");
+    std::istringstream in("7 0 0 32 32 16 30\n7 32 0 32 64 16 60\n65543 9 9 9 9 9 9\n-1 9 9 9 9 9 9\n8 1 2 3 4 5 6");
     std::map<mmo::u16, ObjectArt> art;
     readObjectArt(in, art);
     ASSERT_EQ(art.size(), 2u);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/client.hpp"
 #include "client/core/frame_loop.hpp"
 #include "support.hpp"
 
@@ -186,4 +187,25 @@ TEST_F(LoopTest, RestartPresentsOneFrameWaitsAndRelaunchesWithTheSameArguments) 
     EXPECT_FALSE(client.restartRequested);
     EXPECT_EQ(client.calls, (std::vector<std::string>{"draw @5000", "present", "delay 600", "relaunch --launched 1",
                                                       "update @5000", "pump", "draw @5000", "present"}));
+}
+
+TEST(ClientLoop, QuitEndsTheRealClientsLoopAfterItsFrame) {
+    Headless sdl;
+    ScratchDir dir;
+    testing::internal::CaptureStderr();
+    Client client(sdl.renderer, (dir.path / "assets").string(), true);
+    testing::internal::GetCapturedStderr();
+    char arg0[] = "client";
+    char* argv[] = {arg0, nullptr};
+    FrameLoop<Client> loop(client, sdl.window, sdl.renderer, 1, argv);
+    int presents = 0;
+    loop.platform.present = [&] { ++presents; };
+    client.scheduledSounds.push_back({0, 10, 1.0f}); // due at once: played and gone in the update
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    SDL_Event e{};
+    e.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&e);
+    loop.run();
+    EXPECT_EQ(presents, 1);
+    EXPECT_TRUE(client.scheduledSounds.empty());
 }

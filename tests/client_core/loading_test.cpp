@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "client/core/client.hpp"
+#include "client/core/client_guards.hpp"
 #include "client/session/creature_kinds.hpp"
 #include "shared/assets.hpp"
 #include "support.hpp"
@@ -275,4 +277,41 @@ TEST(Loading, SealedCopiesOnly) {
     EXPECT_TRUE(client->faceImages.at("smith"));
     ASSERT_EQ(client->guidePages.size(), 1u);
     EXPECT_EQ(client->guidePages[0].title, "Sealed");
+}
+
+TEST(ClientRecords, GlassScopeSetsAndRestoresTheFactor) {
+    Headless sdl;
+    ScratchDir dir;
+    std::unique_ptr<Client> client;
+    buildAndCapture(sdl, (dir.path / "assets").string(), &client);
+    const std::pair<int, float> cases[] = {{0, 1.0f}, {1, 0.78f}, {2, 0.52f}, {3, 0.28f}, {-5, 1.0f}, {9, 0.28f}};
+    for (const auto& [level, factor] : cases) {
+        client->glassLevel = level;
+        client->glassFactor = 0.5f;
+        {
+            GlassScope scope(*client);
+            EXPECT_FLOAT_EQ(client->glassFactor, factor) << level;
+        }
+        EXPECT_FLOAT_EQ(client->glassFactor, 0.5f);
+    }
+}
+
+TEST(ClientRecords, SettingsSaverWritesWhenTheScopeEnds) {
+    Headless sdl;
+    ScratchDir dir;
+    std::unique_ptr<Client> client;
+    buildAndCapture(sdl, (dir.path / "assets").string(), &client);
+    const std::string saved = userFolder;
+    userFolder = dir.path.string() + "/";
+    {
+        SettingsSaver saver(*client);
+        client->volumeSetting = 3;
+        EXPECT_FALSE(dir.has("settings.txt"));
+    }
+    userFolder = saved;
+    ASSERT_TRUE(dir.has("settings.txt"));
+    std::ifstream in(dir.path / "settings.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("volume 3\n"), std::string::npos);
 }

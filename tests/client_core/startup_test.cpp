@@ -121,8 +121,10 @@ struct ProgramRun {
 // platform settings always make it end by itself.
 ProgramRun runClientIn(const ScratchDir& dir, const std::string& env, const std::string& args = "") {
     const std::string errFile = (dir.path / "stderr.txt").string();
-    const std::string cmd = "cd '" + dir.path.string() + "' && env " + env + " ASAN_OPTIONS=detect_leaks=0 '" +
-                            CLIENT_EXE + "' " + args + " 2>'" + errFile + "' >/dev/null";
+    // The per-user folder goes under the scratch folder, never the tester's home.
+    const std::string home = (dir.path / "home").string();
+    const std::string cmd = "cd '" + dir.path.string() + "' && env " + env + " ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" +
+                            home + "' '" + CLIENT_EXE + "' " + args + " 2>'" + errFile + "' >/dev/null";
     ProgramRun r;
     const int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -208,4 +210,14 @@ TEST(StartUp, InstalledCopyIsTidiedBeforeTheWindow) {
     plain.write("AshesOfZarvo.old", "x");
     runClientIn(plain, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer", "--launched 1");
     EXPECT_TRUE(plain.has("AshesOfZarvo.old"));
+}
+
+TEST(StartUp, InstalledCopyGetsItsPerUserFolder) {
+    ScratchDir dir;
+    dir.write("installed.txt", "");
+    runClientIn(dir, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer", "--launched 1");
+    EXPECT_TRUE(dir.has("home/Fallowmere Games/Ashes of Zarvo"));
+    ScratchDir plain;
+    runClientIn(plain, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer", "--launched 1");
+    EXPECT_FALSE(plain.has("home"));
 }

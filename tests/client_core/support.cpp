@@ -1,6 +1,5 @@
 #include "support.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -58,18 +57,3 @@ std::string pngOf(int width, int height, std::uint32_t rgba) {
         for (int c = 0; c < 4; ++c) px[i + c] = static_cast<std::uint8_t>(rgba >> (8 * c));
     return pngOf(width, height, px);
 }
-
-// The headless settings, also when the test runner's environment lacks them.
-namespace {
-struct HeadlessEnvironment : testing::Environment {
-    HeadlessEnvironment() {
-        setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-        setenv("SDL_AUDIO_DRIVER", "dummy", 0);
-        setenv("SDL_RENDER_DRIVER", "software", 0);
-    }
-};
-const auto* const headlessEnvironment = testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
-} // namespace
-
-// The platform layer keeps allocations of its drivers until the process ends.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }

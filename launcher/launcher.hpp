@@ -1,0 +1,208 @@
+#pragma once
+// The launcher's one central object: it owns every piece of launcher state by
+// value, from the window handles to the three connections and the screen.
+#include <SDL3/SDL_keycode.h>
+#include <SDL3/SDL_rect.h>
+#include <SDL3/SDL_render.h>
+#include <SDL3/SDL_video.h>
+#include <asio/io_context.hpp>
+
+#include <deque>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "launcher/draw_kit.hpp"
+#include "launcher/frame_link.hpp"
+#include "launcher/news.hpp"
+#include "shared/types.hpp"
+
+enum class UpdateState : int {
+    NotInstalled = 0, // no installed.txt: files are never updated
+    Connecting = 1,
+    Comparing = 2,
+    Downloading = 3,
+    Ready = 4,
+    Offline = 5,     // retried at retryAt
+    WriteFailed = 6, // retried at retryAt
+    Restarting = 7,  // the launcher replaced itself and restarts at restartAt
+};
+
+enum class SignInState : int { SignedOut = 0, SigningIn = 1, SignedIn = 2 };
+
+// Stored in launcher.txt under "afterplay".
+enum class AfterPlay : int { KeepOpen = 0, Minimise = 1, Close = 2 };
+
+struct SpeedSample {
+    mmo::u64 atMs = 0;
+    mmo::u64 bytesDone = 0;
+};
+
+class Launcher {
+public:
+    float panelBottom = 0;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int argc = 0;
+    char** argv = nullptr; // kept whole for the self-restart
+    asio::io_context io;
+    FrameLink updateLink;
+    FrameLink statusLink;
+    FrameLink accountLink;
+    std::string host = "127.0.0.1";
+    std::string prefPath; // ends with a separator; empty: the working folder
+    std::string serverKeyHex;
+    SignInState signIn = SignInState::SignedOut;
+    bool createMode = false;
+    bool formError = false;
+    bool noAccounts = false;
+    bool awaitingSession = false;
+    bool autoSignIn = false;
+    int focus = 0; // 0 account name, 1 password, 2 repeated password
+    std::string nameField;
+    std::string passwordField;
+    std::string repeatField;
+    std::string accountName;
+    std::string formMessage;
+    mmo::u32 premiumDays = 0;
+    mmo::u32 characterCount = 0;
+    mmo::i64 lampMarks = -1;
+    mmo::u64 nextKeepAliveAt = 0;
+    mmo::u64 sessionAskedAt = 0;
+    mmo::u64 lastKeyAt = 0;
+    mmo::u64 autoSubmitAt = 0;
+    float panelHeight = 0;
+    mmo::u16 port = 7171;
+    bool installed = false;
+    bool running = true;
+    std::ofstream logFile;
+    BitmapFont fonts[7]; // body, body_bold, small, small_bold, label, heading, title
+    Image logo;
+    Image frameImage;
+    Image panelImage;
+    std::vector<Shot> shots;
+    mmo::u64 shotIndex = 0;
+    mmo::i64 prevShotIndex = -1;
+    mmo::u64 shotShownAt = 0;
+    mmo::u64 prevShotShownAt = 0;
+    mmo::u64 fadeStartAt = 0;
+    double shotSeconds = 7.0;
+    NewsLayout newsLayout[2];
+    int newsTab = 0;
+    float newsScroll = 0;
+    float newsScrollTarget = 0;
+    SDL_FRect newsView{};
+    std::string websiteUrl;
+    std::string discordUrl;
+    std::string installedBuild;
+    std::string worldBuild;
+    std::string statusText;
+    int worldState = -1; // -1 not yet known, 0 unreachable, 1 online
+    bool statusReached = false;
+    bool playersKnown = false;
+    mmo::u16 playersOnline = 0;
+    mmo::u64 nextStatusAt = 0;
+    UpdateState updateState = UpdateState::Connecting;
+    // The file list, the files still to fetch, the comparison task and the seal
+    // sit here beside download once the shared update list is in.
+    std::vector<mmo::u8> download;
+    bool sealReceived = false;
+    mmo::u64 sealDeadline = 0;
+    bool listReceived = false;
+    bool installedAny = false;
+    bool selfUpdated = false;
+    bool launcherFilesChanged = false;
+    mmo::u64 bytesTotal = 0;
+    mmo::u64 bytesDone = 0;
+    mmo::u64 retryAt = 0;
+    mmo::u64 restartAt = 0;
+    mmo::u64 filesTotal = 0;
+    std::deque<SpeedSample> speedSamples;
+    float barFill = 0;
+    AfterPlay afterPlay = AfterPlay::Minimise;
+    mmo::u64 startPendingUntil = 0;
+    mmo::u64 playAfterAt = 0;
+    std::vector<std::string> gameArgs;
+    float mouseX = -1;
+    float mouseY = -1;
+    float pressX = 0;
+    float pressY = 0;
+    float clickX = 0;
+    float clickY = 0;
+    float frameSeconds = 0.016f;
+    bool pressed = false;
+    bool clicked = false;
+    mmo::u64 now = 0;
+    mmo::u64 lastTickAt = 0;
+    std::unordered_map<std::string, float> anim;
+
+    Launcher(SDL_Window* window, SDL_Renderer* renderer, int argc, char** argv);
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    // Start-up and frame loop.
+    void configure(const std::string& host, unsigned short port, const std::string& keyHex);
+    void tick(mmo::u64 nowMs);
+    void quit() { running = false; }
+    bool isRunning() const { return running; }
+    bool takeClick(const SDL_FRect& r);
+    int fieldCount() const { return createMode ? 3 : 2; }
+    void setFormMessage(const std::string& text, bool isError);
+
+    // Per-user files and the log.
+    void openLog();
+    void log(const std::string& text);
+    void loadSettings();
+    void saveSettings();
+
+    // Account link, sign-in and game start.
+    void wireAccountLink();
+    void onAccountConnected();
+    void onAccountFrame(mmo::u8 kind, mmo::Reader& body);
+    void onAccountClosed(const std::string& reason);
+    void submitForm();
+    void sendAccountRequest(mmo::u8 mode, const std::string& password);
+    void pressPlay();
+    void startGame(const std::vector<std::string>& extra);
+    void signOut();
+    bool needsSignIn() const;
+
+    // Update, installation and self-restart.
+    void startUpdate();
+    void onUpdateConnected();
+    void patchFrame(mmo::u8 kind, mmo::Reader& body);
+    void onUpdateClosed(const std::string& reason);
+    bool compareReady();
+    void onCompareDone();
+    void refuseUpdate(const std::string& reason);
+    void goOffline();
+    bool canPlay() const;
+
+    // World-status poll.
+    void onStatusConnected();
+    void onStatusFrame(mmo::u8 kind, mmo::Reader& body);
+    void onStatusClosed(const std::string& reason);
+
+    // Screen, news, screenshots and input.
+    void draw();
+    void loadConfig();
+    void loadShot(mmo::u64 index);
+    void keyDown(SDL_Keycode key, SDL_Keymod mods);
+    void textInput(const char* text);
+    void mouseMove(float x, float y);
+    void mouseDown(float x, float y);
+    void mouseUp(float x, float y);
+    void scrollNews(float wheelY);
+
+private:
+    std::string readOptions(); // returns the --sign-in value, which the caller wipes
+    void removeOldFiles();
+    void carouselStep();
+};
+
+// 3 to 20 ASCII letters or digits.
+bool isValidAccountName(const std::string& name);
+bool gameExeExists();
+bool restartLauncher(int argc, char** argv);
+SDL_HitTestResult SDLCALL hitTest(SDL_Window* window, const SDL_Point* point, void* data);

@@ -1,0 +1,67 @@
+#include "launcher/user_files.hpp"
+
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+
+#include "launcher/launcher.hpp"
+#include "shared/files.hpp"
+
+std::string trim(const std::string& text) {
+    const char* space = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(space);
+    return text.substr(first, last - first + 1);
+}
+
+std::string readFirstLine(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return {};
+    std::string line;
+    std::getline(in, line);
+    return trim(line);
+}
+
+void Launcher::openLog() {
+    const std::string path = prefPath + "launcher_log.txt";
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const bool startOver = !ec && size > kLogLimit;
+    logFile.open(path, startOver ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+}
+
+// Support reads this file: no line may carry a password, a session token or a key.
+void Launcher::log(const std::string& text) {
+    if (!logFile.good()) return;
+    logFile << SDL_GetTicks() << ' ' << text << '\n';
+    logFile.flush();
+}
+
+void Launcher::loadSettings() {
+    std::ifstream in(prefPath + "launcher.txt");
+    std::string word;
+    while (in >> word) {
+        if (word == "afterplay") {
+            long long value = 0;
+            in >> value;
+            // A run of digits too long for the type saturates instead of failing.
+            if (in.fail() && (value == LLONG_MAX || value == LLONG_MIN)) in.clear();
+            if (!in) break;
+            afterPlay = static_cast<AfterPlay>(std::clamp<long long>(value, 0, 2));
+        } else if (word == "account") {
+            std::string name;
+            if (!(in >> name)) break;
+            if (isValidAccountName(name)) nameField = name;
+        }
+    }
+}
+
+void Launcher::saveSettings() {
+    std::string text = "afterplay " + std::to_string(static_cast<int>(afterPlay)) + "\n";
+    if (isValidAccountName(nameField)) text += "account " + nameField + "\n";
+    mmo::writeFileAtomic(prefPath + "launcher.txt", text);
+}
