@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kVisitedCap = 6000;
 constexpr int kSearchRadius = 40;
 constexpr u8 kStartStep = 0xFF;
+static_assert(PathSearch::kSide == 2 * kSearchRadius + 1);
 
 int pathCost(const TilePos& goal, const TilePos& p) {
     const int dx = std::abs(goal.x - p.x);
@@ -80,17 +81,23 @@ int Client::pathStep(const CreatureView& self, u64 now) {
     std::sort(search.creatureTiles.begin(), search.creatureTiles.end());
 
     search.queue.clear();
-    search.visited.clear();
-    if (search.visited.bucket_count() < 2 * kVisitedCap) search.visited.reserve(2 * kVisitedCap);
+    search.firstStep.fill(PathSearch::kUnvisited);
+    // Tiles further than the radius are never entered, so the window holds
+    // every tile the search can reach.
+    auto slot = [&](const TilePos& p) -> u8& {
+        return search.firstStep[static_cast<size_t>((p.y - start.y + kSearchRadius) * PathSearch::kSide +
+                                                    (p.x - start.x + kSearchRadius))];
+    };
     search.queue.push_back(start);
-    search.visited.emplace(positionKey(start), kStartStep);
+    slot(start) = kStartStep;
+    search.visited = 1;
     TilePos best = start;
     int bestCost = pathCost(goal, start);
     u8 bestStep = kStartStep;
 
-    for (size_t head = 0; search.visited.size() < kVisitedCap && head < search.queue.size(); ++head) {
+    for (size_t head = 0; search.visited < kVisitedCap && head < search.queue.size(); ++head) {
         const TilePos p = search.queue[head];
-        const u8 step = search.visited.find(positionKey(p))->second;
+        const u8 step = slot(p);
         const int cost = pathCost(goal, p);
         if (cost < bestCost) {
             best = p;
@@ -101,9 +108,10 @@ int Client::pathStep(const CreatureView& self, u64 now) {
         for (u8 d = 0; d < 4; ++d) {
             const TilePos n = stepTarget(p, d);
             if (std::abs(n.x - start.x) > kSearchRadius || std::abs(n.y - start.y) > kSearchRadius) continue;
-            const u64 key = positionKey(n);
-            if (search.visited.contains(key) || !isPathPassable(n)) continue;
-            search.visited.emplace(key, step == kStartStep ? d : step);
+            u8& reached = slot(n);
+            if (reached != PathSearch::kUnvisited || !isPathPassable(n)) continue;
+            reached = step == kStartStep ? d : step;
+            ++search.visited;
             search.queue.push_back(n);
         }
     }

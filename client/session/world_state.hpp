@@ -3,6 +3,7 @@
 // position-keyed maps, the path search's reusable buffers, the errand,
 // bestiary and spell-note records, and the timed notice and banner texts the
 // world logic raises.
+#include <array>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -37,7 +38,12 @@ struct PathSearch {
     i32 repeats = 0;
     std::vector<u64> creatureTiles; // sorted keys of other creatures' tiles
     std::vector<TilePos> queue;
-    PositionMap<u8> visited;        // first step that reaches a tile
+    // First step that reaches each tile of the 81 x 81 window round the
+    // start (kUnvisited where none has yet), and how many tiles it reached.
+    static constexpr int kSide = 81;
+    static constexpr u8 kUnvisited = 0xFE;
+    std::array<u8, kSide * kSide> firstStep{};
+    size_t visited = 0;
 };
 
 // One line of text shown for a while (the notice line above the bars).
