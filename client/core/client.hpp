@@ -6,10 +6,12 @@
 
 #include <asio.hpp>
 #include <array>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "client/core/asset_texts.hpp"
 #include "client/core/sound.hpp"
 #include "client/core/texture.hpp"
+#include "client/session/requests.hpp"
 #include "client/session/session_state.hpp"
 #include "client/session/world.hpp"
 #include "client/session/world_state.hpp"
@@ -37,6 +40,9 @@ extern std::string serverKeyText;
 extern bool installedCopy;
 extern std::string userFolder;
 
+// The step direction of the held arrow and keypad keys, if they give one.
+std::optional<Direction> keyDirection(const bool* keyboard);
+
 // Effect names of every spell, and whether effects.txt has them.
 extern std::array<std::string, kSpellCount> spellEffectNames;
 extern std::array<std::string, kSpellCount> spellBoltNames;
@@ -46,6 +52,8 @@ extern std::array<bool, kSpellCount> spellHasBolt;
 inline constexpr int kCreatureKindCount = 239; // kinds 0..238; 0 is none
 inline constexpr int kPanelCount = 9;
 inline constexpr int kActionKeys = 10;
+// The longest the connect steps (resolve, connect, hello, reply) may block start-up.
+inline constexpr int kConnectBoundMs = 10000;
 
 class Client {
 public:
@@ -62,21 +70,43 @@ public:
     void mouseUp(u8 button, float x, float y, bool ctrl);
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
+    std::optional<Direction> walkGoalStep(const CreatureView& own);
     void draw(u64 now);
 
     // --- connection and requests ---
     bool connect(const std::string& host, u16 port);
     void send(mmo::Writer& request);
+    void startReceive();
+    void onReceive(const std::error_code& error, std::size_t n);
+    void onWriteComplete(const std::error_code& error, std::size_t total);
+    void connectionLost(const std::string& text);
+    void pollNetwork();
+    // Applies one opened message body (kind byte first) at the frame's tick.
+    void dispatch(const u8* body, std::size_t n);
+    void sendUse(const ThingPlace& thing);
+    void sendLook(const TilePos& p);
+    void castSpell(int spell);
+    void sendPartyRequest(u8 kind, u32 creature);
+    void sendPathChoice(u8 subKind, u8 value);
+    void toggleMount();
+    void askLogOut();
+    void logOut();
+    void showNotice(const std::string& text, Colour colour);
+
+    // --- the in-client update ---
+    void readUpdateList(mmo::Reader& reader, u64 now);
+    void readUpdateSeal(mmo::Reader& reader);
+    void readUpdateChunk(mmo::Reader& reader);
+    void checkUpdateWait(u64 now);
+    void startUpdateDownload();
+    void requestNextUpdateFile();
+    void requestUpdateChunk();
+    void installUpdateFile();
+    void refuseUpdate(const char* sentence);
 
     // --- server messages ---
     // Applies one opened message body (kind byte first); now is the tick it arrived.
     void dispatch(std::span<const u8> body, u64 now);
-    void dispatch(std::span<const u8> body);
-
-    // --- the in-client update's messages ---
-    void onUpdateList(mmo::Reader& r, u64 now);
-    void onUpdateSeal(mmo::Reader& r, u64 now);
-    void onUpdateChunk(mmo::Reader& r, u64 now);
 
     // --- short-lived world pictures, chat and notices ---
     void addSplat(const CreatureView& hit, u64 now);
@@ -283,6 +313,11 @@ public:
     std::array<u8, 8192> receiveBlock{};
     std::vector<u8> receiveBuffer;
     std::vector<u8> plainBuffer;
+    // Sealed frames not yet written; the front one is being written.
+    std::deque<std::vector<u8>> writeQueue;
+    std::chrono::milliseconds connectBound{kConnectBoundMs};
+    // The frame's tick while this frame's network completions run.
+    u64 networkNow = 0;
     // Every request passes here before it is sealed and written, so tests
     // see what the client sends.
     std::function<void(const mmo::Writer&)> requestTap;
@@ -300,11 +335,11 @@ public:
     ItemSlot depot[40];
     OpenContainer container;
     PlayerStats stats;
+    MountState mounts;
     ShopWindow shopWindow;
     DepotWindow depotWindow;
     BagContents bags[kBagCount];
     LightTimer lightTimers[10];
-    MountState mounts;
     u8 addonMasks[kOutfitAddonMasks] = {0, 0, 0, 0, 0, 0};
     ProtectionState protection;
     u8 premiumFlag = 0;
@@ -439,6 +474,7 @@ public:
     Banner banner;
     std::string statusLine;
     Colour statusColour = 0xFFF0F0F0;
+    u64 statusLineEnd = 0;
     TimedText centreMessage;
     TimedText lookText;
     TimedText lootPopup;

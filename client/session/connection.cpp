@@ -1,10 +1,167 @@
-// The game server link. Until the connection joins the client, nothing is
-// opened and requests go no further than the tap.
+// The one game server link: connect with a bounded handshake, sealed frames
+// out through a queue (one write at a time, so frames never interleave), and
+// the read loop that cuts frames and hands them to the dispatcher.
 #include "client/core/client.hpp"
+#include "client/session/frames.hpp"
+#include "shared/files.hpp"
 
-bool Client::connect(const std::string& /*host*/, u16 /*port*/) { return false; }
+using asio::ip::tcp;
+
+namespace {
+
+const char* const kNotTheServer = "That is not the server it claims to be. Check that your game is up to date.";
+const char* const kCouldNotReach = "Could not reach the server: ";
+const char* const kLost = "Connection lost.";
+const char* const kBroken = "Connection lost (the server's answer did not check out).";
+
+// A sealed frame's length field holds body + tag in 16 bits.
+constexpr std::size_t kMaxSealedBody = 65535 - kSealTag;
+
+} // namespace
+
+bool Client::connect(const std::string& host, u16 port) {
+    u8 pin[32];
+    auto fail = [this](const std::string& text) {
+        std::error_code ignored;
+        socket.close(ignored);
+        disconnectText = text;
+        linkAlive = false;
+        return false;
+    };
+    if (!mmo::fromHex(serverKeyText, pin, sizeof pin)) return fail(kNotTheServer);
+
+    // The steps run on the I/O context so that one deadline bounds them all.
+    tcp::resolver resolver(ioContext);
+    u8 hello[36];
+    u8 reply[128];
+    std::error_code result;
+    bool done = false;
+    auto finishWith = [&](const std::error_code& ec) {
+        result = ec;
+        done = true;
+    };
+    channel.reset();
+    ioContext.restart();
+    resolver.async_resolve(host, std::to_string(port), [&](const std::error_code& ec, tcp::resolver::results_type found) {
+        if (ec) return finishWith(ec);
+        asio::async_connect(socket, found, [&](const std::error_code& ec2, const tcp::endpoint&) {
+            if (ec2) return finishWith(ec2);
+            std::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            channel.hello(hello);
+            asio::async_write(socket, asio::buffer(hello), [&](const std::error_code& ec3, std::size_t) {
+                if (ec3) return finishWith(ec3);
+                asio::async_read(socket, asio::buffer(reply),
+                                 [&](const std::error_code& ec4, std::size_t) { finishWith(ec4); });
+            });
+        });
+    });
+    ioContext.run_for(connectBound);
+    if (!done) {
+        // The aborted steps still complete, and must before their buffers go.
+        resolver.cancel();
+        std::error_code ignored;
+        socket.close(ignored);
+        ioContext.restart();
+        ioContext.run();
+        result = asio::error::timed_out;
+    }
+    ioContext.restart();
+    if (result) {
+        channel.reset();
+        return fail(kCouldNotReach + result.message());
+    }
+    if (!channel.finish(reply, pin)) {
+        channel.reset();
+        return fail(kNotTheServer);
+    }
+
+    if (installedCopy && !launched) {
+        accountStage = SigningIn;
+        statusText = "Checking for updates...";
+        updateState.listRequested = true;
+        auto request = updateListRequest();
+        send(request);
+    }
+    startReceive();
+    return true;
+}
 
 void Client::send(mmo::Writer& request) {
     request.fillLength();
+    // Nothing can reach a lost link; a dropped request leaves the counters alone.
+    if (!linkAlive) return;
+    if (request.bodySize() > (channel.established ? kMaxSealedBody : 65535)) return;
     if (requestTap) requestTap(request);
+    if (!socket.is_open()) return;
+    std::vector<u8> frame;
+    if (channel.established) {
+        frame.reserve(request.bodySize() + 2 + kSealTag);
+        channel.seal(request.body(), request.bodySize(), frame);
+    } else {
+        frame = request.data;
+    }
+    writeQueue.push_back(std::move(frame));
+    if (writeQueue.size() == 1)
+        asio::async_write(socket, asio::buffer(writeQueue.front()),
+                          [this](const std::error_code& ec, std::size_t total) { onWriteComplete(ec, total); });
+}
+
+void Client::onWriteComplete(const std::error_code& error, std::size_t /*total*/) {
+    writeQueue.pop_front();
+    if (error) connectionLost(kLost);
+    if (!linkAlive) {
+        writeQueue.clear();
+        return;
+    }
+    if (!writeQueue.empty())
+        asio::async_write(socket, asio::buffer(writeQueue.front()),
+                          [this](const std::error_code& ec, std::size_t total) { onWriteComplete(ec, total); });
+}
+
+void Client::startReceive() {
+    socket.async_read_some(asio::buffer(receiveBlock),
+                           [this](const std::error_code& ec, std::size_t n) { onReceive(ec, n); });
+}
+
+void Client::onReceive(const std::error_code& error, std::size_t n) {
+    if (error) {
+        connectionLost(kLost);
+        return;
+    }
+    if (!linkAlive) return; // lost through a write: no more reading
+    receiveBuffer.insert(receiveBuffer.end(), receiveBlock.begin(), receiveBlock.begin() + static_cast<std::ptrdiff_t>(n));
+    const bool whole = takeFrames(receiveBuffer, channel, plainBuffer, [this](const u8* body, std::size_t size) {
+        // A message the client cannot apply is dropped like any other bad message;
+        // the frames after it still arrive.
+        try {
+            dispatch(body, size);
+        } catch (const std::exception&) {
+        }
+    });
+    if (!whole) {
+        connectionLost(kBroken);
+        return;
+    }
+    startReceive();
+}
+
+void Client::connectionLost(const std::string& text) {
+    if (!linkAlive) return;
+    linkAlive = false;
+    if (disconnectText.empty()) disconnectText = lastServerText.empty() ? text : lastServerText;
+    creatures.clear();
+    ownId = 0;
+}
+
+void Client::pollNetwork() {
+    // Restarted first: a context that ran out of work stays stopped until then.
+    ioContext.restart();
+    try {
+        ioContext.poll();
+    } catch (const std::exception&) {
+        // Only the link's own handlers run here; whichever failed, the link
+        // can no longer be trusted to be in step.
+        connectionLost(kLost);
+    }
 }

@@ -1,7 +1,5 @@
 // Client::dispatch: one table entry per server kind. A kind without an entry
 // is ignored and its bytes are not read.
-#include <SDL3/SDL_timer.h>
-
 #include <array>
 
 #include "client/session/server_messages.hpp"
@@ -21,9 +19,9 @@ void errandList(Client& c, u8, mmo::Reader& r, u64 now) { c.onErrandList(r, now)
 void npcMarks(Client& c, u8, mmo::Reader& r, u64) { c.onNpcMarks(r); }
 void bestiary(Client& c, u8, mmo::Reader& r, u64) { c.onBestiary(r); }
 void spellNotes(Client& c, u8, mmo::Reader& r, u64) { c.onSpellNotes(r); }
-void updateList(Client& c, u8, mmo::Reader& r, u64 now) { c.onUpdateList(r, now); }
-void updateSeal(Client& c, u8, mmo::Reader& r, u64 now) { c.onUpdateSeal(r, now); }
-void updateChunk(Client& c, u8, mmo::Reader& r, u64 now) { c.onUpdateChunk(r, now); }
+void updateList(Client& c, u8, mmo::Reader& r, u64 now) { c.readUpdateList(r, now); }
+void updateSeal(Client& c, u8, mmo::Reader& r, u64) { c.readUpdateSeal(r); }
+void updateChunk(Client& c, u8, mmo::Reader& r, u64) { c.readUpdateChunk(r); }
 
 constexpr std::array<MessageHandler, kLastKind + 1> makeTable() {
     std::array<MessageHandler, kLastKind + 1> t{};
@@ -96,4 +94,5 @@ void Client::dispatch(std::span<const u8> body, u64 now) {
     kHandlers[kind](*this, kind, r, now);
 }
 
-void Client::dispatch(std::span<const u8> body) { dispatch(body, SDL_GetTicks()); }
+// The link hands every frame over while the frame's network completions run.
+void Client::dispatch(const u8* body, std::size_t n) { dispatch(std::span<const u8>(body, n), networkNow); }

@@ -25,10 +25,16 @@ struct PlayerStats {
     mmo::u64 knownSpells[2] = {0, 0}; // bit i of word i >> 6: spell index i
     mmo::u16 foodSeconds = 0;
     mmo::u8 order = 0;      // 0..4
-    mmo::u8 conditions = 0; // bit 1 in a fight, bit 2 locked in the protection zone
+    mmo::u8 conditions = 0; // bit 1 in or right after a fight, bit 2 locked in the protection zone
     mmo::u64 received = 0;
     mmo::i32 carried = 0;
     mmo::i32 capacity = 0;
+};
+
+struct MountState {
+    mmo::u32 owned = 0; // bit kind - 1 per owned mount
+    mmo::u8 kind = 0;
+    mmo::u8 riding = 0;
 };
 
 struct PartyMember {
@@ -69,12 +75,6 @@ struct LightTimer {
     mmo::u32 seconds = 0;
 };
 
-struct MountState {
-    mmo::u32 owned = 0; // bit per mount kind
-    mmo::u8 kind = 0;
-    mmo::u8 riding = 0;
-};
-
 inline constexpr int kOutfitAddonMasks = 6;
 
 struct ProtectionState {
@@ -101,12 +101,20 @@ struct SpeechBubble {
 // The in-client update exchange; there is one per run.
 struct UpdateState {
     std::vector<mmo::update::RemoteFile> updateList;
+    // Checked files written beside their old copies as ".new", installed
+    // together once every file of the exchange has checked out.
+    std::vector<std::string> staged;
+    std::string root; // prefix of every local path; empty for the working folder
+    bool listRequested = false;
+    bool finished = false; // refused, timed out or done: later messages are ignored
+    bool waitArmed = false;
+    mmo::u64 waitStart = 0;
     bool listReceived = false;
     mmo::u64 listTime = 0;
     mmo::update::Seal seal;
     bool sealVerified = false;
     bool downloadStarted = false;
-    std::vector<mmo::update::RemoteFile> fetchList;
+    std::vector<mmo::update::RemoteFile> fetchList; // the first is the one in progress
     mmo::u64 fetchTotal = 0;
     std::vector<mmo::u8> fileBytes;
     mmo::i32 installedCount = 0;

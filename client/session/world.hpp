@@ -34,8 +34,17 @@ struct Tile {
     u32 word() const { return ground | static_cast<u32>(object) << 16; }
 };
 
-// Facing: 0 north, 1 east, 2 south, 3 west.
-enum class Direction : u8 { North = 0, East = 1, South = 2, West = 3 };
+// Facing: 0 north, 1 east, 2 south, 3 west. A step may also go diagonally.
+enum class Direction : u8 {
+    North = 0,
+    East = 1,
+    South = 2,
+    West = 3,
+    NorthEast = 4,
+    SouthEast = 5,
+    SouthWest = 6,
+    NorthWest = 7,
+};
 
 // Where a thing is in a request: place 0 the map (then pos), 1 equipment,
 // 2 backpack and the others by slot.

@@ -137,6 +137,7 @@ struct LogoutDialog {
     mmo::u8 open = 0;
     SDL_FRect confirm{}, cancel{}, rect{};
     TilePos exitPosition;
+    mmo::u8 exitKnown = 0; // a ring of lamplight was clicked: log out through it
 };
 
 struct LostItem {

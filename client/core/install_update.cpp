@@ -1,0 +1,196 @@
+// The in-client update: the signed list and its seal, the downloads chunk by
+// chunk, and the install. Every downloaded file is checked and kept beside the
+// old one as ".new"; only when every file of the exchange has checked out are
+// they moved into place, so a refusal leaves the installation as it was.
+#include <filesystem>
+#include <fstream>
+
+#include "client/core/client.hpp"
+#include "shared/files.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kNotVerified = "The update could not be verified. Nothing was changed.";
+const char* const kTimedOut = "The update could not be verified, so nothing was changed.";
+
+constexpr u64 kSealWaitMs = 8000;
+constexpr u32 kProgressFrom = 200000; // larger files show a percentage
+
+bool writeWhole(const std::string& path, const std::vector<u8>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// Moves p.new over p, keeping the old copy as p.old (a running program can be
+// renamed but not overwritten) and the permissions of the file it replaces.
+// On a failed rename whatever was moved goes back, so no file is lost.
+bool installStaged(const std::string& p) {
+    const fs::path target(p), fresh(p + ".new"), old(p + ".old");
+    std::error_code ec;
+    bool moved = false;
+    if (fs::exists(target, ec)) {
+        fs::permissions(fresh, fs::status(target, ec).permissions(), ec);
+        fs::remove(old, ec);
+        fs::rename(target, old, ec);
+        if (ec) {
+            fs::remove(fresh, ec);
+            return false;
+        }
+        moved = true;
+    }
+    fs::rename(fresh, target, ec);
+    if (!ec) return true;
+    std::error_code ignored;
+    if (moved) fs::rename(old, target, ignored);
+    fs::remove(fresh, ignored);
+    return false;
+}
+
+} // namespace
+
+void Client::readUpdateList(mmo::Reader& reader, u64 now) {
+    UpdateState& u = updateState;
+    // Only the list this run asked for counts, and only once per run.
+    if (!u.listRequested || u.finished || u.sealVerified) return;
+    // A fresh list every time: a list that fails to read leaves nothing behind.
+    std::vector<mmo::update::RemoteFile> list;
+    if (!mmo::update::readList(reader, list)) return;
+    u.updateList = std::move(list);
+    u.listReceived = true;
+    u.listTime = now;
+    startUpdateDownload();
+}
+
+void Client::readUpdateSeal(mmo::Reader& reader) {
+    UpdateState& u = updateState;
+    if (!u.listReceived || u.sealVerified || u.finished) return;
+    mmo::update::Seal seal;
+    u8 pin[32];
+    const bool good = mmo::update::readSeal(reader, seal) && mmo::fromHex(serverKeyText, pin, sizeof pin) &&
+                      mmo::update::verifySeal(u.updateList, seal, pin);
+    if (!good) {
+        refuseUpdate(kNotVerified);
+        return;
+    }
+    u.seal = std::move(seal);
+    u.sealVerified = true;
+    startUpdateDownload();
+}
+
+void Client::checkUpdateWait(u64 now) {
+    UpdateState& u = updateState;
+    if (accountStage != SigningIn || !u.listRequested || u.finished || u.sealVerified || u.downloadStarted) return;
+    // The wait runs from the list when it came, else from the first frame
+    // after asking, so a server that never answers cannot hold the screen.
+    if (!u.listReceived && !u.waitArmed) {
+        u.waitArmed = true;
+        u.waitStart = now;
+    }
+    const u64 start = u.listReceived ? u.listTime : u.waitStart;
+    if (now > start + kSealWaitMs) refuseUpdate(kTimedOut);
+}
+
+void Client::refuseUpdate(const char* sentence) {
+    UpdateState& u = updateState;
+    std::error_code ignored;
+    for (const std::string& p : u.staged) fs::remove(p + ".new", ignored);
+    u.staged.clear();
+    u.fetchList.clear();
+    u.fileBytes.clear();
+    u.finished = true;
+    lastServerText = sentence;
+    accountStage = SignIn;
+}
+
+void Client::startUpdateDownload() {
+    UpdateState& u = updateState;
+    if (!u.sealVerified || u.downloadStarted) return;
+    u.downloadStarted = true;
+    u.fetchList = mmo::update::filesToFetch(u.updateList, u.root);
+    u.fetchTotal = u.fetchList.size();
+    if (u.fetchList.empty()) {
+        u.finished = true;
+        accountStage = SignIn;
+        return;
+    }
+    requestNextUpdateFile();
+}
+
+void Client::requestNextUpdateFile() {
+    UpdateState& u = updateState;
+    u.fileBytes.clear();
+    const u64 k = u.fetchTotal - u.fetchList.size() + 1;
+    statusText = "Updating: " + std::to_string(k) + " of " + std::to_string(u.fetchTotal) + "   " +
+                 u.fetchList.front().path;
+    requestUpdateChunk();
+}
+
+void Client::requestUpdateChunk() {
+    UpdateState& u = updateState;
+    const mmo::update::RemoteFile& file = u.fetchList.front();
+    auto request = updateChunkRequest(file.index, static_cast<u32>(u.fileBytes.size()));
+    send(request);
+    if (file.size > kProgressFrom)
+        statusText = "Updating: " + file.path + "   " +
+                     std::to_string(static_cast<u64>(u.fileBytes.size()) * 100 / file.size) + "%";
+}
+
+void Client::readUpdateChunk(mmo::Reader& reader) {
+    UpdateState& u = updateState;
+    if (u.finished || u.fetchList.empty()) return;
+    const u16 index = reader.u16();
+    const u32 offset = reader.u32();
+    const u16 n = reader.u16();
+    if (!reader.ok || index != u.fetchList.front().index || offset != u.fileBytes.size()) return;
+    // A body that runs short keeps what it carried and asks for nothing more.
+    const std::size_t have = std::min<std::size_t>(n, reader.remaining());
+    const std::size_t at = u.fileBytes.size();
+    u.fileBytes.resize(at + have);
+    reader.bytes(u.fileBytes.data() + at, have);
+    if (have < n) return;
+    if (u.fileBytes.size() < u.fetchList.front().size)
+        requestUpdateChunk();
+    else
+        installUpdateFile();
+}
+
+void Client::installUpdateFile() {
+    UpdateState& u = updateState;
+    const mmo::update::RemoteFile file = u.fetchList.front();
+    if (file.index >= u.seal.digests.size() ||
+        mmo::hash256(u.fileBytes.data(), u.fileBytes.size()) != u.seal.digests[file.index]) {
+        refuseUpdate(kNotVerified);
+        return;
+    }
+    u.fetchList.erase(u.fetchList.begin());
+    const std::string p = u.root + mmo::update::localPath(file.path);
+    std::error_code ignored;
+    const fs::path parent = fs::path(p).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ignored);
+    // A file that cannot be written is skipped; the others go on.
+    if (writeWhole(p + ".new", u.fileBytes))
+        u.staged.push_back(p);
+    else
+        fs::remove(p + ".new", ignored);
+    u.fileBytes.clear();
+
+    if (!u.fetchList.empty()) {
+        requestNextUpdateFile();
+        return;
+    }
+    for (const std::string& staged : u.staged)
+        if (installStaged(staged)) ++u.installedCount;
+    u.staged.clear();
+    u.finished = true;
+    if (u.installedCount > 0) {
+        statusText = "Updated. Restarting...";
+        restartRequested = true; // the stage stays 4 so the text shows
+    } else {
+        accountStage = SignIn;
+    }
+}
