@@ -4,17 +4,9 @@
 
 namespace {
 
-// The requests kind 1 sends; their builders are one byte each.
-void sendByte(Client& c, u8 request, u8 value) {
-    mmo::Writer w(request);
-    w.u8(value);
-    c.send(w);
-}
-
-constexpr u8 kFightModeRequest = 16;
-constexpr u8 kStoreRequest = 42;
-constexpr u8 kSecureModeRequest = 60;
 constexpr int kGuideTab = 2;
+
+void sendRequest(Client& c, mmo::Writer request) { c.send(request); }
 
 } // namespace
 
@@ -32,11 +24,11 @@ void enteredWorld(Client& c, u8, mmo::Reader& r, u64) {
     c.bodyFlag = body == 1;
     c.accountStage = InWorld;
     c.minimapPending = 1;
-    sendByte(c, kFightModeRequest, static_cast<u8>(c.fightMode));
+    sendRequest(c, fightModeRequest(static_cast<u8>(c.fightMode)));
     c.deathReport = DeathReport{};
     c.protection.lockEnd = 0;
-    if (!c.secureMode) sendByte(c, kSecureModeRequest, 0);
-    sendByte(c, kStoreRequest, 0);
+    if (!c.secureMode) sendRequest(c, secureModeRequest(false));
+    sendRequest(c, storeStateRequest());
     if (!c.guideSeen && !c.guidePages.empty()) {
         c.optionsOpen = 1;
         c.optionsWindow.tab = kGuideTab;
