@@ -20,6 +20,17 @@ bool landsOn(const Missile& m, const TilePos& p) { return m.toX == p.x && m.toY 
 
 bool justFlying(const Missile& m, u64 now) { return m.start + kMissileLandWindowMs >= now; }
 
+VisualEffect effectAt(u8 kind, i32 x, i32 y, u8 z, u64 start, bool singleTile) {
+    VisualEffect e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.z = z;
+    e.start = start;
+    e.singleTile = singleTile;
+    return e;
+}
+
 void scheduleEffectSound(Client& c, u8 kind, u64 at, float volume) {
     const EffectInfo info = effectInfo(kind, spellHasSheet.data());
     if (info.sound >= 0) c.scheduledSounds.push_back({at, info.sound, volume});
@@ -44,13 +55,7 @@ void visualEffect(Client& c, u8, mmo::Reader& r, u64 now) {
     u64 start = now;
     for (const Missile& m : c.missiles)
         if (m.kind == kind + 16 && landsOn(m, pos) && justFlying(m, now)) start = m.start + m.duration;
-    VisualEffect effect;
-    effect.kind = kind;
-    effect.x = pos.x;
-    effect.y = pos.y;
-    effect.z = pos.z;
-    effect.start = start;
-    c.effects.push_back(effect);
+    c.effects.push_back(effectAt(kind, pos.x, pos.y, pos.z, start, false));
     scheduleEffectSound(c, kind, start, 0.8f);
 }
 
@@ -135,13 +140,8 @@ void areaSpell(Client& c, u8, mmo::Reader& r, u64 now) {
     for (int i = 0; i < n; ++i) {
         const int dx = offsets[i][0];
         const int dy = offsets[i][1];
-        VisualEffect e;
-        e.kind = kind;
-        e.x = origin.x + dx;
-        e.y = origin.y + dy;
-        e.z = origin.z;
-        e.singleTile = true;
-        e.start = t0 + static_cast<u64>(std::max(std::abs(dx), std::abs(dy)) - least) * delay;
+        const u64 start = t0 + static_cast<u64>(std::max(std::abs(dx), std::abs(dy)) - least) * delay;
+        VisualEffect e = effectAt(kind, origin.x + dx, origin.y + dy, origin.z, start, true);
         if (wave && (dx != 0 || dy != 0)) {
             float angle = mainAngle;
             if (spread < half) {
@@ -161,13 +161,7 @@ void areaSpell(Client& c, u8, mmo::Reader& r, u64 now) {
         c.effects.push_back(e);
     }
     if (!wave && n >= 5 && greatest <= 2) {
-        VisualEffect centre;
-        centre.kind = kind;
-        centre.x = origin.x;
-        centre.y = origin.y;
-        centre.z = origin.z;
-        centre.start = t0;
-        centre.singleTile = true;
+        VisualEffect centre = effectAt(kind, origin.x, origin.y, origin.z, t0, true);
         centre.size = static_cast<float>(greatest) * 0.5f + 1.6f;
         c.effects.push_back(centre);
     }

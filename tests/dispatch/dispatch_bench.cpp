@@ -50,15 +50,30 @@ std::vector<std::vector<mmo::u8>> burst() {
     return out;
 }
 
-void DispatchBurst(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_Init(SDL_INIT_VIDEO);
+// A Client on an offscreen window without assets.
+struct HeadlessClient {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_CreateWindowAndRenderer("bench", 320, 200, 0, &window, &renderer);
+    std::unique_ptr<Client> client;
+    HeadlessClient() {
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_CreateWindowAndRenderer("bench", 320, 200, 0, &window, &renderer);
+        client = std::make_unique<Client>(renderer, "no-assets", true);
+    }
+    ~HeadlessClient() {
+        client.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+void DispatchBurst(benchmark::State& state) {
+    HeadlessClient headless;
+    Client* client = headless.client.get();
     {
-        auto client = std::make_unique<Client>(renderer, "no-assets", true);
         const auto messages = burst();
         mmo::u64 now = 1000;
         for (auto _ : state) {
@@ -74,30 +89,19 @@ void DispatchBurst(benchmark::State& state) {
         state.counters["messages/s"] =
             benchmark::Counter(static_cast<double>(state.iterations() * messages.size()), benchmark::Counter::kIsRate);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 BENCHMARK(DispatchBurst)->Unit(benchmark::kMicrosecond);
 
 // One fixed-size kind alone: a health update.
 void DispatchHealth(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_CreateWindowAndRenderer("bench", 320, 200, 0, &window, &renderer);
+    HeadlessClient headless;
+    Client* client = headless.client.get();
     {
-        auto client = std::make_unique<Client>(renderer, "no-assets", true);
         client->creatures[5].id = 5;
         const auto health = Bytes(8).n(5, 4).n(19, 4).n(20, 4).b;
         for (auto _ : state) client->dispatch(health, 1000);
         state.SetItemsProcessed(state.iterations());
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 BENCHMARK(DispatchHealth);
 
