@@ -3,10 +3,27 @@
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "client/core/client.hpp"
+
+// Every allocation of the program is counted, so a benchmark can show that
+// a kind allocates nothing once its lists are warm.
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,17 +109,43 @@ void DispatchBurst(benchmark::State& state) {
 }
 BENCHMARK(DispatchBurst)->Unit(benchmark::kMicrosecond);
 
-// One fixed-size kind alone: a health update.
-void DispatchHealth(benchmark::State& state) {
+// The fixed-size kinds of a fight, with warm lists: health, turn, step,
+// hit, effect, missile, attack target.
+void DispatchFixedSizeKinds(benchmark::State& state) {
     HeadlessClient headless;
     Client* client = headless.client.get();
-    {
-        client->creatures[5].id = 5;
-        const auto health = Bytes(8).n(5, 4).n(19, 4).n(20, 4).b;
-        for (auto _ : state) client->dispatch(health, 1000);
-        state.SetItemsProcessed(state.iterations());
+    for (mmo::u32 id = 5; id <= 6; ++id) {
+        client->creatures[id].id = id;
+        client->creatures[id].position = {100, 100 + static_cast<mmo::i32>(id), 7};
     }
+    const std::vector<std::vector<mmo::u8>> messages = {
+        Bytes(8).n(5, 4).n(19, 4).n(20, 4).b,
+        Bytes(18).n(5, 4).n(2, 1).b,
+        Bytes(7).n(6, 4).pos(100, 106, 7).n(2, 1).n(300, 2).b,
+        Bytes(9).n(5, 4).n(6, 4).n(7, 4).b,
+        Bytes(20).n(10, 1).pos(100, 106, 7).b,
+        Bytes(22).pos(100, 105, 7).pos(100, 106, 7).n(28, 1).b,
+        Bytes(66).n(6, 4).b,
+    };
+    mmo::u64 now = 1000;
+    long allocated = 0;
+    for (auto _ : state) {
+        const long before = allocations.load(std::memory_order_relaxed);
+        for (const auto& m : messages) client->dispatch(m, now);
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+        now += 1000;
+        state.PauseTiming();
+        client->effects.clear();
+        client->missiles.clear();
+        client->floatingTexts.clear();
+        client->splats.clear();
+        client->scheduledSounds.clear();
+        client->creatures[6].position = {100, 100 + 6, 7};
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(messages.size()));
+    state.counters["allocations/burst"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
 }
-BENCHMARK(DispatchHealth);
+BENCHMARK(DispatchFixedSizeKinds);
 
 } // namespace
