@@ -409,3 +409,18 @@ TEST_F(WorldMessages, AreaSpellWaitsForItsMissileAndIgnoresEmptyLists) {
     EXPECT_GE(client->effects[0].start, kNow + 235);
     EXPECT_LT(client->effects[0].start, kNow + 235 + 90);
 }
+
+TEST_F(WorldMessages, FirstEntryOpensTheGuideOnceAndSavesIt) {
+    const std::string savedFolder = userFolder;
+    userFolder = dir.path.string() + "/";
+    client->guidePages.push_back(GuidePage{"Moving", {"Click a tile."}});
+    dispatch(Body(1).u32(77).u8(0));
+    EXPECT_EQ(client->optionsOpen, 1);
+    EXPECT_EQ(client->optionsWindow.tab, 2);
+    EXPECT_EQ(client->guideSeen, 1);
+    EXPECT_TRUE(dir.has("settings.txt"));
+    client->optionsOpen = 0;
+    dispatch(Body(1).u32(77).u8(0));
+    EXPECT_EQ(client->optionsOpen, 0);
+    userFolder = savedFolder;
+}
