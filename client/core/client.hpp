@@ -70,7 +70,6 @@ public:
     void mouseUp(u8 button, float x, float y, bool ctrl);
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
-    std::optional<Direction> walkGoalStep(const CreatureView& own);
     void draw(u64 now);
 
     // --- connection and requests ---
@@ -78,6 +77,8 @@ public:
     void send(mmo::Writer& request);
     void startReceive();
     void onReceive(const std::error_code& error, std::size_t n);
+    // The n bytes just read into receiveBlock, cut into frames and dispatched; false when the link broke.
+    bool takeReceived(std::size_t n);
     void onWriteComplete(const std::error_code& error, std::size_t total);
     void connectionLost(const std::string& text);
     void pollNetwork();
@@ -91,7 +92,6 @@ public:
     void toggleMount();
     void askLogOut();
     void logOut();
-    void showNotice(const std::string& text, Colour colour);
 
     // --- the in-client update ---
     void readUpdateList(mmo::Reader& reader, u64 now);
@@ -474,7 +474,6 @@ public:
     Banner banner;
     std::string statusLine;
     Colour statusColour = 0xFFF0F0F0;
-    u64 statusLineEnd = 0;
     TimedText centreMessage;
     TimedText lookText;
     TimedText lootPopup;

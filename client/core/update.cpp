@@ -41,12 +41,7 @@ std::optional<Direction> keyDirection(const bool* keyboard) {
 
 void Client::update(u64 now, const bool* keyboard) {
     networkNow = now;
-    const auto findOwn = [this]() -> const CreatureView* {
-        const auto it = creatures.find(ownId);
-        return ownId != 0 && it != creatures.end() ? &it->second : nullptr;
-    };
-
-    if (minimapPending && findOwn()) {
+    if (minimapPending && findCreature(ownId)) {
         minimapPending = 0;
         loadMinimap();
     }
@@ -59,24 +54,24 @@ void Client::update(u64 now, const bool* keyboard) {
     checkUpdateWait(now);
     playDueSounds(now);
 
-    const CreatureView* own = findOwn();
+    const CreatureView* own = findCreature(ownId);
     if (!own) return;
 
     if (followTarget != 0) {
-        const auto it = creatures.find(followTarget);
-        if (it == creatures.end() || it->second.position.z != own->position.z) {
+        const CreatureView* followed = findCreature(followTarget);
+        if (!followed || followed->position.z != own->position.z) {
             followTarget = 0;
             walkGoalActive = 0;
-        } else if (chebyshevDistance(it->second.position, own->position) > 1) {
-            walkGoal = it->second.position;
+        } else if (chebyshevDistance(followed->position, own->position) > 1) {
+            walkGoal = followed->position;
             walkGoalActive = 1;
         }
     }
 
-    const auto target = attackTarget != 0 ? creatures.find(attackTarget) : creatures.end();
-    if (chaseMode && target != creatures.end() && !isRangedWeapon(equipment[kHandSlot - 1].item) &&
-        target->second.position.z == own->position.z && chebyshevDistance(target->second.position, own->position) > 1) {
-        walkGoal = target->second.position;
+    const CreatureView* target = attackTarget != 0 ? findCreature(attackTarget) : nullptr;
+    if (chaseMode && target && !isRangedWeapon(equipment[kHandSlot - 1].item) && target->position.z == own->position.z &&
+        chebyshevDistance(target->position, own->position) > 1) {
+        walkGoal = target->position;
         walkGoalActive = 1;
         chasing = true;
     } else if (chasing) {
@@ -91,15 +86,13 @@ void Client::update(u64 now, const bool* keyboard) {
     std::optional<Direction> direction = keyDirection(keyboard);
     if (direction)
         walkGoalActive = 0; // keys cancel a click, follow or chase walk
-    else if (walkGoalActive)
-        direction = walkGoalStep(*own);
+    else if (walkGoalActive) {
+        const int step = pathStep(*own, now);
+        if (step >= 0) direction = static_cast<Direction>(step);
+    }
     if (!direction) return;
 
     auto request = stepRequest(*direction);
     send(request);
     nextStepAt = now + (privileged ? kPrivilegedStepPaceMs : kStepPaceMs);
 }
-
-// The first step of the path towards the walk goal; none until the path
-// search joins the client.
-std::optional<Direction> Client::walkGoalStep(const CreatureView& /*own*/) { return std::nullopt; }

@@ -130,8 +130,16 @@ void Client::onReceive(const std::error_code& error, std::size_t n) {
         return;
     }
     if (!linkAlive) return; // lost through a write: no more reading
+    if (!takeReceived(n)) {
+        connectionLost(kBroken);
+        return;
+    }
+    startReceive();
+}
+
+bool Client::takeReceived(std::size_t n) {
     receiveBuffer.insert(receiveBuffer.end(), receiveBlock.begin(), receiveBlock.begin() + static_cast<std::ptrdiff_t>(n));
-    const bool whole = takeFrames(receiveBuffer, channel, plainBuffer, [this](const u8* body, std::size_t size) {
+    return takeFrames(receiveBuffer, channel, plainBuffer, [this](const u8* body, std::size_t size) {
         // A message the client cannot apply is dropped like any other bad message;
         // the frames after it still arrive.
         try {
@@ -139,11 +147,6 @@ void Client::onReceive(const std::error_code& error, std::size_t n) {
         } catch (const std::exception&) {
         }
     });
-    if (!whole) {
-        connectionLost(kBroken);
-        return;
-    }
-    startReceive();
 }
 
 void Client::connectionLost(const std::string& text) {

@@ -1,23 +1,17 @@
 // The request senders of the session: use, look, cast, party, paths, mount
-// and log-out, and the notice line some of them answer with.
+// and log-out. Those without a time of their own show their notices from the
+// tick of the frame they run in.
 #include "client/core/client.hpp"
 #include "client/session/game_tables.hpp"
 
 namespace {
 
-constexpr u64 kNoticeMs = 3500;
 constexpr Colour kNoticeColour = 0xfff0f0f0;
 constexpr Colour kRefusalColour = 0xff6e96ff;
 constexpr u8 kFightFlag = 1 << 1;
 constexpr u8 kProtectionLockFlag = 1 << 2;
 
 } // namespace
-
-void Client::showNotice(const std::string& text, Colour colour) {
-    statusLine = text;
-    statusColour = colour;
-    statusLineEnd = networkNow + kNoticeMs;
-}
 
 void Client::sendUse(const ThingPlace& thing) {
     auto request = useRequest(thing);
@@ -52,7 +46,7 @@ void Client::toggleMount() {
     for (u8 k = 1; mount == 0 && k <= 4; ++k)
         if (mounts.owned & (1u << (k - 1))) mount = k;
     if (!mounts.riding && mount == 0) {
-        showNotice("You have no mount yet. The stable master in Brannoch sells them.", kNoticeColour);
+        showNotice("You have no mount yet. The stable master in Brannoch sells them.", kNoticeColour, networkNow);
         return;
     }
     auto request = mountRequest(mounts.riding ? 0 : mount);
@@ -61,9 +55,9 @@ void Client::toggleMount() {
 
 void Client::askLogOut() {
     if (stats.conditions & kProtectionLockFlag)
-        showNotice("You are PZ-locked and may not log out yet.", kRefusalColour);
+        showNotice("You are PZ-locked and may not log out yet.", kRefusalColour, networkNow);
     else if (stats.conditions & kFightFlag)
-        showNotice("You may not log out during or right after a fight.", kRefusalColour);
+        showNotice("You may not log out during or right after a fight.", kRefusalColour, networkNow);
     else
         logoutDialog.open = 1;
 }

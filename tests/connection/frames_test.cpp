@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "client/session/frames.hpp"
+#include "support.hpp"
 
 using mmo::u8;
 
@@ -127,4 +128,36 @@ TEST(FrameSplitter, EmptySealedBodyIsDelivered) {
     ASSERT_TRUE(s.feed(c.seal({})));
     ASSERT_EQ(s.delivered.size(), 1u);
     EXPECT_TRUE(s.delivered[0].empty());
+}
+
+TEST(ReceivePath, WarmBuffersAreReusedAndHalfFramesCarryOver) {
+    HeadlessClient c;
+    ChannelPair pair;
+    for (int i = 0; i < 32; ++i) c->channel.recvKey[i] = pair.in.recvKey[i];
+    c->channel.established = true;
+    // A stream of kind 8 frames cut into reads that split frames anywhere.
+    Bytes stream;
+    for (u32 id = 0; id < 3000; ++id) {
+        const Bytes f = pair.seal({8, static_cast<u8>(id), 0, 0, 0, 50});
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    const u8* warmReceive = nullptr;
+    const u8* warmPlain = nullptr;
+    std::size_t at = 0;
+    for (int read = 0; at < stream.size(); ++read) {
+        const std::size_t n = std::min<std::size_t>(1000 + read % 7, stream.size() - at);
+        std::copy(stream.begin() + at, stream.begin() + at + n, c->receiveBlock.begin());
+        at += n;
+        ASSERT_TRUE(c->takeReceived(n));
+        if (read == 2) {
+            c->receiveBuffer.reserve(2 * c->receiveBlock.size());
+            warmReceive = c->receiveBuffer.data();
+            warmPlain = c->plainBuffer.data();
+        } else if (read > 2) {
+            EXPECT_EQ(c->receiveBuffer.data(), warmReceive);
+            EXPECT_EQ(c->plainBuffer.data(), warmPlain);
+        }
+    }
+    EXPECT_TRUE(c->receiveBuffer.empty());
+    EXPECT_EQ(c->channel.recvCounter, 3000u);
 }

@@ -163,8 +163,8 @@ TEST(RequestSenders, ToggleMount) {
         c->toggleMount();
         if (k.expected.empty()) {
             EXPECT_TRUE(c.sent.empty());
-            EXPECT_EQ(c->statusLine, "You have no mount yet. The stable master in Brannoch sells them.");
-            EXPECT_EQ(c->statusColour, 0xfff0f0f0u);
+            EXPECT_EQ(c->notice.text, "You have no mount yet. The stable master in Brannoch sells them.");
+            EXPECT_EQ(c->notice.colour, 0xfff0f0f0u);
         } else {
             ASSERT_EQ(c.sent.size(), 1u);
             EXPECT_EQ(c.sent[0], k.expected);
@@ -189,8 +189,8 @@ TEST(RequestSenders, AskLogOutChecksTheConditionFlags) {
         c->stats.conditions = k.flags;
         c->askLogOut();
         if (k.notice) {
-            EXPECT_EQ(c->statusLine, k.notice) << int(k.flags);
-            EXPECT_EQ(c->statusColour, 0xff6e96ffu);
+            EXPECT_EQ(c->notice.text, k.notice) << int(k.flags);
+            EXPECT_EQ(c->notice.colour, 0xff6e96ffu);
             EXPECT_EQ(c->logoutDialog.open, 0);
         } else {
             EXPECT_EQ(c->logoutDialog.open, 1) << int(k.flags);
