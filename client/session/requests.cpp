@@ -12,17 +12,22 @@ void writeThingPlace(mmo::Writer& w, const ThingPlace& t) {
 
 mmo::Writer requestOf(RequestKind kind) { return mmo::Writer(static_cast<u8>(kind)); }
 
-mmo::Writer stepRequest(Direction direction) {
-    auto w = requestOf(RequestKind::Step);
-    w.u8(static_cast<u8>(direction));
+// The many requests of one field.
+static mmo::Writer withU8(RequestKind kind, u8 value) {
+    auto w = requestOf(kind);
+    w.u8(value);
     return w;
 }
 
-mmo::Writer attackRequest(u32 creature) {
-    auto w = requestOf(RequestKind::Attack);
-    w.u32(creature);
+static mmo::Writer withU32(RequestKind kind, u32 value) {
+    auto w = requestOf(kind);
+    w.u32(value);
     return w;
 }
+
+mmo::Writer stepRequest(Direction direction) { return withU8(RequestKind::Step, static_cast<u8>(direction)); }
+
+mmo::Writer attackRequest(u32 creature) { return withU32(RequestKind::Attack, creature); }
 
 mmo::Writer moveRequest(const ThingPlace& from, const ThingPlace& to, u16 count) {
     auto w = requestOf(RequestKind::Move);
@@ -46,17 +51,9 @@ mmo::Writer sayRequest(u8 channel, const std::string& text) {
     return w;
 }
 
-mmo::Writer turnRequest(Direction direction) {
-    auto w = requestOf(RequestKind::Turn);
-    w.u8(static_cast<u8>(direction));
-    return w;
-}
+mmo::Writer turnRequest(Direction direction) { return withU8(RequestKind::Turn, static_cast<u8>(direction)); }
 
-mmo::Writer greetRequest(u32 npc) {
-    auto w = requestOf(RequestKind::Greet);
-    w.u32(npc);
-    return w;
-}
+mmo::Writer greetRequest(u32 npc) { return withU32(RequestKind::Greet, npc); }
 
 static mmo::Writer shopRequest(RequestKind kind, u32 keeper, u16 item, u16 count) {
     auto w = requestOf(kind);
@@ -81,11 +78,7 @@ mmo::Writer accountRequest(u8 mode, const std::string& account, const std::strin
     return w;
 }
 
-mmo::Writer updateListRequest() {
-    auto w = requestOf(RequestKind::Update);
-    w.u8(0);
-    return w;
-}
+mmo::Writer updateListRequest() { return withU8(RequestKind::Update, 0); }
 
 mmo::Writer updateChunkRequest(u16 fileIndex, u32 offset) {
     auto w = requestOf(RequestKind::Update);
@@ -93,11 +86,7 @@ mmo::Writer updateChunkRequest(u16 fileIndex, u32 offset) {
     return w;
 }
 
-mmo::Writer fightModeRequest(u8 mode) {
-    auto w = requestOf(RequestKind::FightMode);
-    w.u8(mode);
-    return w;
-}
+mmo::Writer fightModeRequest(u8 mode) { return withU8(RequestKind::FightMode, mode); }
 
 mmo::Writer lookRequest(const TilePos& p) {
     auto w = requestOf(RequestKind::Look);
@@ -105,11 +94,7 @@ mmo::Writer lookRequest(const TilePos& p) {
     return w;
 }
 
-mmo::Writer giveUpErrandRequest(u8 errand) {
-    auto w = requestOf(RequestKind::GiveUpErrand);
-    w.u8(errand);
-    return w;
-}
+mmo::Writer giveUpErrandRequest(u8 errand) { return withU8(RequestKind::GiveUpErrand, errand); }
 
 mmo::Writer outfitRequest(u16 outfit, const std::array<u8, 4>& colours, u8 addons) {
     auto w = requestOf(RequestKind::Outfit);
@@ -119,17 +104,9 @@ mmo::Writer outfitRequest(u16 outfit, const std::array<u8, 4>& colours, u8 addon
     return w;
 }
 
-mmo::Writer mountRequest(u8 mount) {
-    auto w = requestOf(RequestKind::Mount);
-    w.u8(mount);
-    return w;
-}
+mmo::Writer mountRequest(u8 mount) { return withU8(RequestKind::Mount, mount); }
 
-mmo::Writer inspectRequest(u32 creature) {
-    auto w = requestOf(RequestKind::Inspect);
-    w.u32(creature);
-    return w;
-}
+mmo::Writer inspectRequest(u32 creature) { return withU32(RequestKind::Inspect, creature); }
 
 mmo::Writer logOutRequest() { return requestOf(RequestKind::LogOut); }
 
@@ -139,11 +116,7 @@ mmo::Writer partyRequest(RequestKind kind, u32 creature) {
     return w;
 }
 
-mmo::Writer craftRequest(u8 recipe) {
-    auto w = requestOf(RequestKind::Craft);
-    w.u8(recipe);
-    return w;
-}
+mmo::Writer craftRequest(u8 recipe) { return withU8(RequestKind::Craft, recipe); }
 
 mmo::Writer sessionRequest(const std::string& account, const u8 token[32]) {
     auto w = requestOf(RequestKind::SessionSignIn);
@@ -151,11 +124,7 @@ mmo::Writer sessionRequest(const std::string& account, const u8 token[32]) {
     return w;
 }
 
-mmo::Writer storeStateRequest() {
-    auto w = requestOf(RequestKind::Store);
-    w.u8(0);
-    return w;
-}
+mmo::Writer storeStateRequest() { return withU8(RequestKind::Store, 0); }
 
 mmo::Writer storeBuyRequest(u8 storeItem, u32 price, const std::string& text) {
     auto w = requestOf(RequestKind::Store);
@@ -216,17 +185,9 @@ mmo::Writer marketTakeRequest(u32 offer, u32 amount, u32 price) {
     return w;
 }
 
-mmo::Writer marketCancelRequest(u32 offer) {
-    auto w = requestOf(RequestKind::MarketCancel);
-    w.u32(offer);
-    return w;
-}
+mmo::Writer marketCancelRequest(u32 offer) { return withU32(RequestKind::MarketCancel, offer); }
 
-mmo::Writer secureModeRequest(bool on) {
-    auto w = requestOf(RequestKind::SecureMode);
-    w.u8(on ? 1 : 0);
-    return w;
-}
+mmo::Writer secureModeRequest(bool on) { return withU8(RequestKind::SecureMode, on ? 1 : 0); }
 
 mmo::Writer pathsRequest(u8 subKind, u8 value) {
     auto w = requestOf(RequestKind::Paths);

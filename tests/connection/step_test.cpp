@@ -200,7 +200,7 @@ TEST(WalkGoal, ClickGoalSurvivesWhileNotChasing) {
 
 TEST(FrameUpdate, MinimapIsFirstSaved120000MsAfterEnteringTheWorld) {
     ScratchDir dir;
-    userFolder = dir.root();
+    userFolder = rootOf(dir);
     World w;
     w->groundMap[positionKey({100, 100, 7})] = Tile{1, 0};
     w->nextMinimapSave = 0;

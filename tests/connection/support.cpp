@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -16,20 +15,13 @@ standin::Identity testIdentity() {
 }
 
 HeadlessClient::HeadlessClient() {
-    if (!SDL_Init(SDL_INIT_VIDEO)) ADD_FAILURE() << SDL_GetError();
-    if (!SDL_CreateWindowAndRenderer("test", 640, 480, 0, &window, &renderer)) ADD_FAILURE() << SDL_GetError();
     serverKeyText = testIdentity().publicHex();
     installedCopy = false;
-    client = std::make_unique<Client>(renderer, "assets", true);
+    client = std::make_unique<Client>(platform.renderer, "assets", true);
     client->requestTap = [this](const mmo::Writer& w) { sent.emplace_back(w.body(), w.body() + w.bodySize()); };
 }
 
-HeadlessClient::~HeadlessClient() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-    client.reset();
-}
+HeadlessClient::~HeadlessClient() = default;
 
 bool HeadlessClient::frameUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 5000; ++i) {
@@ -80,31 +72,14 @@ bool StandIn::logHas(const std::string& text) const {
     return false;
 }
 
-ScratchDir::ScratchDir() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("connection_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path);
-}
+std::string rootOf(const ScratchDir& dir) { return dir.path.string() + "/"; }
 
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-}
-
-void ScratchDir::write(const std::string& relative, const std::string& contents) const {
-    const fs::path p = path / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << contents;
-}
-
-std::string ScratchDir::read(const std::string& relative) const {
-    std::ifstream in(path / relative, std::ios::binary);
+std::string readIn(const ScratchDir& dir, const std::string& relative) {
+    std::ifstream in(dir.path / relative, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
-
-bool ScratchDir::has(const std::string& relative) const { return fs::exists(path / relative); }
 
 u16 closedPort() {
     asio::io_context io;
@@ -113,18 +88,3 @@ u16 closedPort() {
     a.close();
     return port;
 }
-
-// The headless settings, also when the runner's environment lacks them.
-namespace {
-struct HeadlessEnvironment : testing::Environment {
-    HeadlessEnvironment() {
-        setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-        setenv("SDL_AUDIO_DRIVER", "dummy", 0);
-        setenv("SDL_RENDER_DRIVER", "software", 0);
-    }
-};
-const auto* const headlessEnvironment = testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
-} // namespace
-
-// The platform layer keeps allocations of its drivers until the process ends.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }

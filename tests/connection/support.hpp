@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../client_core/support.hpp" // ScratchDir, Headless and the headless environment
 #include "client/core/client.hpp"
 #include "tools/standin_server/server.hpp"
 
@@ -30,9 +31,8 @@ public:
     bool frameUntil(const std::function<bool()>& done);
     void frames(int n);
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<Client> client;
+    std::unique_ptr<Client> client; // destroyed after the platform layer, as in the program
+    Headless platform;
     std::vector<std::vector<u8>> sent;
     bool keys[SDL_SCANCODE_COUNT] = {};
     u64 now = 1000;
@@ -57,16 +57,9 @@ private:
     u16 port_ = 0;
 };
 
-// A scratch folder, removed with everything in it when the test ends.
-struct ScratchDir {
-    ScratchDir();
-    ~ScratchDir();
-    std::filesystem::path path;
-    std::string root() const { return path.string() + "/"; }
-    void write(const std::string& relative, const std::string& contents) const;
-    std::string read(const std::string& relative) const;
-    bool has(const std::string& relative) const;
-};
+// A scratch folder's path with the separator the update's root wants, and a file's bytes.
+std::string rootOf(const ScratchDir& dir);
+std::string readIn(const ScratchDir& dir, const std::string& relative);
 
 // A loopback port where nothing listens (bound, then released).
 u16 closedPort();

@@ -1,0 +1,60 @@
+// The restart after an update: the running program again, with the same
+// arguments, in its own folder. The test program relaunches itself as the
+// probe below, which writes down where and with what it was started.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "client/core/frame_loop.hpp"
+#include "shared/platform.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kProbeOut = "ZARVO_RELAUNCH_PROBE_OUT";
+}
+
+// As the relaunched program, the test program only writes down its folder
+// and its arguments, then ends before any test runs.
+const bool probed = [] {
+    const char* out = std::getenv(kProbeOut);
+    if (!out) return false;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) std::_Exit(1);
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::ofstream f(std::string(out) + ".tmp");
+    f << cwd << "\n";
+    for (std::string arg; std::getline(cmdline, arg, '\0');) f << arg << "\n";
+    f.close();
+    std::rename((std::string(out) + ".tmp").c_str(), out);
+    std::_Exit(0);
+}();
+
+TEST(Relaunch, StartsTheSameProgramWithTheSameArgumentsInItsFolder) {
+    const fs::path out = fs::temp_directory_path() / ("relaunch_" + std::to_string(getpid()) + ".txt");
+    setenv(kProbeOut, out.c_str(), 1);
+    std::string self = mmo::exePath();
+    std::string filter = "--gtest_filter=None";
+    std::string spaced = "an argument with spaces; and $(no shell)";
+    char* argv[] = {self.data(), filter.data(), spaced.data(), nullptr};
+    ASSERT_TRUE(relaunch(3, argv));
+    unsetenv(kProbeOut);
+
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::error_code ignored;
+    fs::remove(out, ignored);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], fs::path(self).parent_path().string());
+    EXPECT_EQ(lines[1], self);
+    EXPECT_EQ(lines[2], filter);
+    EXPECT_EQ(lines[3], spaced);
+}
