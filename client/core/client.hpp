@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -81,6 +82,7 @@ public:
     void onWriteComplete(const std::error_code& error, std::size_t total);
     void connectionLost(const std::string& text);
     void pollNetwork();
+    // Applies one opened message body (kind byte first) at the frame's tick.
     void dispatch(const u8* body, std::size_t n);
     void sendUse(const ThingPlace& thing);
     void sendLook(const TilePos& p);
@@ -101,6 +103,15 @@ public:
     void requestUpdateChunk();
     void installUpdateFile();
     void refuseUpdate(const char* sentence);
+
+    // --- server messages ---
+    // Applies one opened message body (kind byte first); now is the tick it arrived.
+    void dispatch(std::span<const u8> body, u64 now);
+
+    // --- short-lived world pictures, chat and notices ---
+    void addSplat(const CreatureView& hit, u64 now);
+    void addChatLine(int tab, const std::string& text, Colour colour);
+    bool channelChat(u8 channel, const std::string& speaker, const std::string& text);
 
     // --- layout, settings and per-user files ---
     void setClassic(bool classic);
@@ -263,7 +274,7 @@ public:
     mmo::i32 glassLevel = 2;
 
     // splats, cloud sprite, sheet caches, wanderer gear sheets, tint caches
-    std::vector<Splat> splats;
+    std::deque<Splat> splats;
     Texture splatSheet;
     std::map<std::string, std::unique_ptr<SpriteSheet>> sheetCache;
     std::string gearSheetNames[10][2];
@@ -277,7 +288,7 @@ public:
     // errand offer, dungeon run, shop amount
     ContextMenu contextMenu;
     u32 followTarget = 0;
-    TileMarks tileMarks;
+    std::vector<TileMarks> tileMarks;
     PartyInfo party;
     InspectInfo inspect;
     LogoutDialog logoutDialog;
@@ -327,6 +338,19 @@ public:
     MountState mounts;
     ShopWindow shopWindow;
     DepotWindow depotWindow;
+    BagContents bags[kBagCount];
+    LightTimer lightTimers[10];
+    u8 addonMasks[kOutfitAddonMasks] = {0, 0, 0, 0, 0, 0};
+    ProtectionState protection;
+    u8 premiumFlag = 0;
+    u8 bodyFlag = 0;
+    OutfitWindow outfitWindow;
+
+    // the short-lived pictures of the world
+    std::vector<VisualEffect> effects;
+    std::vector<Missile> missiles;
+    std::vector<FloatingText> floatingTexts;
+    std::unordered_map<u32, SpeechBubble> speechBubbles;
 
     // the account
     u32 ownId = 0;
@@ -347,6 +371,8 @@ public:
     mmo::i32 titleScale = 1;
     std::vector<std::string> characterNames;
     std::vector<CharacterSummary> characterSummaries;
+    u32 accountPremiumDays = 0;
+    mmo::i32 selectedCharacter = 0;
     std::vector<FieldHit> fieldHits;
     std::string trackingOwner;        // whose line of tracking.txt is loaded
     std::set<u8> untrackedErrands;    // errands taken off the tracker
@@ -448,6 +474,12 @@ public:
     Banner banner;
     std::string statusLine;
     Colour statusColour = 0xFFF0F0F0;
+    TimedText centreMessage;
+    TimedText lookText;
+    TimedText lootPopup;
+    u64 levelUpUntil = 0;
+    u64 deathPictureDue = 0;
+    u64 spellCooldownUntil = 0;
     std::string chatLine;
 
     // options window, the frame loop's requests

@@ -124,7 +124,7 @@ std::string Client::ownName() {
 }
 
 bool Client::isPartyMember(u32 id) const {
-    return std::find(party.members.begin(), party.members.end(), id) != party.members.end();
+    return std::any_of(party.members.begin(), party.members.end(), [id](const PartyMember& m) { return m.id == id; });
 }
 
 bool Client::isFriend(const std::string& name) const {

@@ -1,20 +1,66 @@
 #pragma once
-// Records the world view keeps between frames: splats, tile marks, the
-// game clock.
+// Records the world view keeps between frames: the short-lived things the
+// server announces (effects, missiles, floating texts, splats, tile marks)
+// and the game clock. The message handlers append the records; the world
+// view ages, draws and removes them.
 #include <SDL3/SDL_rect.h>
+
+#include <string>
+#include <vector>
 
 #include "client/session/world.hpp"
 
-struct Splat {
-    TilePos pos;
-    mmo::u8 sprite = 0;
-    mmo::u32 colour = 0;
+// A visual effect on a tile; invisible before its start.
+struct VisualEffect {
+    mmo::u8 kind = 0;
+    mmo::i32 x = 0;
+    mmo::i32 y = 0;
+    mmo::u8 z = 0;
     mmo::u64 start = 0;
+    float angle = 0.0f;     // degrees
+    bool singleTile = false; // an area spell's own tile: never expands into rings
+    float size = 1.0f;      // factor of the 48-pixel frame
+    mmo::u8 flip = 0;       // SDL_FlipMode
 };
+
+// A missile between two tiles; kind 16 and above carries effect kind - 16.
+struct Missile {
+    mmo::i32 fromX = 0, fromY = 0, fromZ = 0;
+    mmo::i32 toX = 0, toY = 0, toZ = 0;
+    mmo::u8 kind = 0;
+    mmo::u64 start = 0;
+    mmo::u32 duration = 0;
+};
+
+// A number or word rising over a creature; x and y are tiles.
+struct FloatingText {
+    std::string text;
+    float x = 0.0f;
+    float y = 0.0f;
+    mmo::u64 start = 0;
+    mmo::u32 colour = 0; // Colour; its alpha is ignored
+};
+
+// Blood under a hit creature.
+struct Splat {
+    mmo::i32 x = 0;
+    mmo::i32 y = 0;
+    mmo::u8 z = 0;
+    mmo::u32 colour = 0;
+    mmo::u64 time = 0;
+    mmo::u8 sprite = 0; // 0..3
+    mmo::i32 dx = 0;    // pixels, -3..3
+    float dy = 0.0f;    // pixels, -2..2
+};
+
+inline constexpr int kMaxSplats = 160;
 
 // Marks drawn on tiles for a while.
 struct TileMarks {
-    mmo::u32 duration = 1500;
+    std::vector<TilePos> positions;
+    mmo::u16 duration = 1500; // ms
+    mmo::u8 kind = 0;
+    mmo::u64 start = 0;
 };
 
 // Minute of the day and day of the year; the server sets and advances it.

@@ -216,7 +216,9 @@ TEST_F(WorldState, CreatureLookups) {
     EXPECT_EQ(c.ownName(), "");
     addCreature(c, 7, {3, 0, 7}, true).name = "Mira";
     EXPECT_EQ(c.ownName(), "Mira");
-    c.party.members = {30, 7};
+    c.party.members.resize(2);
+    c.party.members[0].id = 30;
+    c.party.members[1].id = 7;
     EXPECT_TRUE(c.isPartyMember(30));
     EXPECT_FALSE(c.isPartyMember(12));
 }

@@ -28,8 +28,10 @@ enum class AccountMode : mmo::u8 {
 
 struct CharacterSummary {
     std::string name;
-    mmo::u16 level = 0;
+    mmo::u32 level = 1;
     mmo::u16 outfit = 0;
+    mmo::u8 order = 0;  // 0..4
+    mmo::u8 region = 0; // 0..13
 };
 
 struct TraitsRecord {
@@ -113,7 +115,20 @@ struct OutfitWindow {
 
 struct InspectInfo {
     mmo::u8 open = 0;
+    mmo::u32 id = 0;
     std::string name;
+    mmo::u32 level = 0;
+    mmo::u8 order = 0;
+    std::string guild;
+    mmo::u16 outfit = 0;
+    mmo::u8 premium = 0;
+    mmo::u8 gm = 0;
+    ItemSlot worn[10];
+    mmo::u16 skills[14] = {};
+    mmo::u8 path = 0;
+    mmo::u8 blessings = 0;
+    std::string text1, text2;
+    mmo::u8 shown = 0;
     SDL_FRect closeBox{};
     SDL_FRect rect{};
 };
@@ -151,14 +166,37 @@ struct DeathPicture {
     mmo::u64 fadeEnd = 0;
 };
 
+struct DungeonHall {
+    std::string name;
+    mmo::u8 value1 = 0;
+    mmo::u8 value2 = 0;
+};
+
 struct DungeonRun {
-    mmo::u8 state = 0;
+    mmo::u8 state = 0; // 0 none, 1 running, 2 master fallen
+    std::string name;
+    mmo::u32 timeLimit = 0; // seconds
+    mmo::u8 hallsCleared = 0;
+    mmo::u8 hallsTotal = 0;
+    std::vector<DungeonHall> halls;
+    mmo::u64 received = 0;
+    mmo::u64 started = 0;
 };
 
 struct ErrandOffer {
     mmo::u8 open = 0;
     mmo::u8 context = 0;
     SDL_FRect accept{}, decline{};
+    mmo::u8 shown = 0;
+    mmo::u8 handIn = 0;
+    mmo::u32 npc = 0;
+    mmo::u8 levelHint = 0;
+    std::string heading, body, asked, where;
+    mmo::u32 experience = 0;
+    mmo::u32 copper = 0;
+    mmo::u16 rewardItem = 0;
+    mmo::u16 rewardCount = 0;
+    std::string thanks;
 };
 
 struct TalkTopic {

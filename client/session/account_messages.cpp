@@ -1,0 +1,202 @@
+// The account screens and the records behind the windows: the character
+// list, inspect, party, dungeon run, premium state and store result, errand
+// offers, and the kinds handed whole to the trade, market and social readers.
+#include <algorithm>
+
+#include "client/session/server_messages.hpp"
+
+namespace {
+
+constexpr u8 kMaxOrder = 4;
+constexpr u8 kRegionCount = 14;
+
+} // namespace
+
+namespace messages {
+
+// Names as read; the stage moves only when the names all arrived; each
+// summary only when its three values arrived and make sense.
+void characterList(Client& c, u8, mmo::Reader& r, u64) {
+    c.accountName = r.str(kMaxStr);
+    c.accountPremiumDays = r.u32();
+    const u8 n = r.u8();
+    c.characterNames.clear();
+    for (int i = 0; i < n; ++i) c.characterNames.push_back(r.str(kMaxStr));
+    if (r.ok) {
+        if (c.accountStage != CharacterList) c.selectedCharacter = 0;
+        c.accountStage = CharacterList;
+    }
+    c.sessionPending = 0;
+    c.characterSummaries.assign(n, CharacterSummary{});
+    for (int i = 0; i < n; ++i) {
+        CharacterSummary& row = c.characterSummaries[static_cast<std::size_t>(i)];
+        row.name = c.characterNames[static_cast<std::size_t>(i)];
+        const u32 level = r.u32();
+        const u8 order = r.u8();
+        const u8 region = r.u8();
+        if (r.ok && order <= kMaxOrder && region < kRegionCount) {
+            row.level = std::max<u32>(level, 1);
+            row.order = order;
+            row.region = region;
+        }
+    }
+}
+
+// Whole.
+void inspected(Client& c, u8, mmo::Reader& r, u64) {
+    InspectInfo in;
+    in.id = r.u32();
+    in.name = r.str(kMaxStr);
+    in.level = r.u32();
+    in.order = r.u8();
+    in.guild = r.str(kMaxStr);
+    in.outfit = r.u16();
+    in.premium = r.u8();
+    in.gm = r.u8();
+    readSlots(r, in.worn);
+    for (u16& skill : in.skills) skill = r.u16();
+    in.path = optionalU8(r);
+    in.blessings = optionalU8(r);
+    if (r.remaining()) {
+        in.text1 = r.str(kMaxStr);
+        in.text2 = r.str(kMaxStr);
+    }
+    if (!r.ok) return;
+    in.closeBox = c.inspect.closeBox;
+    in.rect = c.inspect.rect;
+    in.shown = 1;
+    in.open = 1;
+    c.inspect = std::move(in);
+}
+
+void backToCharacters(Client& c, u8, mmo::Reader&, u64) { c.leaveWorldToCharacters(); }
+
+// Whole.
+void party(Client& c, u8, mmo::Reader& r, u64) {
+    PartyInfo p;
+    p.leader = r.u32();
+    const u8 n = r.u8();
+    for (int i = 0; i < n && r.ok; ++i) {
+        PartyMember m;
+        m.id = r.u32();
+        m.name = r.str(kMaxStr);
+        m.value8 = r.u8();
+        m.value32 = r.u32();
+        p.members.push_back(std::move(m));
+    }
+    p.pendingInviter = r.u32();
+    p.text = r.str(kMaxStr);
+    if (r.ok) c.party = std::move(p);
+}
+
+// Whole. The run keeps its start time while its state and name stay.
+void dungeonRun(Client& c, u8, mmo::Reader& r, u64 now) {
+    DungeonRun run;
+    run.state = r.u8();
+    run.name = r.str(kMaxStr);
+    run.timeLimit = r.u32();
+    run.hallsCleared = r.u8();
+    run.hallsTotal = r.u8();
+    const u8 n = r.u8();
+    for (int i = 0; i < n && r.ok; ++i) {
+        DungeonHall hall;
+        hall.name = r.str(kMaxStr);
+        hall.value1 = r.u8();
+        hall.value2 = r.u8();
+        run.halls.push_back(std::move(hall));
+    }
+    if (!r.ok) return;
+    const DungeonRun& old = c.dungeonRun;
+    run.received = now;
+    run.started = run.state == old.state && run.name == old.name ? old.started : now;
+    if (run.state == 2 && old.state == 1)
+        c.showBanner("Dungeon complete", run.name, "Open your chest, then use the ring of lamplight to climb out.",
+                     static_cast<i32>(0xff8ce68c), now);
+    c.dungeonRun = std::move(run);
+}
+
+// Whole; catalogue entries the store does not know are dropped.
+void premiumState(Client& c, u8, mmo::Reader& r, u64) {
+    PremiumState p;
+    p.zizas = r.u32();
+    p.premiumDays = r.u32();
+    p.founding = r.u8() != 0;
+    p.foundingEnd = r.str(kMaxStr);
+    p.ownedTitles = r.u32();
+    for (u8& b : p.bytes) b = r.u8();
+    const u8 n = r.u8();
+    for (int i = 0; i < n && r.ok; ++i) {
+        StoreEntry e;
+        e.item = r.u8();
+        e.price = r.u32();
+        e.owned = r.u8();
+        if (e.item < kStoreItemLimit) p.catalogue.push_back(e);
+    }
+    if (!r.ok) return;
+    p.received = 1;
+    c.premiumFlag = p.premiumDays > 0;
+    c.bodyFlag = p.bytes[1];
+    c.premium = std::move(p);
+    if (!c.storeHasPage(c.storeWindow.page)) c.storeWindow.page = 0;
+}
+
+// Whole.
+void storeResult(Client& c, u8, mmo::Reader& r, u64 now) {
+    const u8 success = r.u8();
+    std::string title = r.str(kMaxStr);
+    std::string text = r.str(kMaxStr);
+    const u32 balance = r.u32();
+    if (!r.ok) return;
+    c.storeWindow.busy = 0;
+    c.premium.zizas = balance;
+    if (success) {
+        c.sound.play(7, 0.7f);
+        c.storeWindow.sendAmount.clear();
+        c.storeWindow.recipient.clear();
+        c.storeWindow.itemText.clear();
+    }
+    if (c.storeWindow.open) {
+        c.storeNotice.shown = 1;
+        c.storeNotice.success = success;
+        c.storeNotice.title = std::move(title);
+        c.storeNotice.text = std::move(text);
+    } else {
+        c.showNotice(title + ": " + text, success ? 0xff96e696 : 0xff6e96ff, now);
+    }
+}
+
+// Whole. Context 0 withdraws the offer.
+void errandOffer(Client& c, u8, mmo::Reader& r, u64) {
+    ErrandOffer o;
+    o.npc = r.u32();
+    o.context = r.u8();
+    o.heading = r.str(kMaxStr);
+    o.body = r.str(kMaxStr);
+    o.asked = r.str(kMaxStr);
+    o.where = r.str(kMaxStr);
+    o.experience = r.u32();
+    o.copper = r.u32();
+    o.rewardItem = r.u16();
+    o.rewardCount = r.u16();
+    o.thanks = r.str(kMaxStr);
+    o.levelHint = r.u8();
+    o.handIn = r.u8();
+    if (!r.ok) return;
+    if (o.context == 0) {
+        c.errandOffer.shown = 0;
+        c.errandOffer.open = 0;
+        return;
+    }
+    o.accept = c.errandOffer.accept;
+    o.decline = c.errandOffer.decline;
+    o.shown = 1;
+    o.open = 1;
+    c.errandOffer = std::move(o);
+    c.sound.play(10, 1.0f);
+}
+
+void playerTrade(Client& c, u8, mmo::Reader& r, u64 now) { c.onTradeMessage(r, now); }
+void market(Client& c, u8 kind, mmo::Reader& r, u64 now) { c.onMarketMessage(kind, r, now); }
+void social(Client& c, u8 kind, mmo::Reader& r, u64 now) { c.onSocialMessage(kind, r, now); }
+
+} // namespace messages
