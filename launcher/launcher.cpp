@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "shared/crypto.hpp"
 #include "shared/files.hpp"
+#include "shared/platform.hpp"
 #include "shared/wire.hpp"
 
 using mmo::i64;
@@ -33,18 +33,13 @@ i64 leadingInteger(std::string_view text) {
     return value == most ? INT64_MIN : -static_cast<i64>(value);
 }
 
-void wipeText(std::string& text) {
-    mmo::crypto::wipe(text.data(), text.size());
-    text.clear();
-}
-
 constexpr const char* kFontStyles[7] = {"body", "body_bold", "small", "small_bold", "label", "heading", "title"};
 
 } // namespace
 
 Launcher::Launcher(SDL_Window* window_, SDL_Renderer* renderer_, int argc_, char** argv_)
     : window(window_), renderer(renderer_), argc(argc_), argv(argv_), updateLink(io), statusLink(io),
-      accountLink(io) {}
+      accountLink(io), spawnProgram(mmo::spawn), restartProgram(restartLauncher) {}
 
 void Launcher::configure(const std::string& host_, unsigned short port_, const std::string& keyHex) {
     host = host_;
@@ -74,13 +69,13 @@ void Launcher::configure(const std::string& host_, unsigned short port_, const s
     if (!signInValue.empty()) {
         const auto colon = signInValue.find(':');
         nameField = signInValue.substr(0, colon);
-        wipeText(passwordField);
+        wipe(passwordField);
         if (colon != std::string::npos) passwordField.assign(signInValue, colon + 1);
         repeatField = passwordField;
         autoSubmitAt = 1200;
         autoSignIn = true;
     }
-    wipeText(signInValue);
+    wipe(signInValue);
 
     for (int i = 0; i < 7; ++i) fonts[i].load(renderer, std::string("launcher/fonts/") + kFontStyles[i]);
     logo = loadImage(renderer, "assets/logo.png", 1);
@@ -114,7 +109,7 @@ std::string Launcher::readOptions() {
         if (option == "--play-after") {
             playAfterAt = static_cast<u64>(std::max<i64>(leadingInteger(value), 0));
         } else if (option == "--sign-in") {
-            wipeText(signInValue);
+            wipe(signInValue);
             signInValue = value;
         } else if (option == "--create") {
             createMode = leadingInteger(value) != 0;
@@ -176,7 +171,7 @@ void Launcher::tick(u64 nowMs) {
 
     // 7. Self-restart.
     if (updateState == UpdateState::Restarting && now >= restartAt) {
-        if (restartLauncher(argc, argv)) {
+        if (restartProgram(argc, argv)) {
             running = false;
         } else {
             updateState = UpdateState::Ready;

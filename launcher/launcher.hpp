@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "launcher/frame_link.hpp"
 #include "launcher/news.hpp"
 #include "shared/types.hpp"
+#include "shared/update.hpp"
 
 enum class UpdateState : int {
     NotInstalled = 0, // no installed.txt: files are never updated
@@ -104,9 +107,11 @@ public:
     mmo::u16 playersOnline = 0;
     mmo::u64 nextStatusAt = 0;
     UpdateState updateState = UpdateState::Connecting;
-    // The file list, the files still to fetch, the comparison task and the seal
-    // sit here beside download once the shared update list is in.
-    std::vector<mmo::u8> download;
+    std::vector<mmo::update::RemoteFile> remoteFiles;
+    std::vector<mmo::update::RemoteFile> toFetch; // front first, in list order
+    std::vector<mmo::u8> download;                // the front file's bytes so far
+    std::future<std::vector<mmo::update::RemoteFile>> compareTask;
+    mmo::update::Seal seal;
     bool sealReceived = false;
     mmo::u64 sealDeadline = 0;
     bool listReceived = false;
@@ -136,6 +141,10 @@ public:
     mmo::u64 now = 0;
     mmo::u64 lastTickAt = 0;
     std::unordered_map<std::string, float> anim;
+    // How programs are started; tests put stand-ins here so nothing real runs.
+    std::function<bool(const std::string& exe, const std::vector<std::string>& args, const std::string& folder)>
+        spawnProgram;
+    std::function<bool(int argc, char** argv)> restartProgram;
 
     Launcher(SDL_Window* window, SDL_Renderer* renderer, int argc, char** argv);
     Launcher(const Launcher&) = delete;
@@ -175,6 +184,9 @@ public:
     void onUpdateClosed(const std::string& reason);
     bool compareReady();
     void onCompareDone();
+    void requestChunk();
+    void storeFile();
+    void finishUpdate();
     void refuseUpdate(const std::string& reason);
     void goOffline();
     bool canPlay() const;
@@ -196,13 +208,36 @@ public:
     void scrollNews(float wheelY);
 
 private:
+    void takeChunk(mmo::Reader& body);
+    void continueDownload();
+    void writeFailed(const std::string& path, const std::string& detail);
     std::string readOptions(); // returns the --sign-in value, which the caller wipes
     void removeOldFiles();
     void carouselStep();
 };
 
+// The body of server kind 45.
+struct WorldStatus {
+    mmo::u16 players = 0;
+    mmo::u16 secondCount = 0; // read and kept, not used
+    std::string build;
+};
+bool readWorldStatus(mmo::Reader& body, WorldStatus& out);
+
 // 3 to 20 ASCII letters or digits.
 bool isValidAccountName(const std::string& name);
+// Overwrites the text's bytes with zeros and empties it.
+void wipe(std::string& text);
 bool gameExeExists();
+
+// The running executable's file name, characters above 127 as '?'.
+std::string selfExeName();
+struct RestartCommand {
+    std::string exe;
+    std::vector<std::string> args; // argv[1] .. argv[argc - 1], unchanged
+    std::string folder;            // the executable's folder
+};
+// Empty exe when the platform cannot name the running executable.
+RestartCommand restartCommand(int argc, char** argv);
 bool restartLauncher(int argc, char** argv);
 SDL_HitTestResult SDLCALL hitTest(SDL_Window* window, const SDL_Point* point, void* data);

@@ -1,33 +1,275 @@
-// Update, installation and self-restart. Until the update exchange is in, an
-// installed copy reports itself offline and can be played as it is.
+// Update, installation and self-restart: the signed file list over the plain
+// update link, the comparison off the main thread, chunked downloads checked
+// against their signed digests, and installation beside a kept ".old" copy.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "launcher/launcher.hpp"
+#include "launcher/user_files.hpp"
+#include "shared/files.hpp"
 #include "shared/platform.hpp"
+#include "shared/wire.hpp"
+
+namespace fs = std::filesystem;
+using mmo::u64;
+using mmo::update::RemoteFile;
+
+namespace {
+
+// The running executable as UTF-8. An update moves the running file aside to
+// ".old" before installing the new one, and the platform then names the kept
+// copy; the program meant is the new file under the old name.
+std::string runningExe() {
+    const std::u8string text = fs::path(mmo::exePath()).u8string();
+    std::string exe(text.begin(), text.end());
+    if (exe.size() > 4 && exe.ends_with(".old")) exe.resize(exe.size() - 4);
+    return exe;
+}
+
+bool isProgram(const std::string& path) {
+    return path == mmo::exeName("AshesOfZarvo") || path == selfExeName();
+}
+
+} // namespace
 
 bool gameExeExists() {
     std::error_code ec;
-    return std::filesystem::exists(mmo::exeName("AshesOfZarvo"), ec);
+    return fs::exists(mmo::exeName("AshesOfZarvo"), ec);
 }
 
-bool restartLauncher(int, char**) { return false; }
+std::string selfExeName() {
+    const std::string exe = runningExe();
+    const auto cut = exe.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? exe : exe.substr(cut + 1);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) > 127) c = '?';
+    return name;
+}
+
+RestartCommand restartCommand(int argc, char** argv) {
+    RestartCommand out;
+    out.exe = runningExe();
+    if (out.exe.empty()) return out;
+    const auto cut = out.exe.find_last_of("/\\");
+    if (cut != std::string::npos) out.folder = cut == 0 ? out.exe.substr(0, 1) : out.exe.substr(0, cut);
+    for (int i = 1; i < argc; ++i) out.args.push_back(argv[i]);
+    return out;
+}
+
+bool restartLauncher(int argc, char** argv) {
+    const RestartCommand command = restartCommand(argc, argv);
+    if (command.exe.empty()) return false;
+    return mmo::spawn(command.exe, command.args, command.folder);
+}
 
 void Launcher::startUpdate() {
     if (!installed) return;
-    goOffline();
+    // Two comparisons never overlap: an old one is waited for and dropped.
+    if (compareTask.valid()) compareTask.get();
+    updateState = UpdateState::Connecting;
+    statusText = "Connecting to the world...";
+    toFetch.clear();
+    download.clear();
+    listReceived = false;
+    sealReceived = false;
+    sealDeadline = 0;
+    log("connecting to " + host + ":" + std::to_string(port));
+    updateLink.open(host, port, 5000, false, nullptr);
 }
 
-void Launcher::onUpdateConnected() {}
+void Launcher::onUpdateConnected() {
+    updateState = UpdateState::Comparing;
+    log("connected; asking for the file list");
+    remoteFiles.clear();
+    mmo::Writer w(15);
+    w.u8(0);
+    updateLink.send(std::move(w.data));
+}
 
-void Launcher::patchFrame(mmo::u8, mmo::Reader&) {}
+void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
+    switch (kind) {
+    case 27: {
+        if (listReceived) return;
+        std::vector<RemoteFile> list;
+        if (!mmo::update::readList(body, list)) return;
+        remoteFiles = std::move(list);
+        listReceived = true;
+        sealDeadline = now + 8000;
+        return;
+    }
+    case 77: {
+        if (!listReceived || sealReceived) return;
+        mmo::update::Seal received;
+        mmo::u8 key[32];
+        const bool good = mmo::update::readSeal(body, received) && mmo::fromHex(serverKeyHex, key, sizeof key) &&
+                          mmo::update::verifySeal(remoteFiles, received, key);
+        if (!good) return refuseUpdate("its seal does not check out");
+        seal = std::move(received);
+        sealReceived = true;
+        // Only local files are read, from a copy of the list; the result is
+        // taken on the main thread by tick.
+        compareTask = std::async(std::launch::async,
+                                 [files = remoteFiles] { return mmo::update::filesToFetch(files, ""); });
+        return;
+    }
+    case 28: takeChunk(body); return;
+    default: return;
+    }
+}
 
-void Launcher::onUpdateClosed(const std::string&) {}
+void Launcher::takeChunk(mmo::Reader& body) {
+    const mmo::u16 index = body.u16();
+    const mmo::u32 offset = body.u32();
+    const mmo::u16 n = body.u16();
+    if (!body.ok || toFetch.empty() || index != toFetch.front().index || offset != download.size()) return;
+    // Asking again for the same bytes would only get the same empty answer.
+    if (n == 0) return onUpdateClosed("the server sent an empty chunk");
+    const std::size_t have = std::min<std::size_t>(n, body.remaining());
+    const std::size_t at = download.size();
+    download.resize(at + have);
+    body.bytes(download.data() + at, have);
+    if (have < n) return; // cut short: nothing more is asked for
+    bytesDone += n;
+    speedSamples.push_back({now, bytesDone});
+    while (speedSamples.size() > 2 && now - speedSamples.front().atMs > 2500) speedSamples.pop_front();
+    continueDownload();
+}
 
-bool Launcher::compareReady() { return false; }
+bool Launcher::compareReady() {
+    return compareTask.valid() && compareTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
-void Launcher::onCompareDone() {}
+void Launcher::onCompareDone() {
+    toFetch = compareTask.get();
+    bytesDone = 0;
+    bytesTotal = 0;
+    for (const RemoteFile& f : toFetch) bytesTotal += f.size;
+    filesTotal = toFetch.size();
+    installedAny = selfUpdated = launcherFilesChanged = false;
+    speedSamples.clear();
+    log("file list: " + std::to_string(remoteFiles.size()) + " files, " + std::to_string(toFetch.size()) +
+        " to fetch");
+    if (!updateLink.ready) {
+        // The link was lost while comparing; that was reported already.
+        toFetch.clear();
+        return goOffline();
+    }
+    if (toFetch.empty()) return finishUpdate();
+    updateState = UpdateState::Downloading;
+    download.clear();
+    continueDownload();
+}
 
-void Launcher::refuseUpdate(const std::string&) {}
+// A file whose bytes are all in (one of size 0 needs none) is stored without
+// asking the server for more.
+void Launcher::continueDownload() {
+    if (toFetch.empty()) return finishUpdate();
+    if (download.size() < toFetch.front().size) return requestChunk();
+    storeFile();
+}
+
+void Launcher::requestChunk() {
+    if (toFetch.empty()) return;
+    mmo::Writer w(15);
+    w.u8(1).u16(toFetch.front().index).u32(static_cast<mmo::u32>(download.size()));
+    updateLink.send(std::move(w.data));
+}
+
+void Launcher::storeFile() {
+    const RemoteFile& front = toFetch.front();
+    if (front.index >= seal.digests.size() ||
+        mmo::hash256(download.data(), download.size()) != seal.digests[front.index])
+        return refuseUpdate(front.path + " is not the file the server signed");
+    const std::string p = mmo::update::localPath(front.path);
+    toFetch.erase(toFetch.begin());
+
+    std::error_code ec;
+    const fs::path parent = fs::path(p).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+
+    const std::string fresh = p + ".new";
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        if (out) out.write(reinterpret_cast<const char*>(download.data()), static_cast<std::streamsize>(download.size()));
+        out.close();
+        if (out.fail()) {
+            fs::remove(fresh, ec);
+            return writeFailed(p, "");
+        }
+    }
+    // An updated program must still start: it keeps the permissions of the file
+    // it replaces, and a program arriving new is made executable.
+    const fs::file_status old = fs::status(p, ec);
+    const bool replacing = fs::exists(old);
+    if (replacing) fs::permissions(fresh, old.permissions(), ec);
+    else if (isProgram(p))
+        fs::permissions(fresh, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add, ec);
+
+    if (replacing) {
+        fs::remove(p + ".old", ec);
+        fs::rename(p, p + ".old", ec);
+        if (ec) {
+            const std::string why = ec.message();
+            fs::remove(fresh, ec);
+            return writeFailed(p, why);
+        }
+    }
+    fs::rename(fresh, p, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        // Put the kept copy back, so a failed install leaves the file it found.
+        if (replacing) fs::rename(p + ".old", p, ec);
+        fs::remove(fresh, ec);
+        return writeFailed(p, why);
+    }
+
+    log("updated " + p);
+    installedAny = true;
+    if (p == selfExeName()) selfUpdated = true;
+    if (p.starts_with("launcher/") || p == "version.txt") launcherFilesChanged = true;
+    download.clear();
+    continueDownload();
+}
+
+void Launcher::writeFailed(const std::string& path, const std::string& detail) {
+    log("could not write " + path + (detail.empty() ? "" : ": " + detail));
+    updateLink.close();
+    updateState = UpdateState::WriteFailed;
+    statusText = "Could not write " + path + ". Retrying shortly.";
+    retryAt = now + 8000;
+}
+
+void Launcher::finishUpdate() {
+    updateLink.close();
+    if (selfUpdated) {
+        log("the launcher itself changed: restarting");
+        updateState = UpdateState::Restarting;
+        statusText = "The launcher was updated. Restarting...";
+        restartAt = now + 900;
+        return;
+    }
+    if (launcherFilesChanged) loadConfig();
+    installedBuild = readFirstLine("version.txt");
+    updateState = UpdateState::Ready;
+    statusText = installedAny ? "Update complete." : "Your game is up to date.";
+    log(statusText);
+}
+
+void Launcher::refuseUpdate(const std::string& reason) {
+    log("update refused: " + reason);
+    updateLink.close();
+    updateState = UpdateState::Offline;
+    statusText = "The update could not be verified, so nothing was changed. You can still play with the files you have.";
+    retryAt = now + 60000;
+}
+
+void Launcher::onUpdateClosed(const std::string& reason) {
+    log("update connection lost: " + reason);
+    goOffline();
+}
 
 void Launcher::goOffline() {
     updateLink.close();

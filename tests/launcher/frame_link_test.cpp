@@ -24,45 +24,6 @@ using namespace loopback;
 
 namespace {
 
-// The server side of the pinned handshake, with an identity made from a seed.
-struct SecureServer {
-    u8 seed[32];
-    u8 identity[32];
-    mmo::SecureChannel channel;
-
-    explicit SecureServer(u8 seedByte) {
-        std::memset(seed, seedByte, sizeof seed);
-        mmo::crypto::eddsaKeyPair(identity, seed);
-    }
-
-    // Reads the hello and answers it; the channel then seals as the server.
-    void answer(Peer& peer, std::function<void()> then) {
-        peer.readExactly(36, [this, &peer, then](std::vector<u8> hello) {
-            ASSERT_EQ(0, std::memcmp(hello.data(), "ZRV1", 4));
-            const u8* clientKey = hello.data() + 4;
-            mmo::randomBytes(channel.secretKey, 32);
-            mmo::crypto::x25519PublicKey(channel.publicKey, channel.secretKey);
-            u8 signedKeys[64];
-            std::memcpy(signedKeys, clientKey, 32);
-            std::memcpy(signedKeys + 32, channel.publicKey, 32);
-            std::vector<u8> reply(128);
-            std::memcpy(reply.data(), channel.publicKey, 32);
-            std::memcpy(reply.data() + 32, identity, 32);
-            mmo::crypto::eddsaSign(reply.data() + 64, seed, signedKeys, 64);
-            ASSERT_TRUE(channel.derive(clientKey, clientKey, channel.publicKey, false));
-            peer.write(std::move(reply), then);
-        });
-    }
-
-    std::vector<u8> seal(u8 kind, const std::string& text) {
-        mmo::Writer w(kind);
-        w.str(text);
-        std::vector<u8> out;
-        channel.seal(w.body(), w.bodySize(), out);
-        return out;
-    }
-};
-
 struct Delivered {
     u8 kind;
     std::string text;

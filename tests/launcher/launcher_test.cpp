@@ -242,6 +242,7 @@ TEST_F(LauncherTest, KeepAliveGoesOutEvery25SecondsWhileSignedIn) {
     Launcher& l = start({});
     loopback::Peer peer(l.io);
     peer.accept([&] { peer.collect(); });
+    l.accountLink.onConnected = nullptr; // no sign-in request: only the keep-alive is looked at
     l.accountLink.open("127.0.0.1", peer.port(), 3000, false, nullptr);
     ASSERT_TRUE(loopback::pump(l.io, [&] { return l.accountLink.ready; }));
 

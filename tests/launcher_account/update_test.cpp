@@ -1,0 +1,375 @@
+// The update in a temporary installation against a loopback update server that
+// signs its list with a known key, with the clock injected.
+#include <map>
+
+#include "launcher_fixture.hpp"
+#include "shared/crypto.hpp"
+#include "shared/files.hpp"
+#include "shared/platform.hpp"
+
+using namespace fixture;
+
+namespace {
+
+constexpr u8 kSeed = 5;
+
+struct Published {
+    std::string path;
+    std::string content; // what the list and the seal describe
+};
+
+// Answers request 15: the list and its seal, then chunks of the published files.
+struct UpdateServer {
+    FakeServer server;
+    std::vector<Published> files;
+    std::map<std::size_t, std::string> served; // bytes actually sent, where they differ
+    std::size_t chunkSize = 5;
+    bool sendSeal = true;
+    u8 signingSeed = kSeed;
+    int offsetShift = 0;
+    bool emptyChunks = false;
+    std::vector<std::pair<mmo::u16, mmo::u32>> chunkRequests;
+
+    explicit UpdateServer(asio::io_context& io) : server(io, false) {
+        server.onRequest = [this](const Request& q) { answer(q); };
+        server.listen();
+    }
+    mmo::u16 port() const { return server.port(); }
+
+    void answer(const Request& q) {
+        if (q.kind != 15) return;
+        mmo::Reader r = q.reader();
+        if (r.u8() == 0) {
+            server.send(list());
+            if (sendSeal) server.send(seal());
+            return;
+        }
+        const mmo::u16 index = r.u16();
+        const mmo::u32 offset = r.u32();
+        chunkRequests.emplace_back(index, offset);
+        const std::string& bytes = served.count(index) ? served[index] : files.at(index).content;
+        const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, bytes.size() - std::min<std::size_t>(offset, bytes.size()));
+        mmo::Writer w(28);
+        w.u16(index).u32(offset + offsetShift).u16(static_cast<mmo::u16>(n)).bytes(bytes.data() + offset, n);
+        server.send(w);
+    }
+
+    mmo::Writer list() const {
+        mmo::Writer w(27);
+        w.u16(static_cast<mmo::u16>(files.size()));
+        for (const Published& f : files) {
+            const mmo::u64 h = mmo::update::fileHash(reinterpret_cast<const u8*>(f.content.data()), f.content.size());
+            w.str(f.path).u32(static_cast<mmo::u32>(f.content.size())).u32(static_cast<mmo::u32>(h)).u32(
+                static_cast<mmo::u32>(h >> 32));
+        }
+        return w;
+    }
+    mmo::Writer seal() const {
+        std::vector<std::string> paths;
+        std::vector<mmo::u32> sizes;
+        std::vector<std::array<u8, 32>> digests;
+        for (const Published& f : files) {
+            paths.push_back(f.path);
+            sizes.push_back(static_cast<mmo::u32>(f.content.size()));
+            digests.push_back(mmo::hash256(reinterpret_cast<const u8*>(f.content.data()), f.content.size()));
+        }
+        const auto digest = mmo::update::listDigest(paths, sizes, digests);
+        u8 seed[32];
+        std::memset(seed, signingSeed, sizeof seed);
+        u8 signature[64];
+        mmo::crypto::eddsaSign(signature, seed, digest.data(), digest.size());
+        mmo::Writer w(77);
+        w.u16(static_cast<mmo::u16>(digests.size()));
+        for (const auto& d : digests) w.bytes(d.data(), d.size());
+        w.bytes(signature, sizeof signature);
+        return w;
+    }
+};
+
+class UpdateTest : public LauncherFixture {
+protected:
+    // An installed copy whose update server is the given one.
+    Launcher& startInstalled(UpdateServer& server, const std::string& keyHex = keyHexFor(kSeed)) {
+        folder.write("installed.txt", "");
+        folder.write("version.txt", "1.0\n");
+        return start(server.port(), keyHex);
+    }
+    bool settled() const {
+        const UpdateState s = launcher->updateState;
+        return s != UpdateState::Connecting && s != UpdateState::Comparing && s != UpdateState::Downloading;
+    }
+};
+
+TEST_F(UpdateTest, EmptyListMeansUpToDate) {
+    UpdateServer server(serverIo);
+    Launcher& l = startInstalled(server);
+    EXPECT_EQ(UpdateState::Connecting, l.updateState);
+    EXPECT_EQ("Connecting to the world...", l.statusText);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ("Your game is up to date.", l.statusText);
+    EXPECT_TRUE(server.chunkRequests.empty());
+    EXPECT_EQ("1.0", l.installedBuild);
+    EXPECT_FALSE(l.updateLink.ready);
+    ASSERT_EQ(1u, server.server.requests.size());
+    EXPECT_EQ((std::vector<u8>{0}), server.server.requests[0].body);
+}
+
+TEST_F(UpdateTest, DifferingFilesAreFetchedInChunksAndInstalledBesideTheOldCopy) {
+    UpdateServer server(serverIo);
+    const std::string game = "#!/bin/sh\necho the new game\n";
+    server.files = {
+        {"version.txt", "1.1\n"},
+        {"assets\\maps\\north.txt", "a listed path with backslashes"},
+        {"same.txt", "unchanged"},
+        {"AshesOfZarvo", game},
+        {"emptied.txt", ""},
+        {"missing_but_empty.txt", ""},
+    };
+    folder.write("same.txt", "unchanged");
+    folder.write("emptied.txt", "this file is empty in the new build");
+    folder.write("AshesOfZarvo", "#!/bin/sh\necho the old game\n");
+    fs::permissions(folder.path / "AshesOfZarvo", fs::perms(0750));
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ("Update complete.", l.statusText);
+
+    EXPECT_EQ("1.1\n", folder.read("version.txt"));
+    EXPECT_EQ("1.0\n", folder.read("version.txt.old"));
+    EXPECT_EQ("1.1", l.installedBuild);
+    EXPECT_EQ("a listed path with backslashes", folder.read("assets/maps/north.txt"));
+    EXPECT_EQ(game, folder.read("AshesOfZarvo"));
+    EXPECT_EQ(fs::perms(0750), fs::status(folder.path / "AshesOfZarvo").permissions() & fs::perms::mask);
+    EXPECT_EQ("", folder.read("emptied.txt"));
+    EXPECT_FALSE(fs::exists(folder.path / "same.txt.old"));
+    EXPECT_FALSE(fs::exists(folder.path / "missing_but_empty.txt"));
+    EXPECT_FALSE(fs::exists(folder.path / "AshesOfZarvo.new"));
+
+    EXPECT_EQ(4u, l.filesTotal);
+    const mmo::u64 total = 4 + 30 + game.size();
+    EXPECT_EQ(total, l.bytesTotal);
+    EXPECT_EQ(total, l.bytesDone);
+    EXPECT_TRUE(l.launcherFilesChanged);
+    EXPECT_FALSE(l.selfUpdated);
+    // Five bytes a chunk, one request at a time, each from where the last ended;
+    // the emptied file needs no request at all.
+    std::vector<std::pair<mmo::u16, mmo::u32>> expected = {{0, 0}};
+    for (mmo::u32 at = 0; at < 30; at += 5) expected.emplace_back(1, at);
+    for (mmo::u32 at = 0; at < game.size(); at += 5) expected.emplace_back(3, at);
+    EXPECT_EQ(expected, server.chunkRequests);
+
+    // The next start finds nothing to fetch and clears the kept copies.
+    launcher.reset();
+    server.chunkRequests.clear();
+    server.server.hangUp();
+    Launcher& again = start(server.port(), keyHexFor(kSeed));
+    EXPECT_FALSE(fs::exists(folder.path / "version.txt.old"));
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ("Your game is up to date.", again.statusText);
+    EXPECT_TRUE(server.chunkRequests.empty());
+}
+
+TEST_F(UpdateTest, UnsafePathsAreNeverFetched) {
+    UpdateServer server(serverIo);
+    server.files = {{"../escaped.txt", "x"},   {"/abs.txt", "x"},     {"\\abs.txt", "x"},
+                    {"c:evil.txt", "x"},       {"a/../../b.txt", "x"}, {"..\\up.txt", "x"},
+                    {"", "x"},                 {"fine.txt", "kept"}};
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ((std::vector<std::pair<mmo::u16, mmo::u32>>{{7, 0}}), server.chunkRequests);
+    EXPECT_EQ("kept", folder.read("fine.txt"));
+    EXPECT_FALSE(fs::exists(folder.path.parent_path() / "escaped.txt"));
+    EXPECT_EQ(1u, l.filesTotal);
+}
+
+TEST_F(UpdateTest, ChunkAtTheWrongOffsetIsIgnored) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "some bytes"}};
+    server.offsetShift = 1;
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return server.chunkRequests.size() == 1; }));
+    driveFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(UpdateState::Downloading, l.updateState);
+    EXPECT_TRUE(l.download.empty());
+    EXPECT_EQ(0u, l.bytesDone);
+    EXPECT_EQ(1u, server.chunkRequests.size());
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
+}
+
+TEST_F(UpdateTest, EmptyChunkEndsTheExchangeInsteadOfAskingAgain) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "some bytes"}};
+    server.emptyChunks = true;
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    driveFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ("The world cannot be reached. You can still play with the files you have.", l.statusText);
+    EXPECT_EQ(6000u, l.retryAt);
+    EXPECT_EQ(1u, server.chunkRequests.size());
+
+    // The retry starts over from the list.
+    server.server.hangUp();
+    server.emptyChunks = false;
+    l.tick(5999);
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    l.tick(6000);
+    EXPECT_EQ(UpdateState::Connecting, l.updateState);
+    ASSERT_TRUE(drive([&] { return settled(); }, 6000));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ("some bytes", folder.read("a.txt"));
+}
+
+TEST_F(UpdateTest, FileThatIsNotTheSignedOneIsNotInstalled) {
+    UpdateServer server(serverIo);
+    server.files = {{"good.txt", "good"}, {"a.txt", "the signed bytes"}};
+    server.served[1] = "other bytes here";
+    folder.write("a.txt", "the old bytes");
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ("The update could not be verified, so nothing was changed. You can still play with the files you have.",
+              l.statusText);
+    EXPECT_EQ(61000u, l.retryAt);
+    EXPECT_EQ("the old bytes", folder.read("a.txt"));
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt.new"));
+    // What was installed before the failure stays installed.
+    EXPECT_EQ("good", folder.read("good.txt"));
+    EXPECT_NE(std::string::npos,
+              readAll(prefFolder() + "launcher_log.txt").find("update refused: a.txt is not the file the server signed"));
+}
+
+TEST_F(UpdateTest, SealThatDoesNotCheckOutRefusesTheList) {
+    struct Case {
+        const char* what;
+        u8 signingSeed;
+        std::string keyHex;
+    };
+    const std::vector<Case> cases = {
+        {"signed with another key", 6, keyHexFor(kSeed)},
+        {"no key in server.txt", kSeed, ""},
+        {"a key that is not hex", kSeed, std::string(64, 'g')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateServer server(serverIo);
+        server.files = {{"a.txt", "bytes"}};
+        server.signingSeed = c.signingSeed;
+        Launcher& l = startInstalled(server, c.keyHex);
+        ASSERT_TRUE(drive([&] { return settled(); }));
+        EXPECT_EQ(UpdateState::Offline, l.updateState);
+        EXPECT_EQ(61000u, l.retryAt);
+        EXPECT_TRUE(server.chunkRequests.empty());
+        EXPECT_FALSE(l.compareTask.valid());
+        EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
+        EXPECT_NE(std::string::npos,
+                  readAll(prefFolder() + "launcher_log.txt").find("update refused: its seal does not check out"));
+        launcher.reset();
+    }
+}
+
+TEST_F(UpdateTest, ListWithoutASealIsRefusedAfterEightSeconds) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "bytes"}};
+    server.sendSeal = false;
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return l.listReceived; }, 1000));
+    EXPECT_EQ(9000u, l.sealDeadline);
+    l.tick(9000);
+    EXPECT_EQ(UpdateState::Comparing, l.updateState);
+    l.tick(9001);
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ(69001u, l.retryAt);
+    EXPECT_EQ(0u, l.sealDeadline);
+    // A seal that comes after all is no longer looked at.
+    server.server.send(server.seal());
+    driveFor(std::chrono::milliseconds(50), 9001);
+    EXPECT_FALSE(l.sealReceived);
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
+    EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt")
+                                     .find("update refused: the server sent no seal for its file list"));
+}
+
+TEST_F(UpdateTest, ReplacedLauncherRestartsWithTheSameArguments) {
+    UpdateServer server(serverIo);
+    server.files = {{selfExeName(), "the new launcher"}};
+    folder.write("installed.txt", "");
+    Launcher& l = start(server.port(), keyHexFor(kSeed), {"--play-after", "2000", "--game-args", "-x"});
+    ASSERT_TRUE(drive([&] { return settled(); }, 3000));
+    EXPECT_EQ(UpdateState::Restarting, l.updateState);
+    EXPECT_EQ("The launcher was updated. Restarting...", l.statusText);
+    EXPECT_EQ(3900u, l.restartAt);
+    EXPECT_NE(fs::perms::none, fs::status(folder.path / selfExeName()).permissions() & fs::perms::owner_exec);
+    EXPECT_FALSE(l.canPlay());
+    l.tick(3899);
+    EXPECT_TRUE(restarts.empty());
+    l.tick(3900);
+    ASSERT_EQ(1u, restarts.size());
+    EXPECT_EQ(words, restarts[0]);
+    EXPECT_FALSE(l.isRunning());
+}
+
+TEST_F(UpdateTest, FailedRestartLeavesTheLauncherReady) {
+    UpdateServer server(serverIo);
+    server.files = {{selfExeName(), "the new launcher"}};
+    restartWorks = false;
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    l.tick(l.restartAt);
+    EXPECT_EQ(1u, restarts.size());
+    EXPECT_TRUE(l.isRunning());
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ("Restart the launcher to finish the update.", l.statusText);
+}
+
+TEST_F(UpdateTest, RestartCommandIsTheRunningProgramWithItsArguments) {
+    std::string a0 = "ZarvoLauncher", a1 = "--sign-in", a2 = "warden:secret words", a3 = "";
+    char* args[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    const RestartCommand command = restartCommand(4, args);
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(self.string(), command.exe);
+    EXPECT_EQ(self.parent_path().string(), command.folder);
+    EXPECT_EQ((std::vector<std::string>{"--sign-in", "warden:secret words", ""}), command.args);
+    EXPECT_EQ(self.filename().string(), selfExeName());
+}
+
+TEST_F(UpdateTest, FileThatCannotBeWrittenIsRetriedShortly) {
+    UpdateServer server(serverIo);
+    server.files = {{"installed.txt/inside.txt", "cannot live under a file"}};
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::WriteFailed, l.updateState);
+    EXPECT_EQ("Could not write installed.txt/inside.txt. Retrying shortly.", l.statusText);
+    EXPECT_EQ(9000u, l.retryAt);
+    EXPECT_FALSE(l.updateLink.ready);
+}
+
+TEST_F(UpdateTest, UnreachableServerGoesOfflineAndRetries) {
+    folder.write("installed.txt", "");
+    Launcher& l = start(deadPort(), keyHexFor(kSeed));
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ(6000u, l.retryAt);
+    EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("update connection lost: "));
+    writeGame();
+    EXPECT_TRUE(l.canPlay());
+}
+
+TEST_F(UpdateTest, LinkLostWhileComparingDropsTheResult) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "bytes"}};
+    Launcher& l = startInstalled(server);
+    // Stop at the seal, before the result is taken.
+    ASSERT_TRUE(drive([&] { return l.sealReceived; }));
+    l.compareTask.wait();
+    l.updateLink.close();
+    l.tick(2000);
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_TRUE(l.toFetch.empty());
+    EXPECT_EQ(7000u, l.retryAt);
+    EXPECT_TRUE(server.chunkRequests.empty());
+}
+
+} // namespace
