@@ -43,7 +43,10 @@ void Launcher::drawText(int font, const std::string& text, float x, float y, Col
     drawnTexts.push_back({text, x, y, colour});
 }
 
-void Launcher::fillRect(const SDL_FRect& r, Colour c) { ::fillRect(renderer, r, c); }
+void Launcher::fillRect(const SDL_FRect& r, Colour c) {
+    // An underline at width 0 is hidden, but the renderer would still set a pixel.
+    if (r.w > 0 && r.h > 0) ::fillRect(renderer, r, c);
+}
 
 void Launcher::fillCircle(float cx, float cy, float radius, Colour c) { ::fillCircle(renderer, cx, cy, radius, c); }
 

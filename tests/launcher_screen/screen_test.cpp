@@ -173,6 +173,12 @@ TEST_F(Screen, SignedOut) {
     ASSERT_NE(signInTab, nullptr);
     EXPECT_EQ(signInTab->colour, Palette::Gold);
     EXPECT_FLOAT_EQ(signInTab->y, 216);
+    // The selected tab is underlined in full, the other not at all.
+    EXPECT_TRUE(near(at(static_cast<int>(signInTab->x) + 2, 236), Palette::Gold, 2));
+    const DrawnText* createTab = text("CREATE ACCOUNT");
+    ASSERT_NE(createTab, nullptr);
+    const int middle = static_cast<int>(createTab->x + launcher->fonts[4].measure("CREATE ACCOUNT") / 2);
+    for (int x = middle - 2; x <= middle + 2; ++x) EXPECT_FALSE(near(at(x, 236), Palette::Gold, 40)) << x;
     EXPECT_TRUE(drawnAt("ACCOUNT NAME", 78, 260));
     EXPECT_TRUE(drawnAt("Password", 78, 306 + 11));
     EXPECT_TRUE(near(at(200, 256), Palette::Gold, 2)); // focused border
