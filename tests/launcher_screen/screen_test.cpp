@@ -8,9 +8,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
-#include <unistd.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,19 +16,13 @@
 #include <vector>
 
 #include "generate.hpp"
+#include "../launcher_account/launcher_fixture.hpp"
 #include "launcher/launcher.hpp"
 #include "shared/platform.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A loopback port nothing listens on.
-mmo::u16 deadPort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return a.local_endpoint().port();
-}
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -43,46 +35,23 @@ bool near(Rgb c, Colour want, int tolerance = 6) {
            std::abs(c.b - blueOf(want)) <= tolerance;
 }
 
-class Screen : public ::testing::Test {
+class Screen : public fixture::LauncherFixture {
 protected:
-    fs::path folder;
-    fs::path oldFolder;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<Launcher> launcher;
     SDL_Surface* picture = nullptr; // the last frame read back
-    char program[16] = "ZarvoLauncher";
-    char* argv[2] = {program, nullptr};
 
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("zarvo_screen_") + std::to_string(getpid()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        folder = fs::temp_directory_path() / name;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-
+        LauncherFixture::SetUp();
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND); // as main sets it
         // Only the pictures and the launcher's own art: the screen needs nothing else.
         artgen::Options options;
-        options.outDir = folder.string();
+        options.outDir = folder.path.string();
         artgen::Output out(options);
         artgen::writePictures(out);
         artgen::writeLauncher(out);
         ASSERT_TRUE(out.ok()) << out.error();
-        std::ofstream(folder / "version.txt") << "0.9.4\n";
-        std::ofstream(folder / mmo::exeName("AshesOfZarvo")) << "stand-in";
-
-        oldFolder = fs::current_path();
-        fs::current_path(folder);
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-        ASSERT_TRUE(SDL_CreateWindowAndRenderer("screen", 1120, 660, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS,
-                                                &window, &renderer))
-            << SDL_GetError();
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        launcher = std::make_unique<Launcher>(window, renderer, 1, argv);
-        launcher->configure("127.0.0.1", deadPort(), "");
+        folder.write("version.txt", "0.9.4\n");
+        folder.write(mmo::exeName("AshesOfZarvo"), "stand-in");
+        start(fixture::deadPort(), "");
         // A known world and update state; tick is not run, so nothing changes them.
         launcher->worldState = 1;
         launcher->updateState = UpdateState::Ready;
@@ -92,13 +61,7 @@ protected:
     }
     void TearDown() override {
         if (picture) SDL_DestroySurface(picture);
-        launcher.reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        std::error_code ec;
-        fs::current_path(oldFolder, ec);
-        fs::remove_all(folder, ec);
+        LauncherFixture::TearDown();
     }
 
     // Frames a tenth of a second apart, so every animation has settled; then the
