@@ -192,7 +192,8 @@ void Launcher::storeFile() {
     const std::string fresh = p + ".new";
     {
         std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        if (out) out.write(reinterpret_cast<const char*>(download.data()), static_cast<std::streamsize>(download.size()));
+        if (out)
+            out.write(reinterpret_cast<const char*>(download.data()), static_cast<std::streamsize>(download.size()));
         out.close();
         if (out.fail()) {
             fs::remove(fresh, ec);
@@ -262,7 +263,8 @@ void Launcher::refuseUpdate(const std::string& reason) {
     log("update refused: " + reason);
     updateLink.close();
     updateState = UpdateState::Offline;
-    statusText = "The update could not be verified, so nothing was changed. You can still play with the files you have.";
+    statusText =
+        "The update could not be verified, so nothing was changed. You can still play with the files you have.";
     retryAt = now + 60000;
 }
 
@@ -273,6 +275,8 @@ void Launcher::onUpdateClosed(const std::string& reason) {
 
 void Launcher::goOffline() {
     updateLink.close();
+    // A seal can no longer come on a link that is gone; the retry asks again.
+    sealDeadline = 0;
     updateState = UpdateState::Offline;
     statusText = "The world cannot be reached. You can still play with the files you have.";
     retryAt = now + 5000;

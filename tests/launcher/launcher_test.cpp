@@ -13,62 +13,18 @@
 #include <thread>
 
 #include "launcher/launcher.hpp"
+#include "launcher_fixture.hpp"
 #include "loopback_peer.hpp"
-#include "temp_folder.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A loopback port nothing listens on, so the status query fails fast and harmlessly.
-mmo::u16 deadPort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return a.local_endpoint().port();
-}
-
-class LauncherTest : public ::testing::Test {
+class LauncherTest : public LauncherFixture {
 protected:
-    TempFolder folder;
-    fs::path oldFolder;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::vector<std::string> words;
-    std::vector<char*> argv;
-    std::unique_ptr<Launcher> launcher;
-
-    void SetUp() override {
-        oldFolder = fs::current_path();
-        fs::current_path(folder.path);
-        // The per-user folder lands inside the test's folder.
-        setenv("XDG_DATA_HOME", folder.file("data").c_str(), 1);
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-        ASSERT_TRUE(SDL_CreateWindowAndRenderer("test", 1120, 660, SDL_WINDOW_HIDDEN, &window, &renderer));
-    }
-    void TearDown() override {
-        launcher.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        fs::current_path(oldFolder);
-    }
-
-    std::string prefFolder() const { return folder.file("data/Fallowmere Games/Ashes of Zarvo") + "/"; }
-
     Launcher& start(std::vector<std::string> options) {
-        words = {"ZarvoLauncher"};
-        words.insert(words.end(), options.begin(), options.end());
-        argv.clear();
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        launcher = std::make_unique<Launcher>(window, renderer, static_cast<int>(words.size()), argv.data());
-        launcher->configure("127.0.0.1", deadPort(), "");
+        build(std::move(options)).configure("127.0.0.1", deadPort(), "");
         return *launcher;
-    }
-
-    void writeGame() {
-        folder.write("AshesOfZarvo", "#!/bin/sh\nexit 0\n");
-        fs::permissions(folder.path / "AshesOfZarvo", fs::perms::owner_all);
     }
 };
 

@@ -1,6 +1,6 @@
 // Sign-in, account creation, the game session and the game's start, against a
 // pinned secure server on loopback and through the frame handlers directly.
-#include "launcher_fixture.hpp"
+#include "account_fixture.hpp"
 #include "shared/files.hpp"
 #include "shared/platform.hpp"
 
@@ -45,11 +45,20 @@ AccountRequest readRequest(const Request& q) {
     return out;
 }
 
-class AccountTest : public LauncherFixture {
+class AccountTest : public StubbedLauncher {
 protected:
     // A launcher pinned to the server of seed 1, with nothing listening yet.
     Launcher& startPinned(mmo::u16 port, std::vector<std::string> options = {}) {
         return start(port, keyHexFor(1), std::move(options));
+    }
+    // Submits the form and lets the server accept it under that name.
+    bool signInAs(FakeServer& server, const std::string& name) {
+        launcher->nameField = "warden";
+        launcher->passwordField = "lamplight";
+        launcher->submitForm();
+        if (!drive([&] { return server.requests.size() == 1; })) return false;
+        server.send(signedIn(name, 0, {}, {}));
+        return drive([&] { return launcher->signIn == SignInState::SignedIn; });
     }
 };
 
@@ -320,12 +329,7 @@ TEST_F(AccountTest, PlayAsksForASessionAndStartsTheGameWithIt) {
     Launcher& l = startPinned(server.port(), {"--game-args", "-windowed  -fast"});
     l.afterPlay = AfterPlay::KeepOpen;
     l.worldState = 1;
-    l.nameField = "warden";
-    l.passwordField = "lamplight";
-    l.submitForm();
-    ASSERT_TRUE(drive([&] { return server.requests.size() == 1; }));
-    server.send(signedIn("Warden", 0, {}, {}));
-    ASSERT_TRUE(drive([&] { return l.signIn == SignInState::SignedIn; }));
+    ASSERT_TRUE(signInAs(server, "Warden"));
 
     u8 token[32];
     for (int i = 0; i < 32; ++i) token[i] = static_cast<u8>(0xA0 + i);
@@ -383,7 +387,8 @@ TEST_F(AccountTest, PlayBeforeSigningIn) {
         {"no accounts", 1, true, SignInState::SignedOut, false, "", true, "", 5},
         {"online, name known", 1, false, SignInState::SignedOut, false, "warden", false, "Sign in to play.", 1},
         {"online, no name", 1, false, SignInState::SignedOut, false, "", false, "Sign in to play.", 0},
-        {"online, creating", 1, false, SignInState::SignedOut, true, "warden", false, "Create your account to play.", 0},
+        {"online, creating", 1, false, SignInState::SignedOut, true, "warden", false, "Create your account to play.",
+         0},
         {"online, signing in", 1, false, SignInState::SigningIn, false, "warden", false, "", 5},
         {"signed in, link gone", 1, false, SignInState::SignedIn, false, "warden", true, "", 5},
     };
@@ -439,12 +444,7 @@ TEST_F(AccountTest, SessionRequestGivesUpAfterEightSeconds) {
     server.listen();
     Launcher& l = startPinned(server.port());
     l.worldState = 1;
-    l.nameField = "warden";
-    l.passwordField = "lamplight";
-    l.submitForm();
-    ASSERT_TRUE(drive([&] { return server.requests.size() == 1; }));
-    server.send(signedIn("Warden", 0, {}, {}));
-    ASSERT_TRUE(drive([&] { return l.signIn == SignInState::SignedIn; }));
+    ASSERT_TRUE(signInAs(server, "Warden"));
     l.now = 2000;
     l.pressPlay();
     l.tick(9999);
@@ -464,7 +464,8 @@ TEST_F(AccountTest, SessionRequestGivesUpAfterEightSeconds) {
 
 TEST_F(AccountTest, TheGameRunsInTheLauncherFolderWithItsArguments) {
     // The real start: a stand-in game writes down its folder and its arguments.
-    folder.write("AshesOfZarvo", "#!/bin/sh\npwd > started.txt\nfor a in \"$@\"; do echo \"$a\" >> started.txt; done\n");
+    folder.write("AshesOfZarvo",
+                 "#!/bin/sh\npwd > started.txt\nfor a in \"$@\"; do echo \"$a\" >> started.txt; done\n");
     fs::permissions(folder.path / "AshesOfZarvo", fs::perms::owner_all);
     Launcher& l = startPinned(deadPort(), {"--game-args", "one two"});
     l.spawnProgram = mmo::spawn;

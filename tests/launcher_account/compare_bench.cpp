@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,19 +91,27 @@ Installation& installation() {
     return once;
 }
 
-// One comparison from the seal to its result; returns the frames ticked meanwhile.
-mmo::u64 compareOnce(Launcher& l, const Installation& in) {
+struct Frames {
+    mmo::u64 count = 0;
+    double longestUs = 0; // the longest single tick: the main thread never waits on the files
+};
+
+// One comparison from the seal to its result, with the frames ticked meanwhile.
+Frames compareOnce(Launcher& l, const Installation& in) {
     l.remoteFiles = in.list;
     l.listReceived = true;
     l.sealReceived = false;
     l.updateState = UpdateState::Comparing;
     mmo::Reader seal(in.sealBody);
     l.patchFrame(77, seal);
-    mmo::u64 frames = 0;
+    Frames frames;
     // The link is not open, so the taken result sends the update offline.
     while (l.updateState == UpdateState::Comparing) {
-        l.tick(1000 + frames);
-        ++frames;
+        const auto before = std::chrono::steady_clock::now();
+        l.tick(1000 + frames.count);
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - before;
+        frames.longestUs = std::max(frames.longestUs, took.count());
+        ++frames.count;
     }
     return frames;
 }
@@ -113,17 +123,22 @@ void run(benchmark::State& state, bool cold) {
     l.installed = true;
     l.nextStatusAt = UINT64_MAX;
     mmo::u64 frames = 0;
+    double longestUs = 0;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             in.evict();
             state.ResumeTiming();
         }
-        frames += compareOnce(l, in);
+        const Frames f = compareOnce(l, in);
+        frames += f.count;
+        longestUs = std::max(longestUs, f.longestUs);
         if (l.filesTotal != 0) state.SkipWithError("the installation should be current");
     }
     state.counters["files"] = kFiles;
-    state.counters["frames_meanwhile"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["ticks_meanwhile"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["longest_tick_us"] = longestUs;
 }
 
 void BM_CompareWarm(benchmark::State& state) { run(state, false); }

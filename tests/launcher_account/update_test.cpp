@@ -2,7 +2,7 @@
 // signs its list with a known key, with the clock injected.
 #include <map>
 
-#include "launcher_fixture.hpp"
+#include "account_fixture.hpp"
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 #include "shared/platform.hpp"
@@ -48,9 +48,11 @@ struct UpdateServer {
         const mmo::u32 offset = r.u32();
         chunkRequests.emplace_back(index, offset);
         const std::string& bytes = served.count(index) ? served[index] : files.at(index).content;
-        const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, bytes.size() - std::min<std::size_t>(offset, bytes.size()));
+        const std::size_t left = bytes.size() - std::min<std::size_t>(offset, bytes.size());
+        const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, left);
         mmo::Writer w(28);
-        w.u16(index).u32(offset + offsetShift).u16(static_cast<mmo::u16>(n)).bytes(bytes.data() + offset, n);
+        w.u16(index).u32(offset + offsetShift).u16(static_cast<mmo::u16>(n));
+        w.bytes(bytes.data() + (bytes.size() - left), n);
         server.send(w);
     }
 
@@ -86,7 +88,7 @@ struct UpdateServer {
     }
 };
 
-class UpdateTest : public LauncherFixture {
+class UpdateTest : public StubbedLauncher {
 protected:
     // An installed copy whose update server is the given one.
     Launcher& startInstalled(UpdateServer& server, const std::string& keyHex = keyHexFor(kSeed)) {
@@ -238,7 +240,8 @@ TEST_F(UpdateTest, FileThatIsNotTheSignedOneIsNotInstalled) {
     // What was installed before the failure stays installed.
     EXPECT_EQ("good", folder.read("good.txt"));
     EXPECT_NE(std::string::npos,
-              readAll(prefFolder() + "launcher_log.txt").find("update refused: a.txt is not the file the server signed"));
+              readAll(prefFolder() + "launcher_log.txt")
+                  .find("update refused: a.txt is not the file the server signed"));
 }
 
 TEST_F(UpdateTest, SealThatDoesNotCheckOutRefusesTheList) {
@@ -290,6 +293,22 @@ TEST_F(UpdateTest, ListWithoutASealIsRefusedAfterEightSeconds) {
     EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
     EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt")
                                      .find("update refused: the server sent no seal for its file list"));
+}
+
+TEST_F(UpdateTest, LinkLostBeforeTheSealIsRetriedSoon) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "bytes"}};
+    server.sendSeal = false;
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return l.listReceived; }, 1000));
+    server.server.hangUp();
+    ASSERT_TRUE(drive([&] { return l.updateState == UpdateState::Offline; }, 5000));
+    EXPECT_EQ(10000u, l.retryAt);
+    // The seal's deadline passes while offline: that is not a refusal.
+    l.tick(9001);
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ(10000u, l.retryAt);
+    EXPECT_EQ(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("update refused"));
 }
 
 TEST_F(UpdateTest, ReplacedLauncherRestartsWithTheSameArguments) {

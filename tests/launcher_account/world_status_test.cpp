@@ -1,6 +1,6 @@
 // The world-status poll against loopback servers, and its answer's effect on
 // the update.
-#include "launcher_fixture.hpp"
+#include "account_fixture.hpp"
 
 using namespace fixture;
 
@@ -12,7 +12,7 @@ mmo::Writer status(mmo::u16 players, const std::string& build) {
     return w;
 }
 
-class WorldStatusTest : public LauncherFixture {
+class WorldStatusTest : public StubbedLauncher {
 protected:
     Launcher& startPolling(mmo::u16 port) {
         Launcher& l = start(port, "");

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "generate.hpp"
-#include "../launcher_account/launcher_fixture.hpp"
+#include "../launcher/launcher_fixture.hpp"
 #include "launcher/launcher.hpp"
 #include "shared/platform.hpp"
 
@@ -35,7 +35,7 @@ bool near(Rgb c, Colour want, int tolerance = 6) {
            std::abs(c.b - blueOf(want)) <= tolerance;
 }
 
-class Screen : public fixture::LauncherFixture {
+class Screen : public LauncherFixture {
 protected:
     SDL_Surface* picture = nullptr; // the last frame read back
 
@@ -51,7 +51,13 @@ protected:
         ASSERT_TRUE(out.ok()) << out.error();
         folder.write("version.txt", "0.9.4\n");
         folder.write(mmo::exeName("AshesOfZarvo"), "stand-in");
-        start(fixture::deadPort(), "");
+        build({});
+        // Nothing is really started, whatever a click reaches.
+        launcher->spawnProgram = [](const std::string&, const std::vector<std::string>&, const std::string&) {
+            return true;
+        };
+        launcher->restartProgram = [](int, char**) { return false; };
+        launcher->configure("127.0.0.1", deadPort(), "");
         // A known world and update state; tick is not run, so nothing changes them.
         launcher->worldState = 1;
         launcher->updateState = UpdateState::Ready;

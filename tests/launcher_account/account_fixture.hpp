@@ -1,24 +1,19 @@
 #pragma once
-// A Launcher in a fresh working folder with a hidden window, and loopback
-// servers on their own I/O context that answer its requests frame by frame.
-#include <gtest/gtest.h>
-
-#include <SDL3/SDL.h>
-
+// Loopback servers that answer the launcher's requests frame by frame, and a
+// launcher whose program starts are recorded instead of made.
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../launcher/launcher_fixture.hpp"
 #include "../launcher/loopback_peer.hpp"
-#include "../launcher/temp_folder.hpp"
 #include "launcher/launcher.hpp"
 
 namespace fixture {
@@ -133,23 +128,11 @@ inline std::string readAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A loopback port nothing listens on.
-inline mmo::u16 deadPort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return a.local_endpoint().port();
-}
-
-class LauncherFixture : public ::testing::Test {
+// The shared launcher fixture with stand-ins for starting programs, and
+// loopback servers on their own I/O context.
+class StubbedLauncher : public LauncherFixture {
 protected:
-    TempFolder folder;
-    fs::path oldFolder;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::vector<std::string> words;
-    std::vector<char*> argv;
     asio::io_context serverIo;
-    std::unique_ptr<Launcher> launcher;
 
     // Programs the launcher asked to start, instead of starting them.
     struct Started {
@@ -162,44 +145,22 @@ protected:
     std::vector<std::vector<std::string>> restarts;
     bool restartWorks = true;
 
-    void SetUp() override {
-        oldFolder = fs::current_path();
-        fs::current_path(folder.path);
-        setenv("XDG_DATA_HOME", folder.file("data").c_str(), 1);
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-        ASSERT_TRUE(SDL_CreateWindowAndRenderer("test", 1120, 660, SDL_WINDOW_HIDDEN, &window, &renderer));
-    }
-    void TearDown() override {
-        launcher.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        fs::current_path(oldFolder);
-    }
-
-    std::string prefFolder() const { return folder.file("data/Fallowmere Games/Ashes of Zarvo") + "/"; }
-
     // Builds and configures the launcher; no status query goes out unless a test
     // asks for one.
     Launcher& start(mmo::u16 port, const std::string& keyHex, std::vector<std::string> options = {}) {
-        words = {"ZarvoLauncher"};
-        words.insert(words.end(), options.begin(), options.end());
-        argv.clear();
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        launcher = std::make_unique<Launcher>(window, renderer, static_cast<int>(words.size()), argv.data());
-        launcher->spawnProgram = [this](const std::string& exe, const std::vector<std::string>& args,
-                                        const std::string& where) {
+        Launcher& l = build(std::move(options));
+        l.spawnProgram = [this](const std::string& exe, const std::vector<std::string>& args,
+                                const std::string& where) {
             started.push_back({exe, args, where});
             return spawnWorks;
         };
-        launcher->restartProgram = [this](int argc, char** args) {
+        l.restartProgram = [this](int argc, char** args) {
             restarts.emplace_back(args, args + argc);
             return restartWorks;
         };
-        launcher->configure("127.0.0.1", port, keyHex);
-        launcher->nextStatusAt = UINT64_MAX;
-        return *launcher;
+        l.configure("127.0.0.1", port, keyHex);
+        l.nextStatusAt = UINT64_MAX;
+        return l;
     }
 
     // Frames of the launcher at the given time until done holds (five seconds at most).
@@ -218,11 +179,6 @@ protected:
     void driveFor(std::chrono::milliseconds span, mmo::u64 atMs = 1000) {
         const auto until = std::chrono::steady_clock::now() + span;
         drive([&] { return std::chrono::steady_clock::now() > until; }, atMs);
-    }
-
-    void writeGame() {
-        folder.write("AshesOfZarvo", "#!/bin/sh\nexit 0\n");
-        fs::permissions(folder.path / "AshesOfZarvo", fs::perms::owner_all);
     }
 };
 

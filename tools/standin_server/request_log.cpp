@@ -1,0 +1,205 @@
+#include "tools/standin_server/request_log.hpp"
+
+#include <cstring>
+
+#include "shared/crypto.hpp"
+#include "shared/files.hpp"
+#include "shared/wire.hpp"
+
+namespace standin {
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+struct Line {
+    mmo::Reader& r;
+    std::string text;
+
+    void u8(const char* name) { add(name, std::to_string(r.u8())); }
+    void u16(const char* name) { add(name, std::to_string(r.u16())); }
+    void u32(const char* name) { add(name, std::to_string(r.u32())); }
+    void str(const char* name) { add(name, quoted(r.str(65535))); }
+    void secret(const char* name) {
+        std::string s = r.str(65535);
+        add(name, s.empty() ? "(empty)" : "(set)");
+        mmo::crypto::wipe(s.data(), s.size());
+    }
+    void pos(const char* name) {
+        mmo::i32 x = r.i32(), y = r.i32();
+        unsigned z = r.u8();
+        add(name, std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z));
+    }
+    void place(const char* name) {
+        unsigned where = r.u8();
+        if (where == 0) {
+            mmo::i32 x = r.i32(), y = r.i32();
+            unsigned z = r.u8();
+            add(name, "map:" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z));
+        } else {
+            add(name, std::to_string(where) + ":" + std::to_string(r.u8()));
+        }
+    }
+    void rest(const char* name) {
+        std::size_t n = r.remaining();
+        std::vector<mmo::u8> bytes(n);
+        r.bytes(bytes.data(), n);
+        if (n) add(name, mmo::toHex(bytes.data(), n));
+    }
+    void add(const char* name, const std::string& value) {
+        if (!r.ok) return;
+        text += " ";
+        text += name;
+        text += "=";
+        text += value;
+    }
+    void word(const char* w) {
+        text += " ";
+        text += w;
+    }
+};
+
+// The fields of each request kind, by the names the programs' requests use.
+void describeFields(mmo::u8 kind, Line& l) {
+    switch (kind) {
+    case 2: l.word("step"); l.u8("direction"); break;
+    case 3: l.word("attack"); l.u32("creature"); break;
+    case 5: l.word("move"); l.place("from"); l.place("to"); l.u16("count"); break;
+    case 6: l.word("use"); l.place("thing"); break;
+    case 7: l.word("close-container"); break;
+    case 8: l.word("say"); l.u8("channel"); l.str("text"); break;
+    case 9: l.word("turn"); l.u8("direction"); break;
+    case 10: l.word("greet"); l.u32("npc"); break;
+    case 11: l.word("buy"); l.u32("keeper"); l.u16("item"); l.u16("count"); break;
+    case 12: l.word("sell"); l.u32("keeper"); l.u16("item"); l.u16("count"); break;
+    case 13: l.word("use-on"); l.place("thing"); l.pos("target"); break;
+    case 14: {
+        l.word("account");
+        l.u16("constant");
+        mmo::u8 mode = l.r.u8();
+        l.add("mode", std::to_string(mode));
+        l.str("account");
+        // The second string is a password or a code in every mode but two.
+        if (mode == 4 || mode == 8) l.str("second");
+        else l.secret(mode == 9 ? "code" : "password");
+        // The third is a password in the two password modes, else a name or an address.
+        if (mode == 6 || mode == 9) l.secret("new-password");
+        else l.str("third");
+        break;
+    }
+    case 15: {
+        l.word("update");
+        mmo::u8 sub = l.r.u8();
+        l.add("sub", std::to_string(sub));
+        if (sub == 1) {
+            l.u16("index");
+            l.u32("offset");
+        }
+        break;
+    }
+    case 16: l.word("fight-mode"); l.u8("mode"); break;
+    case 17: l.word("look"); l.pos("at"); break;
+    case 18: l.word("give-up-errand"); l.u8("errand"); break;
+    case 19:
+        l.word("outfit");
+        l.u16("outfit");
+        l.u8("head"); l.u8("body"); l.u8("legs"); l.u8("feet");
+        l.u8("addons");
+        break;
+    case 20: l.word("ride"); l.u8("mount"); break;
+    case 25: l.word("inspect"); l.u32("creature"); break;
+    case 26: l.word("log-out"); break;
+    case 27: l.word("party-invite"); l.u32("creature"); break;
+    case 28: l.word("party-join"); l.u32("creature"); break;
+    case 29: l.word("party-leave"); break;
+    case 30: l.word("status"); break;
+    case 40: l.word("craft"); l.u8("recipe"); break;
+    case 41: {
+        l.word("session");
+        l.u16("constant");
+        l.str("account");
+        mmo::u8 token[32];
+        l.r.bytes(token, sizeof token);
+        l.add("token", "(32 bytes)");
+        mmo::crypto::wipe(token, sizeof token);
+        break;
+    }
+    case 42: l.word("store"); l.u8("sub"); l.rest("fields"); break;
+    case 50: l.word("trade-offer"); l.u32("warden"); l.u8("place"); l.u8("slot"); l.u16("count"); break;
+    case 51: l.word("trade-accept-request"); break;
+    case 52: l.word("trade-change"); l.u8("place"); l.u8("slot"); l.u16("count"); break;
+    case 53: l.word("trade-accept"); l.u8("accept"); l.u32("stamp"); break;
+    case 54: l.word("trade-cancel"); break;
+    case 55: l.word("market-summary"); break;
+    case 56: l.word("market-item"); l.u16("item"); break;
+    case 57: l.word("market-place"); l.u8("side"); l.u16("item"); l.u32("amount"); l.u32("price"); break;
+    case 58: l.word("market-take"); l.u32("offer"); l.u32("amount"); l.u32("price"); break;
+    case 59: l.word("market-cancel"); l.u32("offer"); break;
+    case 60: l.word("secure-mode"); l.u8("on"); break;
+    case 61: l.word("paths"); l.u8("sub"); l.u8("value"); break;
+    case 62: l.word("bestiary"); break;
+    case 70: l.word("guild"); l.u8("sub"); l.rest("fields"); break;
+    case 71: l.word("friends"); l.u8("op"); l.str("name"); break;
+    case 72: l.word("ignore"); l.u8("op"); l.str("name"); break;
+    case 73: l.word("private"); l.str("to"); l.str("text"); break;
+    case 90: l.word("errand-answer"); l.u8("context"); l.u8("choice"); break;
+    default: l.word("unknown"); l.rest("bytes"); break;
+    }
+}
+
+} // namespace
+
+std::string describeRequest(const mmo::u8* body, std::size_t n) {
+    if (n == 0) return "empty";
+    mmo::Reader r(body + 1, n - 1);
+    Line l{r, "kind=" + std::to_string(body[0])};
+    describeFields(body[0], l);
+    if (!r.ok) l.text += " malformed";
+    else if (r.remaining()) l.text += " extra=" + std::to_string(r.remaining());
+    return l.text;
+}
+
+RequestLog::~RequestLog() {
+    if (file_) std::fclose(file_);
+}
+
+bool RequestLog::openFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "a");
+    return file_ != nullptr;
+}
+
+void RequestLog::write(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    if (keep_) lines_.push_back(line);
+    if (file_) {
+        std::fputs(line.c_str(), file_);
+        std::fputc('\n', file_);
+        std::fflush(file_);
+    }
+}
+
+void RequestLog::keepLines(bool keep) {
+    std::lock_guard lock(mutex_);
+    keep_ = keep;
+}
+
+std::vector<std::string> RequestLog::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+} // namespace standin

@@ -1,0 +1,573 @@
+#include "tools/standin_server/world.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "shared/crypto.hpp"
+#include "shared/files.hpp"
+#include "tools/standin_server/request_log.hpp"
+
+namespace standin {
+
+// ---------------------------------------------------------------- the script
+
+const char* defaultWorldText() {
+    return R"(# The stand-in's own world: a clearing round the start with a path, a pond,
+# a cottage with a cellar and a roof, a few animals and two townsfolk.
+clock 720 0
+step-ms 200
+start 100 100 0
+
+account tester lamplight 30 120
+character tester Aldric 12 1 1
+character tester Brenna 3 0 0
+account wanderer firstlight 0 0
+
+ground 82 82 118 118 0 1
+ground 99 82 100 118 0 2
+ground 106 92 111 96 0 4
+ground 88 88 94 93 0 14
+edge 88 88 94 93 0 81
+object 91 93 91 93 0 15
+ground 88 88 94 93 1 17
+ground 89 89 93 92 -1 5
+object 90 90 90 90 0 71
+object 95 84 95 84 0 1
+object 86 104 86 104 0 1
+object 112 110 112 110 0 1
+object 104 98 104 98 0 21
+
+monster 1001 20 Sewer_rat 103 103 0 20 20
+monster 1002 60 Hare 96 107 0 15 15
+monster 1003 16 Grey_wolf 110 114 0 60 60
+npc 2001 10 Mara 98 97 0
+npc 2002 31 Old_Toma 102 96 0
+)";
+}
+
+namespace {
+
+std::string nameWord(std::string w) {
+    std::replace(w.begin(), w.end(), '_', ' ');
+    return w;
+}
+
+template <typename T>
+bool readInt(std::istringstream& in, T& out, long long low, long long high) {
+    long long v = 0;
+    if (!(in >> v) || v < low || v > high) return false;
+    out = static_cast<T>(v);
+    return true;
+}
+
+bool readPos(std::istringstream& in, Pos& p) {
+    return readInt(in, p.x, -1000000, 1000000) && readInt(in, p.y, -1000000, 1000000) && readInt(in, p.z, -8, 15);
+}
+
+// x0 y0 x1 y1 z, corners in either order; bounded so a script cannot ask for
+// more tiles than a small world holds.
+bool readRect(std::istringstream& in, Pos& a, Pos& b) {
+    i32 x0, y0, x1, y1;
+    i8 z;
+    if (!readInt(in, x0, -1000000, 1000000) || !readInt(in, y0, -1000000, 1000000) ||
+        !readInt(in, x1, -1000000, 1000000) || !readInt(in, y1, -1000000, 1000000) || !readInt(in, z, -8, 15))
+        return false;
+    a = {std::min(x0, x1), std::min(y0, y1), z};
+    b = {std::max(x0, x1), std::max(y0, y1), z};
+    return static_cast<long long>(b.x - a.x + 1) * (b.y - a.y + 1) <= 250000;
+}
+
+Account* accountNamed(std::vector<Account>& accounts, const std::string& name) {
+    for (Account& a : accounts)
+        if (mmo::toLower(a.name) == mmo::toLower(name)) return &a;
+    return nullptr;
+}
+
+bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why) {
+    if (record == "build") return (w.buildGiven = static_cast<bool>(in >> w.build)) && w.build.size() <= 40;
+    if (record == "step-ms") return readInt(in, w.stepMs, 1, 10000);
+    if (record == "clock") return readInt(in, w.clockMinute, 0, 1439) && readInt(in, w.clockDay, 0, 55);
+    if (record == "start") return readPos(in, w.start);
+    if (record == "no-accounts") return w.noAccounts = true;
+    if (record == "chunk") return readInt(in, w.chunkSize, 1, static_cast<long long>(kMaxChunk));
+    if (record == "fault") {
+        std::string name;
+        if (!(in >> name) || !setFault(w.faults, name)) {
+            why = "unknown fault (known: " + std::string(faultNames()) + ")";
+            return false;
+        }
+        return true;
+    }
+    if (record == "account") {
+        Account a;
+        if (!(in >> a.name >> a.password)) return false;
+        in >> a.premiumDays >> a.balance; // both optional
+        if (accountNamed(w.accounts, a.name)) {
+            why = "account " + a.name + " is listed twice";
+            return false;
+        }
+        w.accounts.push_back(a);
+        return true;
+    }
+    if (record == "character") {
+        std::string account, name;
+        Character c;
+        if (!(in >> account >> name)) return false;
+        Account* a = accountNamed(w.accounts, account);
+        if (!a) {
+            why = "character of an account not listed before it";
+            return false;
+        }
+        c.summary.name = nameWord(name);
+        c.summary.level = 1;
+        if (in >> c.summary.level) {
+            if (!readInt(in, c.summary.order, 0, 4) || !readInt(in, c.summary.region, 0, 13)) return false;
+        }
+        c.pos = w.start;
+        a->characters.push_back(c);
+        return true;
+    }
+    if (record == "token") {
+        SessionToken t;
+        std::string hex;
+        if (!(in >> t.account >> hex) || !mmo::fromHex(hex, t.token.data(), 32)) return false;
+        w.tokens.push_back(t);
+        return true;
+    }
+    if (record == "ground" || record == "object" || record == "edge") {
+        Pos a, b;
+        u16 kind = 0;
+        if (!readRect(in, a, b) || !readInt(in, kind, 0, 65535)) return false;
+        for (i32 y = a.y; y <= b.y; ++y)
+            for (i32 x = a.x; x <= b.x; ++x) {
+                bool onEdge = x == a.x || x == b.x || y == a.y || y == b.y;
+                if (record == "edge" && !onEdge) continue;
+                Pos p{x, y, a.z};
+                Tile t = w.map.at(p);
+                (record == "ground" ? t.ground : t.object) = kind;
+                w.map.set(p, t);
+            }
+        return true;
+    }
+    if (record == "monster" || record == "npc") {
+        Creature c;
+        std::string name;
+        c.type = record == "npc" ? 2 : 0;
+        if (!readInt(in, c.id, 1, 0x3FFFFFFF) || !readInt(in, c.look, 0, 65535) || !(in >> name) || !readPos(in, c.pos))
+            return false;
+        c.name = nameWord(name);
+        if (in >> c.health) {
+            if (!readInt(in, c.maxHealth, 1, 1000000000)) return false;
+        } else {
+            c.health = c.maxHealth = 100;
+        }
+        for (const Creature& other : w.creatures)
+            if (other.id == c.id) {
+                why = "creature id " + std::to_string(c.id) + " is used twice";
+                return false;
+            }
+        w.creatures.push_back(c);
+        return true;
+    }
+    why = "unknown record \"" + record + "\"";
+    return false;
+}
+
+} // namespace
+
+bool parseWorld(const std::string& text, WorldScript& out, std::string& error) {
+    WorldScript w;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream in(line);
+        std::string record;
+        if (!(in >> record) || record[0] == '#') continue;
+        std::string why;
+        if (!parseLine(in, record, w, why)) {
+            error = "world line " + std::to_string(number) + ": " + (why.empty() ? "bad " + record + " record" : why);
+            return false;
+        }
+    }
+    // Player creature ids sit apart from the script's creatures.
+    u32 next = 0x40000001;
+    for (Account& a : w.accounts)
+        for (Character& c : a.characters) c.id = next++;
+    out = std::move(w);
+    return true;
+}
+
+// ---------------------------------------------------------------- tiles
+
+bool isOpenTile(const Tile& t) {
+    switch (t.ground) {
+    case 0: case 4: case 8: case 9: case 12: case 19: return false;
+    default: break;
+    }
+    static const u16 solidRanges[][2] = {
+        {1, 2},     {5, 6},     {12, 14},   {16, 18},   {20, 27},   {30, 32},   {34, 42},   {44, 55},
+        {57, 59},   {61, 69},   {81, 92},   {95, 115},  {117, 117}, {119, 122}, {124, 127}, {129, 131},
+        {133, 134}, {136, 137}, {139, 154},
+    };
+    for (const auto& r : solidRanges)
+        if (t.object >= r[0] && t.object <= r[1]) return false;
+    return true;
+}
+
+Pos stepTarget(const Pos& p, u8 d) {
+    static const int dx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+    static const int dy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    if (d > 7) return p;
+    return {p.x + dx[d], p.y + dy[d], p.z};
+}
+
+namespace {
+
+u8 facingTowards(const Pos& from, const Pos& to) {
+    int dx = to.x - from.x, dy = to.y - from.y;
+    if (std::abs(dx) < std::abs(dy) || dx == 0) return dy > 0 ? 2 : 0;
+    return dx > 0 ? 1 : 3;
+}
+
+// What one creature at `viewer` sees: the 19 x 19 tiles round it on its floor.
+bool inView(const Pos& viewer, const Pos& p) {
+    return viewer.z == p.z && std::abs(viewer.x - p.x) <= 9 && std::abs(viewer.y - p.y) <= 9;
+}
+
+bool validAccountName(const std::string& s) {
+    return s.size() >= 3 && s.size() <= 20 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+bool validCharacterName(const std::string& s) {
+    if (s.size() < 3 || s.size() > 20 || s.front() == ' ' || s.back() == ' ') return false;
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == ' '; });
+}
+
+void wipeText(std::string& s) {
+    mmo::crypto::wipe(s.data(), s.size());
+    s.clear();
+}
+
+constexpr std::size_t kCharactersPerAccount = 10;
+
+} // namespace
+
+// ---------------------------------------------------------------- requests
+
+World::World(WorldScript script) : script_(std::move(script)) {}
+
+void World::setPublishedBuild(const std::string& build) {
+    if (!script_.buildGiven && !build.empty()) script_.build = build.substr(0, 40);
+}
+
+bool World::request(Peer& peer, u8 kind, mmo::Reader& body) {
+    switch (kind) {
+    case 14: accountRequest(peer, body); return true;
+    case 41: sessionSignIn(peer, body); return true;
+    case 2: {
+        u8 d = body.u8();
+        if (body.ok) step(peer, d);
+        return true;
+    }
+    case 26: logOut(peer); return true;
+    case 30: {
+        mmo::Writer w = worldStatus(playersOnline(), connections_, script_.build);
+        peer.send(w);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+Account* World::findAccount(const std::string& name) { return accountNamed(script_.accounts, name); }
+
+bool World::authorised(const Peer& peer, const Account* account, const std::string& password) const {
+    if (!account) return false;
+    // After a token sign-in the client knows no password and sends an empty one.
+    if (password.empty()) return !peer.account.empty() && peer.account == account->name;
+    return password == account->password;
+}
+
+void World::signIn(Peer& peer, Account& account, const char* how) {
+    peer.note("signed-in account=" + quoted(account.name) + " by=" + how);
+    peer.account = account.name;
+    sendCharacters(peer, account);
+}
+
+void World::sendCharacters(Peer& peer, const Account& account) {
+    std::vector<CharacterSummary> list;
+    for (const Character& c : account.characters) list.push_back(c.summary);
+    mmo::Writer w = characterList(account.name, account.premiumDays, list, &account.balance);
+    peer.send(w);
+}
+
+namespace {
+void say(Peer& peer, const std::string& text) {
+    mmo::Writer w = serverText(text);
+    peer.send(w);
+}
+
+void refuse(Peer& peer, const std::string& text) {
+    say(peer, text);
+    peer.note("refused text=" + quoted(text));
+}
+} // namespace
+
+void World::accountRequest(Peer& peer, mmo::Reader& body) {
+    const u16 constant = body.u16();
+    const u8 mode = body.u8();
+    const std::string name = body.str(65535);
+    std::string second = body.str(65535);
+    std::string third = body.str(65535);
+    if (body.ok && constant == 24) accountMode(peer, mode, name, second, third);
+    wipeText(second);
+    wipeText(third);
+}
+
+void World::accountMode(Peer& peer, u8 mode, const std::string& name, const std::string& second,
+                        const std::string& third) {
+    if (script_.noAccounts) return refuse(peer, "This server does not use accounts.");
+    if (mode == 2) return createAccount(peer, name, second);
+    if (mode == 4) {
+        Account* a = findAccount(name);
+        if (a && peer.account == a->name) return grantSession(peer, *a);
+        return refuse(peer, "Please sign in first.");
+    }
+    if (mode >= 7) {
+        if (mode <= 9) refuse(peer, "This server sends no e-mail.");
+        return;
+    }
+    Account* a = findAccount(name);
+    if (!authorised(peer, a, second)) return refuse(peer, "The account name or password is not correct.");
+    switch (mode) {
+    case 0: signIn(peer, *a, "password"); break;
+    case 1: pickCharacter(peer, *a, third); break;
+    case 3: createCharacter(peer, *a, third); break;
+    case 5: deleteCharacter(peer, *a, third); break;
+    case 6:
+        // The old password must be typed; an empty one only proves a token sign-in.
+        if (second.empty()) refuse(peer, "The account name or password is not correct.");
+        else if (third.size() < 4) refuse(peer, "Passwords need at least 4 characters.");
+        else {
+            a->password = third;
+            say(peer, "Your password has been changed.");
+        }
+        break;
+    default: break;
+    }
+}
+
+void World::createAccount(Peer& peer, const std::string& name, const std::string& password) {
+    if (!validAccountName(name)) return refuse(peer, "Account names are 3 to 20 letters or digits.");
+    if (findAccount(name)) return refuse(peer, "That account name is taken.");
+    if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
+    script_.accounts.push_back(Account{name, password, 0, 0, {}});
+    signIn(peer, script_.accounts.back(), "new-account");
+}
+
+void World::pickCharacter(Peer& peer, Account& a, const std::string& character) {
+    auto it = std::find_if(a.characters.begin(), a.characters.end(),
+                           [&](const Character& c) { return c.summary.name == character; });
+    if (it == a.characters.end()) return refuse(peer, "There is no character of that name on this account.");
+    if (peer.creatureId) return refuse(peer, "You are already in the world.");
+    if (online_.count(it->id)) return refuse(peer, "That character is already in the world.");
+    peer.account = a.name;
+    enter(peer, static_cast<std::size_t>(&a - script_.accounts.data()),
+          static_cast<std::size_t>(it - a.characters.begin()));
+}
+
+void World::createCharacter(Peer& peer, Account& a, const std::string& character) {
+    if (!validCharacterName(character)) return refuse(peer, "Character names are 3 to 20 letters.");
+    u32 top = 0x40000000;
+    for (const Account& other : script_.accounts)
+        for (const Character& c : other.characters) {
+            if (mmo::toLower(c.summary.name) == mmo::toLower(character)) return refuse(peer, "That name is taken.");
+            top = std::max(top, c.id);
+        }
+    if (a.characters.size() >= kCharactersPerAccount)
+        return refuse(peer, "This account holds as many characters as it may.");
+    Character c;
+    c.summary.name = character;
+    c.pos = script_.start;
+    c.id = top + 1;
+    a.characters.push_back(c);
+    sendCharacters(peer, a);
+}
+
+void World::deleteCharacter(Peer& peer, Account& a, const std::string& character) {
+    auto it = std::find_if(a.characters.begin(), a.characters.end(),
+                           [&](const Character& c) { return c.summary.name == character; });
+    if (it == a.characters.end()) return refuse(peer, "There is no character of that name on this account.");
+    if (online_.count(it->id)) return refuse(peer, "That character is in the world.");
+    a.characters.erase(it);
+    sendCharacters(peer, a);
+}
+
+void World::grantSession(Peer& peer, const Account& account) {
+    auto now = std::chrono::steady_clock::now();
+    std::erase_if(granted_, [&](const Granted& g) { return g.expires <= now; });
+    Granted g{account.name, {}, now + kTokenLife};
+    mmo::randomBytes(g.token.data(), g.token.size());
+    granted_.push_back(g);
+    peer.note("granted-session account=" + quoted(account.name));
+    mmo::Writer w = gameSession(account.name, g.token.data());
+    peer.send(w);
+    mmo::crypto::wipe(w.data.data(), w.data.size());
+}
+
+void World::sessionSignIn(Peer& peer, mmo::Reader& body) {
+    u16 constant = body.u16();
+    std::string name = body.str(65535);
+    u8 token[32];
+    body.bytes(token, sizeof token);
+    if (!body.ok || constant != 24) return;
+    Account* a = script_.noAccounts ? nullptr : findAccount(name);
+    const char* how = nullptr;
+    if (a) {
+        for (const SessionToken& t : script_.tokens)
+            if (mmo::toLower(t.account) == mmo::toLower(a->name) && mmo::crypto::equal32(t.token.data(), token))
+                how = "test-token";
+        auto now = std::chrono::steady_clock::now();
+        for (auto it = granted_.begin(); !how && it != granted_.end(); ++it) {
+            if (it->account == a->name && it->expires > now && mmo::crypto::equal32(it->token.data(), token)) {
+                how = "granted-token";
+                granted_.erase(it); // a granted token signs in once
+                break;
+            }
+        }
+    }
+    mmo::crypto::wipe(token, sizeof token);
+    if (how) {
+        signIn(peer, *a, how);
+    } else {
+        say(peer, "Your sign-in has expired. Please log in again.");
+        peer.note("refused session account=" + quoted(name));
+    }
+}
+
+void World::forEachCreature(const std::function<void(const Creature&)>& f) const {
+    for (const Creature& c : script_.creatures) f(c);
+    for (const auto& [id, o] : online_) f(o.creature);
+}
+
+bool World::occupied(const Pos& p) const {
+    bool taken = false;
+    forEachCreature([&](const Creature& c) { taken = taken || c.pos == p; });
+    return taken;
+}
+
+void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterIndex) {
+    Account& account = script_.accounts[accountIndex];
+    Character& ch = account.characters[characterIndex];
+    // The saved place, or the nearest free open tile round it.
+    Pos at = ch.pos;
+    for (int ring = 0; ring <= 9 && (occupied(at) || !isOpenTile(script_.map.at(at))); ++ring) {
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx) {
+                Pos p{ch.pos.x + dx, ch.pos.y + dy, ch.pos.z};
+                if (!occupied(p) && isOpenTile(script_.map.at(p))) {
+                    at = p;
+                    dy = dx = ring + 1;
+                }
+            }
+    }
+    Creature me;
+    me.id = ch.id;
+    me.type = 1;
+    me.look = ch.look;
+    me.name = ch.summary.name;
+    me.pos = at;
+    me.colours = ch.colours;
+    me.health = me.maxHealth = 100 + 10 * static_cast<i32>(ch.summary.level);
+    me.light = 2;
+
+    peer.creatureId = me.id;
+    peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
+    mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, false, 0);
+    peer.send(entered);
+    mmo::Writer map = mapAround(at, script_.map);
+    peer.send(map);
+    mmo::Writer own = creatureShown(me);
+    peer.send(own);
+    forEachCreature([&](const Creature& c) {
+        if (!inView(at, c.pos)) return;
+        mmo::Writer w = creatureShown(c);
+        peer.send(w);
+    });
+    mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
+    peer.send(clock);
+    for (auto& [id, o] : online_) {
+        if (!inView(o.creature.pos, at)) continue;
+        mmo::Writer w = creatureShown(me);
+        o.peer->send(w);
+    }
+    online_[me.id] = Online{&peer, me, accountIndex, characterIndex};
+}
+
+void World::step(Peer& peer, u8 direction) {
+    auto self = online_.find(peer.creatureId);
+    if (self == online_.end() || direction > 7) return;
+    Creature& me = self->second.creature;
+    const Pos from = me.pos;
+    const Pos to = stepTarget(from, direction);
+    if (!script_.map.find(to) || !isOpenTile(script_.map.at(to)) || occupied(to)) return;
+    me.pos = to;
+    me.facing = facingTowards(from, to);
+    script_.accounts[self->second.account].characters[self->second.character].pos = to;
+
+    mmo::Writer moved = creatureStep(me.id, to, me.facing, script_.stepMs);
+    peer.send(moved);
+    // The row and column that came into view, then what stands on them.
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    if (dx != 0) {
+        mmo::Writer w = mapPart({to.x + 9 * dx, to.y - 9, to.z}, 1, 19, script_.map);
+        peer.send(w);
+    }
+    if (dy != 0) {
+        mmo::Writer w = mapPart({to.x - 9, to.y + 9 * dy, to.z}, 19, 1, script_.map);
+        peer.send(w);
+    }
+    forEachCreature([&](const Creature& c) {
+        if (c.id == me.id || inView(from, c.pos) || !inView(to, c.pos)) return;
+        mmo::Writer w = creatureShown(c);
+        peer.send(w);
+    });
+    for (auto& [id, o] : online_) {
+        if (id == me.id) continue;
+        bool saw = inView(o.creature.pos, from), sees = inView(o.creature.pos, to);
+        if (!saw && !sees) continue;
+        mmo::Writer w = saw && sees ? creatureStep(me.id, to, me.facing, script_.stepMs)
+                        : sees      ? creatureShown(me)
+                                    : creatureGone(me.id);
+        o.peer->send(w);
+    }
+}
+
+void World::leave(Peer& peer) {
+    auto self = online_.find(peer.creatureId);
+    peer.creatureId = 0;
+    if (self == online_.end()) return;
+    const Pos at = self->second.creature.pos;
+    const u32 id = self->first;
+    online_.erase(self);
+    peer.note("left-world id=" + std::to_string(id));
+    for (auto& [other, o] : online_) {
+        if (!inView(o.creature.pos, at)) continue;
+        mmo::Writer w = creatureGone(id);
+        o.peer->send(w);
+    }
+}
+
+void World::logOut(Peer& peer) {
+    if (!peer.creatureId) return;
+    leave(peer);
+    mmo::Writer w = backToCharacters();
+    peer.send(w);
+}
+
+} // namespace standin
