@@ -466,4 +466,25 @@ TEST_F(Screen, ScreenshotBarsSwitchThePicture) {
     EXPECT_EQ(launcher->fadeStartAt, launcher->now);
 }
 
+TEST_F(Screen, SignOutAndCloseTakeTheirClicks) {
+    launcher->signIn = SignInState::SignedIn;
+    launcher->accountName = "Wren";
+    launcher->nameField = "Wren";
+    launcher->lampMarks = -1; // no balance: the card is shorter and shows no coin
+    frames();
+    EXPECT_FLOAT_EQ(launcher->panelBottom, 196 + 150);
+    EXPECT_EQ(text("Dazi Zizas"), nullptr);
+    const DrawnText* link = text("Sign out");
+    ASSERT_NE(link, nullptr);
+    EXPECT_FLOAT_EQ(link->x + launcher->fonts[3].measure("Sign out"), 40 + 330 - 24);
+    click(link->x + 5, link->y + 5);
+    EXPECT_EQ(launcher->signIn, SignInState::SignedOut);
+    EXPECT_EQ(launcher->accountName, "");
+    EXPECT_EQ(launcher->focus, 1);
+
+    EXPECT_TRUE(launcher->isRunning());
+    click(1097, 18);
+    EXPECT_FALSE(launcher->isRunning());
+}
+
 } // namespace
