@@ -38,9 +38,9 @@ struct Child {
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        std::vector<std::string> envText;
+        // The given variables first, so they win over inherited ones of the same name.
+        std::vector<std::string> envText = extraEnv;
         for (char** e = environ; *e; ++e) envText.emplace_back(*e);
-        envText.insert(envText.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> env;
         for (auto& e : envText) env.push_back(e.data());
         env.push_back(nullptr);
@@ -160,8 +160,10 @@ TEST(LauncherEndToEnd, SignsInPlaysAndTheGameSignsInWithTheSession) {
     fs::create_directories(pref);
     std::ofstream(pref / "launcher.txt") << "afterplay 2\n";
     Child launcher({(inst / "ZarvoLauncher").string(), "--sign-in", "tester:lamplight", "--play-after", "1"},
-                   inst.string(), {"XDG_DATA_HOME=" + folder.file("data"), "ASAN_OPTIONS=detect_leaks=0"}, false,
-                   output);
+                   inst.string(),
+                   {"XDG_DATA_HOME=" + folder.file("data"), "ASAN_OPTIONS=detect_leaks=0", "SDL_VIDEO_DRIVER=offscreen",
+                    "SDL_RENDER_DRIVER=software", "SDL_AUDIO_DRIVER=dummy"},
+                   false, output);
     ASSERT_GT(launcher.pid, 0);
     EXPECT_TRUE(launcher.waitExit(std::chrono::seconds(30))) << readAll((pref / "launcher_log.txt").string());
 
