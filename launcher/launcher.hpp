@@ -37,6 +37,15 @@ enum class SignInState : int { SignedOut = 0, SigningIn = 1, SignedIn = 2 };
 // Stored in launcher.txt under "afterplay".
 enum class AfterPlay : int { KeepOpen = 0, Minimise = 1, Close = 2 };
 
+// A text the screen drew in its last frame, kept so tests can read what the
+// screen says where without decoding pixels.
+struct DrawnText {
+    std::string text;
+    float x = 0;
+    float y = 0;
+    Colour colour = 0;
+};
+
 struct SpeedSample {
     mmo::u64 atMs = 0;
     mmo::u64 bytesDone = 0;
@@ -96,6 +105,7 @@ public:
     float newsScroll = 0;
     float newsScrollTarget = 0;
     SDL_FRect newsView{};
+    float dragLimit = 1000; // the top strip left of this x drags the window
     std::string websiteUrl;
     std::string discordUrl;
     std::string installedBuild;
@@ -145,6 +155,7 @@ public:
     std::function<bool(const std::string& exe, const std::vector<std::string>& args, const std::string& folder)>
         spawnProgram;
     std::function<bool(int argc, char** argv)> restartProgram;
+    std::vector<DrawnText> drawnTexts; // emptied at the start of every frame
 
     Launcher(SDL_Window* window, SDL_Renderer* renderer, int argc, char** argv);
     Launcher(const Launcher&) = delete;
@@ -200,6 +211,8 @@ public:
     void draw();
     void loadConfig();
     void loadShot(mmo::u64 index);
+    void loadNews();
+    void showShot(mmo::u64 index);
     void keyDown(SDL_Keycode key, SDL_Keymod mods);
     void textInput(const char* text);
     void mouseMove(float x, float y);
@@ -207,10 +220,36 @@ public:
     void mouseUp(float x, float y);
     void scrollNews(float wheelY);
 
+    // Drawing kit on the launcher's renderer, fonts and animation values.
+    float hover(const std::string& key, bool hovered);
+    void drawText(int font, const std::string& text, float x, float y, Colour colour, bool shadow);
+    void fillRect(const SDL_FRect& r, Colour c);
+    void fillCircle(float cx, float cy, float radius, Colour c);
+    void gradientRect(const SDL_FRect& r, Colour a, Colour b, bool horizontal);
+    void drawImageCover(const Image& image, const SDL_FRect& r, float zoom, float alpha);
+    void drawFrame(const SDL_FRect& r);
+    // Clips drawing to r in whole pixels (truncated); nullptr removes the clip.
+    void clipTo(const SDL_FRect* r);
+
+    // The parts of the screen, in drawing order.
+    void drawTitleBar();
+    void drawHeading();
+    void drawAccountPanel();
+    void drawForm(const SDL_FRect& panel);
+    void drawField(int index, const SDL_FRect& r, const std::string& label, bool dots, bool disabled);
+    void drawAccountCard(const SDL_FRect& panel);
+    void drawNews();
+    void drawShotCaption();
+    void drawStatus();
+    void drawProgress();
+    void drawPlay();
+
 private:
     void takeChunk(mmo::Reader& body);
     void continueDownload();
     void writeFailed(const std::string& path, const std::string& detail);
+    // Draws one text with a font of `fonts` and records it in drawnTexts.
+    void putText(int font, const std::string& text, float x, float y, Colour colour);
     std::string readOptions(); // returns the --sign-in value, which the caller wipes
     void removeOldFiles();
     void carouselStep();

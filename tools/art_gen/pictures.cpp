@@ -157,7 +157,20 @@ void writePictures(Output& out) {
             panel.set(static_cast<int>(r % 64), static_cast<int>((r >> 8) % 64), {64, 52, 42, 255});
         }
         out.png("assets/ui_panel.png", panel);
-        out.png("assets/ui_frame.png", frameArt(128, 128, 18, {170, 130, 70, 255}, {0, 0, 0, 0}, false));
+        // The launcher stretches the frame's 18-pixel borders to 24 screen pixels
+        // over its panels, so only a thin edge with studded corners may be opaque.
+        Canvas frame(128, 128);
+        const Rgba edge{170, 130, 70, 255};
+        frame.outline(0, 0, 128, 128, {20, 14, 8, 255});
+        frame.outline(1, 1, 126, 126, edge, 2);
+        frame.outline(3, 3, 122, 122, shade(edge, 0.5f));
+        for (int cx : {9, 118})
+            for (int cy : {9, 118}) {
+                frame.disc(cx + 0.5f, cy + 0.5f, 6.5f, {20, 14, 8, 255});
+                frame.disc(cx + 0.5f, cy + 0.5f, 5.5f, edge);
+                frame.disc(cx + 0.5f, cy + 0.5f, 2.5f, shade(edge, 1.3f));
+            }
+        out.png("assets/ui_frame.png", frame);
         out.png("assets/ui_button.png", frameArt(50, 50, 16, {140, 110, 70, 255}, {96, 76, 56, 255}, true));
     }
     crest(out, "bulwark", {90, 110, 170, 255});
