@@ -100,6 +100,13 @@ TEST(Files, ReadersTellMissingFromEmpty) {
     EXPECT_FALSE(fs::exists(bigPath + ".tmp"));
 }
 
+TEST(Files, FolderIsNotAFile) {
+    TempDir dir;
+    fs::create_directories(dir.path / "sub");
+    EXPECT_FALSE(readFile((dir.path / "sub").string()).has_value());
+    EXPECT_TRUE(readBytes((dir.path / "sub").string()).empty());
+}
+
 TEST(Files, AtomicWriteIntoMissingFolderFails) {
     TempDir dir;
     EXPECT_FALSE(writeFileAtomic((dir.path / "no" / "such").string(), std::string("x")));

@@ -160,6 +160,8 @@ TEST(AssetStore, ReadChoosesTheSealedCopy) {
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
     EXPECT_FALSE(assets::read(dir.at("neither.txt")));
+    std::filesystem::create_directories(dir.path / "folder.txt");
+    EXPECT_FALSE(assets::read(dir.at("folder.txt")));
 
     std::istringstream text = assets::openText(dir.at("both.txt"));
     std::string w1, w2;
