@@ -97,8 +97,7 @@ private:
     struct Online {
         Peer* peer;
         Creature creature;
-        std::size_t account;
-        std::size_t character;
+        std::size_t account; // accounts are never removed, so the index stays good
     };
     struct Granted {
         std::string account;
