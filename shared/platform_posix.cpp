@@ -13,12 +13,27 @@
 
 namespace mmo {
 
-NativePath exePath() {
+namespace {
+std::string readSelfLink() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
     return std::string(buf, static_cast<std::size_t>(n));
 }
+} // namespace
+
+// The path the program was started from, read once: the link follows the file,
+// so after an update renames the running program to its ".old" name it would
+// name the old copy, and a restart must start the new one.
+NativePath exePath() {
+    static const std::string startPath = readSelfLink();
+    return startPath;
+}
+
+namespace {
+// Taken as the program loads, before any update can rename the file.
+[[maybe_unused]] const bool exePathTaken = !exePath().empty();
+} // namespace
 
 bool spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& folder) {
     std::string program = (!exe.empty() && exe[0] == '/') ? exe : (folder.empty() ? exe : folder + "/" + exe);
