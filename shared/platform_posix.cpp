@@ -41,6 +41,13 @@ bool spawn(const std::string& exe, const std::vector<std::string>& args, const s
     // file is reported as a failure rather than a child that dies at once.
     if (access(program.c_str(), X_OK) != 0) return false;
 
+    // Built before the fork: between fork and exec the child of a threaded
+    // program may only make calls that take no locks, so no allocation.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
     int status[2];
     if (pipe2(status, O_CLOEXEC) != 0) return false;
 
@@ -66,10 +73,6 @@ bool spawn(const std::string& exe, const std::vector<std::string>& args, const s
         if (maxFd < 0 || maxFd > 65536) maxFd = 65536;
         for (int fd = 3; fd < maxFd; ++fd)
             if (fd != status[1]) close(fd);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         char fail = 1;
         (void)!write(status[1], &fail, 1);
