@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/crypto.hpp"
 #include "shared/wire.hpp"
 #include "tools/standin_server/faults.hpp"
 #include "tools/standin_server/messages.hpp"
@@ -103,6 +104,8 @@ private:
         std::string account;
         std::array<u8, 32> token;
         std::chrono::steady_clock::time_point expires;
+        // Used, expired or copied away: no token outlives its record.
+        ~Granted() { mmo::crypto::wipe(token.data(), token.size()); }
     };
 
     void accountRequest(Peer& peer, mmo::Reader& body);
