@@ -105,6 +105,11 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
+        // The new file takes the permissions of the one it replaces, set before
+        // anything is written: a program stays runnable, a private file private.
+        std::error_code ec;
+        const fs::file_status old = fs::status(path, ec);
+        if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
         out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
         out.flush();
         if (!out) {

@@ -111,6 +111,21 @@ TEST(Files, FolderIsNotAFile) {
     EXPECT_TRUE(readBytes((dir.path / "sub").string()).empty());
 }
 
+TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
+    TempDir dir;
+    const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+    const fs::perms secret = fs::perms::owner_read | fs::perms::owner_write;
+    for (fs::perms mode : {program, secret}) {
+        const std::string path = (dir.path / "file").string();
+        ASSERT_TRUE(writeFileAtomic(path, std::string("old")));
+        fs::permissions(path, mode);
+        ASSERT_TRUE(writeFileAtomic(path, std::string("new")));
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        EXPECT_EQ(*readFile(path), (std::vector<u8>{'n', 'e', 'w'}));
+        fs::remove(path);
+    }
+}
+
 TEST(Files, AtomicWriteIntoMissingFolderFails) {
     TempDir dir;
     EXPECT_FALSE(writeFileAtomic((dir.path / "no" / "such").string(), std::string("x")));
