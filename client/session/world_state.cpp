@@ -28,7 +28,7 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
         if (r.ok && hasData != 0) {
             for (i32 row = 0; row < rows; ++row) {
                 for (i32 column = 0; column < columns; ++column) {
-                    const u64 key = positionKey({x + column, y + row, z});
+                    const u64 key = positionKey({offsetCoord(x, column), offsetCoord(y, row), z});
                     Tile tile;
                     tile.ground = r.u16();
                     tile.object = r.u16();
@@ -46,7 +46,8 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
         } else {
             for (i32 row = 0; row < rows; ++row)
                 for (i32 column = 0; column < columns; ++column)
-                    if (groundMap.erase(positionKey({x + column, y + row, z})) != 0) roofPieceCache.clear();
+                    if (groundMap.erase(positionKey({offsetCoord(x, column), offsetCoord(y, row), z})) != 0)
+                        roofPieceCache.clear();
         }
     }
 }
@@ -55,7 +56,7 @@ void Client::onMapArea(mmo::Reader& r) {
     const TilePos centre = readPos(r);
     creatures.clear();
     thingsOnTiles.clear();
-    loadMapArea(r, centre.x - 9, centre.y - 9, 19, 19, centre.z, false);
+    loadMapArea(r, offsetCoord(centre.x, -9), offsetCoord(centre.y, -9), 19, 19, centre.z, false);
 }
 
 void Client::onPartialMapArea(mmo::Reader& r) {
@@ -70,8 +71,8 @@ void Client::cullCreatures(const TilePos& centre) {
     std::erase_if(creatures, [&](const auto& entry) {
         const CreatureView& c = entry.second;
         if (c.id == ownId) return false;
-        return c.position.z != centre.z || std::abs(c.position.x - centre.x) > 9 ||
-               std::abs(c.position.y - centre.y) > 9;
+        return c.position.z != centre.z || coordDistance(c.position.x, centre.x) > 9 ||
+               coordDistance(c.position.y, centre.y) > 9;
     });
 }
 
@@ -153,7 +154,7 @@ u64 Client::topThingAt(const TilePos& p) const {
 TilePos Client::lookTarget(const TilePos& p) const {
     constexpr u16 kSignpost = 23;
     if ((tileAt(p) >> 16) == kSignpost) return p;
-    const TilePos south{p.x, p.y + 1, p.z};
+    const TilePos south{p.x, offsetCoord(p.y, 1), p.z};
     if (topThingAt(p) == 0 && (tileAt(south) >> 16) == kSignpost) return south;
     TilePos none = p;
     none.z = static_cast<u8>(p.z + 100); // a floor that matches nothing
