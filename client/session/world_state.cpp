@@ -190,8 +190,9 @@ TilePos Client::lookTarget(const TilePos& p) const {
     return none;
 }
 
+// Counted as signed floors, so the surface lies above the floors below it.
 bool Client::groundAbove(const TilePos& p, int top) const {
-    for (int z = p.z + 1; z <= top; ++z)
+    for (int z = static_cast<i8>(p.z) + 1; z <= top; ++z)
         if ((tileAt({p.x, p.y, static_cast<u8>(z)}) & 0xFFFF) != 0) return true;
     return false;
 }

@@ -218,6 +218,11 @@ TEST_F(WorldState, TileLookups) {
     EXPECT_TRUE(c.groundAbove({2, 3, 4}, 5));
     EXPECT_FALSE(c.groundAbove({2, 3, 4}, 4));
     EXPECT_FALSE(c.groundAbove({2, 3, 5}, 6));
+    // Floors count as signed bytes: floor 0 lies above floor -1 (z 0xFF).
+    c.groundMap[positionKey({8, 8, 0})] = {1, 0};
+    EXPECT_TRUE(c.groundAbove({8, 8, 0xFF}, 3));
+    EXPECT_FALSE(c.groundAbove({8, 8, 0xFF}, -1));
+    EXPECT_FALSE(c.groundAbove({8, 8, 0}, 3));
 }
 
 TEST_F(WorldState, CreatureLookups) {
