@@ -44,6 +44,36 @@ monster 1002 60 Hare 96 107 0 15 15
 monster 1003 16 Grey_wolf 110 114 0 60 60
 npc 2001 10 Mara 98 97 0
 npc 2002 31 Old_Toma 102 96 0
+
+# Play: how the animals fight back and what they leave, what the townsfolk say.
+fight-ms 1000
+respawn-ms 60000
+item 1 copper_coin copper_coins
+item 29 loaf_of_bread loaves_of_bread
+item 67 wolf_pelt wolf_pelts
+item 73 rat_tail rat_tails
+item 86 dead_wolf
+item 90 dead_rat
+item 121 dead_hare
+item 128 hare's_foot hare's_feet
+item 159 fallen_Warden
+backpack 29 3
+backpack 1 25
+fight 1001 4 5 90
+loot 1001 1 4
+loot 1001 73 1 300
+fight 1002 0 2 121
+loot 1002 128 1 40
+fight 1003 9 20 86
+loot 1003 67 1 500
+loot 1003 1 12
+talk 2001 hi Welcome to the clearing, traveller. Ask me about the cellar or the wolf.
+talk 2001 cellar The cellar under the cottage is full of rats. Mind the stairs.
+talk 2001 wolf A grey wolf prowls to the south-east. Bring it down if you can.
+talk 2001 bye Farewell, and keep your lamp lit.
+talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
+talk 2002 hi Eh? Speak up, young one.
+talk 2002 bye Off with you, then.
 )";
 }
 
@@ -171,6 +201,9 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
         w.creatures.push_back(c);
         return true;
     }
+    bool handled = false;
+    const bool ok = parsePlayRecord(in, record, w, why, handled);
+    if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
 }
@@ -259,7 +292,14 @@ constexpr std::size_t kCharactersPerAccount = 10;
 
 // ---------------------------------------------------------------- requests
 
-World::World(WorldScript script) : script_(std::move(script)) {}
+World::World(WorldScript script) : script_(std::move(script)) {
+    for (const Creature& c : script_.creatures) {
+        if (c.type == 1 || c.type == 2) continue;
+        homes_[c.id] = c.pos;
+        if (std::none_of(kinds_.begin(), kinds_.end(), [&](const Creature& k) { return k.look == c.look; }))
+            kinds_.push_back(c);
+    }
+}
 
 void World::setPublishedBuild(const std::string& build) {
     if (!script_.buildGiven && !build.empty()) script_.build = build.substr(0, 40);
@@ -280,7 +320,7 @@ bool World::request(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         return true;
     }
-    default: return false;
+    default: return playRequest(peer, kind, body);
     }
 }
 
@@ -488,7 +528,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
-    mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, false, 0);
+    mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, 0, 0);
     peer.send(entered);
     mmo::Writer map = mapAround(at, script_.map);
     peer.send(map);
@@ -499,14 +539,12 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
         mmo::Writer w = creatureShown(c);
         peer.send(w);
     });
+    online_[me.id] = Online{&peer, me, accountIndex, characterIndex};
+    sendInventory(peer, me.id);
+    sendStatistics(peer, online_[me.id]);
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
-    for (auto& [id, o] : online_) {
-        if (!inView(o.creature.pos, at)) continue;
-        mmo::Writer w = creatureShown(me);
-        o.peer->send(w);
-    }
-    online_[me.id] = Online{&peer, me, accountIndex, characterIndex};
+    showAt(at, creatureShown(me), me.id);
 }
 
 void World::step(Peer& peer, u8 direction) {

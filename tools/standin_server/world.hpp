@@ -5,12 +5,15 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shared/wire.hpp"
 #include "tools/standin_server/faults.hpp"
 #include "tools/standin_server/messages.hpp"
+#include "tools/standin_server/messages_play.hpp"
 
 namespace standin {
 
@@ -35,6 +38,31 @@ struct SessionToken {
     std::array<u8, 32> token{};
 };
 
+// How a monster fights back and what it is worth; one without fights back with 0 damage.
+struct MonsterFight {
+    u16 damage = 0;
+    u32 experience = 0;
+    u16 corpse = 0;      // the item it leaves; 0 leaves nothing
+    u8 range = 1;        // above 1 it shoots from up to this many tiles
+    u8 missileKind = 3;
+};
+
+struct LootDrop {
+    u16 item = 0;
+    u16 count = 1;
+    u16 chance = 1000; // tenths of a percent, as the bestiary shows it; the stand-in always drops it
+};
+
+struct TalkLine {
+    std::string keyword; // lower case; "*" answers anything else
+    std::string text;
+};
+
+struct ItemName {
+    std::string one;
+    std::string many;
+};
+
 struct WorldScript {
     std::string build = "1.0.0";
     u16 stepMs = 200;
@@ -49,7 +77,20 @@ struct WorldScript {
     TileMap map;
     std::vector<Creature> creatures;
     Faults faults;
+    // Play: fights, loot, talk, item names and what every character starts with.
+    u16 fightMs = 1000;
+    u32 respawnMs = 60000; // 0: the dead stay dead
+    std::map<u32, MonsterFight> fights; // by creature id
+    std::map<u32, std::vector<LootDrop>> loot;
+    std::map<u32, std::vector<TalkLine>> talk;
+    std::map<u16, ItemName> items;
+    std::vector<Slot> backpack;
 };
+
+// The records of play (fights, loot, talk, items, backpack); handled is false
+// for any other record.
+bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                     bool& handled);
 
 // Reads a world script: one record per line, words separated by white space,
 // '#' starts a comment; in names '_' stands for a space. Unknown records and
@@ -85,6 +126,11 @@ public:
     // The connection has ended: its creature leaves the world.
     void leave(Peer& peer);
 
+    // Fight rounds and returns of the fallen that are due by now.
+    void tick(std::chrono::steady_clock::time_point now);
+    // When tick next has work; none while nothing is pending.
+    std::optional<std::chrono::steady_clock::time_point> nextDue() const;
+
     u16 playersOnline() const { return static_cast<u16>(online_.size()); }
     void setConnections(u16 n) { connections_ = n; }
     const WorldScript& script() const { return script_; }
@@ -94,11 +140,34 @@ public:
     static constexpr std::chrono::minutes kTokenLife{10};
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Fight {
+        u32 target = 0;
+        Clock::time_point next;
+        u32 round = 0;
+    };
     struct Online {
         Peer* peer;
         Creature creature;
         std::size_t account;
         std::size_t character;
+        Fight fight{};
+        std::optional<Pos> container{}; // the corpse whose contents are open
+    };
+    // What a character carries and has done, kept across log-outs.
+    struct Progress {
+        std::array<Slot, 20> backpack{};
+        u64 experience = 0;
+        std::map<u16, u32> kills; // by creature kind
+    };
+    struct Corpse {
+        u16 item = 0;
+        std::string title;
+        std::vector<Slot> contents;
+    };
+    struct Respawn {
+        Creature creature;
+        Clock::time_point due;
     };
     struct Granted {
         std::string account;
@@ -117,6 +186,30 @@ private:
     void step(Peer& peer, u8 direction);
     void logOut(Peer& peer);
 
+    // Play requests: attack, move, use, close, say, turn, greet, look, bestiary,
+    // store state, secure mode.
+    bool playRequest(Peer& peer, u8 kind, mmo::Reader& body);
+    void attack(Online& me, u32 target, Clock::time_point now);
+    void fightRound(Online& me, Clock::time_point now);
+    void monsterStrikes(Online& me, const Creature& monster, const MonsterFight& f, u32 round);
+    void monsterDies(Online& me, std::size_t monster, Clock::time_point now);
+    void playerDies(Online& me, const std::string& slayer);
+    void approach(Creature& monster, const Pos& goal);
+    void speak(Online& me, u8 channel, const std::string& text);
+    void npcAnswers(const Creature& npc, const std::string& heard);
+    void look(Online& me, const Pos& at);
+    void use(Online& me, mmo::Reader& body);
+    void move(Online& me, mmo::Reader& body);
+    void sendBestiary(Online& me);
+    void sendInventory(Peer& peer, u32 characterId);
+    void sendStatistics(Peer& peer, const Online& me);
+    Progress& progressOf(u32 characterId);
+    void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);
+    void showTile(const Pos& at);
+    void showMoved(const Creature& c, const Pos& from);
+    Pos freeTileNear(const Pos& p) const;
+    std::string itemText(u16 item, u16 count) const;
+
     Account* findAccount(const std::string& name);
     bool authorised(const Peer& peer, const Account* account, const std::string& password) const;
     void signIn(Peer& peer, Account& account, const char* how);
@@ -130,6 +223,12 @@ private:
     std::map<u32, Online> online_; // by creature id
     std::vector<Granted> granted_;
     u16 connections_ = 0;
+    std::map<u32, Progress> progress_; // by character creature id
+    std::map<Pos, std::vector<Slot>> things_;
+    std::map<Pos, Corpse> corpses_;
+    std::vector<Respawn> respawns_;
+    std::vector<Creature> kinds_; // the first monster of each kind, for the bestiary
+    std::map<u32, Pos> homes_;    // where each monster stood at the start
 };
 
 } // namespace standin
