@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/crypto.hpp"
 #include "shared/wire.hpp"
 #include "tools/standin_server/faults.hpp"
 #include "tools/standin_server/messages.hpp"
@@ -149,8 +150,7 @@ private:
     struct Online {
         Peer* peer;
         Creature creature;
-        std::size_t account;
-        std::size_t character;
+        std::size_t account; // accounts are never removed, so the index stays good
         Fight fight{};
         std::optional<Pos> container{}; // the corpse whose contents are open
     };
@@ -173,6 +173,8 @@ private:
         std::string account;
         std::array<u8, 32> token;
         std::chrono::steady_clock::time_point expires;
+        // Used, expired or copied away: no token outlives its record.
+        ~Granted() { mmo::crypto::wipe(token.data(), token.size()); }
     };
 
     void accountRequest(Peer& peer, mmo::Reader& body);
@@ -204,6 +206,7 @@ private:
     void sendInventory(Peer& peer, u32 characterId);
     void sendStatistics(Peer& peer, const Online& me);
     Progress& progressOf(u32 characterId);
+    Character& characterOf(const Online& o);
     void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);
     void showTile(const Pos& at);
     void showMoved(const Creature& c, const Pos& from);

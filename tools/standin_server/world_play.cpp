@@ -153,6 +153,13 @@ World::Progress& World::progressOf(u32 characterId) {
     return p;
 }
 
+Character& World::characterOf(const Online& o) {
+    for (Character& c : script_.accounts[o.account].characters)
+        if (c.id == o.creature.id) return c;
+    // A character in the world cannot be deleted, so it is always found.
+    return script_.accounts[o.account].characters.front();
+}
+
 void World::showAt(const Pos& at, const mmo::Writer& w, u32 except) {
     for (auto& [id, o] : online_) {
         if (id == except || !sees(o.creature.pos, at)) continue;
@@ -207,7 +214,7 @@ void World::sendInventory(Peer& peer, u32 characterId) {
 }
 
 void World::sendStatistics(Peer& peer, const Online& me) {
-    const Character& ch = script_.accounts[me.account].characters[me.character];
+    const Character& ch = characterOf(me);
     Progress& p = progressOf(me.creature.id);
     Statistics s;
     s.level = ch.summary.level;
@@ -456,7 +463,7 @@ void World::monsterDies(Online& me, std::size_t index, Clock::time_point now) {
 void World::playerDies(Online& me, const std::string& slayer) {
     Creature& player = me.creature;
     const Pos at = player.pos;
-    const Character& ch = script_.accounts[me.account].characters[me.character];
+    const Character& ch = characterOf(me);
     Progress& p = progressOf(player.id);
     DeathReport report;
     report.levelBefore = report.levelAfter = ch.summary.level;
@@ -483,7 +490,7 @@ void World::playerDies(Online& me, const std::string& slayer) {
     player.health = player.maxHealth;
     player.pos = {script_.start.x, script_.start.y, script_.start.z};
     player.pos = freeTileNear(player.pos);
-    script_.accounts[me.account].characters[me.character].pos = player.pos;
+    characterOf(me).pos = player.pos;
     mmo::Writer map = mapAround(player.pos, script_.map);
     me.peer->send(map);
     mmo::Writer own = creatureShown(player);
