@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tools/standin_server/messages_play.hpp"
+#include "tools/standin_server/messages_social.hpp"
 
 using namespace standin;
 
@@ -392,4 +393,41 @@ TEST(StandinMessages, ListsLongerThanTheirCountByteAreCut) {
     ASSERT_GT(body.size(), 11u);
     EXPECT_EQ(body[10], 255);
     EXPECT_EQ(body.size(), 11u + 255u * 4u);
+}
+
+TEST(StandinMessages, TradeMarketGuildAndFriendsKinds) {
+    // Kind 55 has two forms, chosen by its first byte.
+    EXPECT_BYTES(tradeEnded(true, "Done"), 55, 0, 1, 4, 0, 'D', 'o', 'n', 'e');
+    TradeOffers t;
+    t.state = 2;
+    t.partner = 7;
+    t.name = "Bo";
+    t.stamp = 9;
+    t.delayMs = 3000;
+    t.own = {{29, 2, 2, 5}};
+    t.partnerAccepted = 1;
+    EXPECT_BYTES(tradeState(t), 55, 2, 7, 0, 0, 0, 2, 0, 'B', 'o', 9, 0, 0, 0, 0xB8, 0x0B, 0, 1, 29, 0, 2, 0, 2, 5, 1, 0);
+
+    // Kind 70: the guild's part only while in a guild; the invitations always.
+    EXPECT_BYTES(guildState(std::nullopt, {"Ash"}), 70, 0, 1, 3, 0, 'A', 's', 'h');
+    Guild g;
+    g.name = "G";
+    g.rank = 3;
+    g.online = 1;
+    g.members = {{"A", 3, "T", 9, 1, 1}};
+    g.invited = {"B"};
+    EXPECT_BYTES(guildState(g, {}), 70, 1, 1, 0, 'G', 0, 0, 3, 1, 0, 0, 0, 1, 0, 1, 0, 'A', 3, 1, 0, 'T', 9, 0, 0, 0, 1,
+                 1, 1, 1, 0, 'B', 0);
+
+    EXPECT_BYTES(marketSummary(1, 2, 3, 4, {{29, 5, 6, 7, 8}}), 56, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0,
+                 4, 1, 0, 29, 0, 5, 0, 6, 0, 0, 0, 7, 0, 8, 0, 0, 0);
+    EXPECT_BYTES(marketOffers(29, 100, 2, {{1, 2, 3, 4, 1}}, {}), 57, 29, 0, 100, 0, 0, 0, 2, 0, 1, 1, 0, 0, 0, 2, 0, 0,
+                 0, 3, 0, 0, 0, 4, 0, 0, 0, 1, 0);
+    EXPECT_BYTES(marketOwn({{1, 1, 29, 2, 3, 4}}, {{0, 29, 5, 6, 7}}), 58, 1, 1, 0, 0, 0, 1, 29, 0, 2, 0, 0, 0, 3, 0, 0,
+                 0, 4, 0, 0, 0, 1, 0, 29, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0);
+    EXPECT_BYTES(marketNotice(false, "No"), 59, 0, 2, 0, 'N', 'o');
+    EXPECT_BYTES(guildNotice(true, "Ok"), 71, 1, 2, 0, 'O', 'k');
+    EXPECT_BYTES(friendsList({{"Al", 1}}), 72, 1, 2, 0, 'A', 'l', 1);
+    EXPECT_BYTES(ignoreList({"Al", ""}), 73, 2, 2, 0, 'A', 'l', 0, 0);
+    EXPECT_BYTES(privateMessage(1, "Al", "hi"), 74, 1, 2, 0, 'A', 'l', 2, 0, 'h', 'i');
 }

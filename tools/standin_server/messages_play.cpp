@@ -6,15 +6,8 @@ namespace standin {
 
 namespace {
 
-// A u8 count on the wire: lists longer than 255 are cut.
-std::size_t count8(mmo::Writer& w, std::size_t n) {
-    n = std::min<std::size_t>(n, 255);
-    w.u8(static_cast<u8>(n));
-    return n;
-}
-
 void writeOffsets(mmo::Writer& w, const std::vector<Offset>& at) {
-    const std::size_t n = count8(w, at.size());
+    const std::size_t n = writeCount8(w, at.size());
     for (std::size_t i = 0; i < n; ++i) w.u8(static_cast<u8>(at[i].dx)).u8(static_cast<u8>(at[i].dy));
 }
 
@@ -24,6 +17,12 @@ void writeSlots(mmo::Writer& w, const std::array<Slot, N>& slots) {
 }
 
 } // namespace
+
+std::size_t writeCount8(mmo::Writer& w, std::size_t n) {
+    n = std::min<std::size_t>(n, 255);
+    w.u8(static_cast<u8>(n));
+    return n;
+}
 
 void writeU64(mmo::Writer& w, u64 v) { w.u32(static_cast<u32>(v)).u32(static_cast<u32>(v >> 32)); }
 
@@ -62,7 +61,7 @@ mmo::Writer hitOrHeal(u32 attacker, u32 target, i32 amount) {
 mmo::Writer thingsOnTile(const Pos& p, const std::vector<Slot>& things) {
     mmo::Writer w(12);
     writePos(w, p);
-    const std::size_t n = count8(w, things.size());
+    const std::size_t n = writeCount8(w, things.size());
     for (std::size_t i = 0; i < n; ++i) writeSlot(w, things[i]);
     return w;
 }
@@ -161,7 +160,7 @@ mmo::Writer containerOpened(u16 item, const std::vector<Slot>& slots, std::optio
                             std::optional<u8> slotsShown) {
     mmo::Writer w(15);
     w.u16(item);
-    const std::size_t n = count8(w, slots.size());
+    const std::size_t n = writeCount8(w, slots.size());
     for (std::size_t i = 0; i < n; ++i) writeSlot(w, slots[i]);
     if (!title) return w;
     w.str(*title);
@@ -180,7 +179,7 @@ mmo::Writer spokenText(u32 speaker, u8 channel, const std::string& name, const s
 mmo::Writer npcShop(u32 keeper, const std::string& text, const std::vector<ShopItem>& items) {
     mmo::Writer w(19);
     w.u32(keeper).str(text);
-    const std::size_t n = count8(w, items.size());
+    const std::size_t n = writeCount8(w, items.size());
     for (std::size_t i = 0; i < n; ++i) w.u16(items[i].item).u32(items[i].buyPrice).u32(items[i].sellPrice);
     return w;
 }
@@ -201,7 +200,7 @@ mmo::Writer mounts(u32 ownedMask, u8 mount, bool riding) {
 
 mmo::Writer ownedAddons(const std::vector<u8>& masks) {
     mmo::Writer w(31);
-    const std::size_t n = count8(w, masks.size());
+    const std::size_t n = writeCount8(w, masks.size());
     w.bytes(masks.data(), n);
     return w;
 }
@@ -211,9 +210,9 @@ mmo::Writer deathReport(const DeathReport& d) {
     w.u32(d.levelBefore).u32(d.levelAfter);
     writeU64(w, d.experienceLost);
     w.u8(d.kept).u8(d.flags).u8(d.blessingsSpent).str(d.slayer);
-    const std::size_t n = count8(w, d.lost.size());
+    const std::size_t n = writeCount8(w, d.lost.size());
     for (std::size_t i = 0; i < n; ++i) w.u8(d.lost[i].slot).u16(d.lost[i].item).u16(d.lost[i].count);
-    const std::size_t m = count8(w, d.leftOnBody.size());
+    const std::size_t m = writeCount8(w, d.leftOnBody.size());
     for (std::size_t i = 0; i < m; ++i) writeSlot(w, d.leftOnBody[i]);
     return w;
 }
@@ -246,7 +245,7 @@ mmo::Writer lightTimers(const std::array<LightTimer, 10>& timers) {
 mmo::Writer bagContents(u8 bag, u16 bagItem, const std::vector<Slot>& slots) {
     mmo::Writer w(79);
     w.u8(bag);
-    const std::size_t n = count8(w, slots.size());
+    const std::size_t n = writeCount8(w, slots.size());
     w.u16(bagItem);
     for (std::size_t i = 0; i < std::min<std::size_t>(n, 20); ++i) writeSlot(w, slots[i]);
     return w;
@@ -270,7 +269,7 @@ mmo::Writer inspected(const InspectInfo& i) {
 mmo::Writer party(u32 leader, const std::vector<PartyMember>& members, u32 inviter, const std::string& text) {
     mmo::Writer w(42);
     w.u32(leader);
-    const std::size_t n = count8(w, members.size());
+    const std::size_t n = writeCount8(w, members.size());
     for (std::size_t i = 0; i < n; ++i) w.u32(members[i].id).str(members[i].name).u8(members[i].byte).u32(members[i].word);
     w.u32(inviter).str(text);
     return w;
@@ -280,7 +279,7 @@ mmo::Writer dungeonRun(u8 state, const std::string& name, u32 limitSeconds, u8 h
                        const std::vector<DungeonHall>& halls) {
     mmo::Writer w(47);
     w.u8(state).str(name).u32(limitSeconds).u8(hallsCleared).u8(hallsTotal);
-    const std::size_t n = count8(w, halls.size());
+    const std::size_t n = writeCount8(w, halls.size());
     for (std::size_t i = 0; i < n; ++i) w.str(halls[i].name).u8(halls[i].first).u8(halls[i].second);
     return w;
 }
@@ -289,7 +288,7 @@ mmo::Writer premiumState(const PremiumState& p) {
     mmo::Writer w(49);
     w.u32(p.balance).u32(p.premiumDays).u8(p.founding).str(p.foundingEnd).u32(p.titles);
     w.bytes(p.bytes.data(), p.bytes.size());
-    const std::size_t n = count8(w, p.catalogue.size());
+    const std::size_t n = writeCount8(w, p.catalogue.size());
     for (std::size_t i = 0; i < n; ++i) w.u8(p.catalogue[i].item).u32(p.catalogue[i].price).u8(p.catalogue[i].owned);
     return w;
 }
@@ -311,7 +310,7 @@ mmo::Writer errandOffer(const ErrandOffer& o) {
 
 mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastThanks) {
     mmo::Writer w(29);
-    const std::size_t n = count8(w, errands.size());
+    const std::size_t n = writeCount8(w, errands.size());
     for (std::size_t i = 0; i < n; ++i) {
         const ErrandEntry& e = errands[i];
         w.str(e.giver).str(e.detail).str(e.target).u16(e.goalCount).u16(e.progress).u8(e.state).str(e.objective).u8(e.id);
@@ -322,10 +321,10 @@ mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastThanks)
 
 mmo::Writer npcMarks(const std::vector<u8>& marks, const std::optional<std::vector<FinishedErrand>>& finished) {
     mmo::Writer w(44);
-    const std::size_t n = count8(w, marks.size());
+    const std::size_t n = writeCount8(w, marks.size());
     w.bytes(marks.data(), n);
     if (!finished) return w;
-    const std::size_t m = count8(w, finished->size());
+    const std::size_t m = writeCount8(w, finished->size());
     for (std::size_t i = 0; i < m; ++i) w.u8((*finished)[i].npc).str((*finished)[i].first).str((*finished)[i].second);
     return w;
 }
@@ -338,7 +337,7 @@ mmo::Writer bestiary(u16 totalKinds, const std::vector<BestiaryEntry>& entries) 
         const BestiaryEntry& e = entries[i];
         w.str(e.name).u16(e.kind).u32(e.killed).u8(e.knowledge).u32(e.nextBounty).u32(e.health).u32(e.experience);
         w.bytes(e.elements.data(), e.elements.size());
-        const std::size_t m = count8(w, e.loot.size());
+        const std::size_t m = writeCount8(w, e.loot.size());
         for (std::size_t j = 0; j < m; ++j) w.str(e.loot[j].item).u16(e.loot[j].chance);
     }
     return w;
@@ -346,7 +345,7 @@ mmo::Writer bestiary(u16 totalKinds, const std::vector<BestiaryEntry>& entries) 
 
 mmo::Writer spellNotes(const std::vector<std::pair<u16, std::string>>& notes) {
     mmo::Writer w(91);
-    const std::size_t n = count8(w, notes.size());
+    const std::size_t n = writeCount8(w, notes.size());
     for (std::size_t i = 0; i < n; ++i) w.u16(notes[i].first).str(notes[i].second);
     return w;
 }

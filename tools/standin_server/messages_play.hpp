@@ -193,6 +193,8 @@ struct BestiaryEntry {
 };
 
 void writeU64(mmo::Writer& w, u64 v);
+// A u8 count on the wire: longer lists are cut at 255; returns how many to write.
+std::size_t writeCount8(mmo::Writer& w, std::size_t n);
 void writeSlot(mmo::Writer& w, const Slot& s);
 
 // World and creatures.
