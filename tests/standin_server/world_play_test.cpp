@@ -488,3 +488,49 @@ TEST(StandinWorldPlay, PlayRequestsOutsideTheWorldOrMalformedAreIgnored) {
     EXPECT_EQ(got[1][0], 66);
     EXPECT_EQ(fields(got[1]).u32(), 0u);
 }
+
+TEST(StandinWorldPlay, AWanderingMonsterStrollsRoundItsHome) {
+    RunningServer server(std::string(kPlayWorld) + "wander 500 50 1\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    std::vector<Pos> seen;
+    while (seen.size() < 4) {
+        auto step = c.receiveKind(7);
+        ASSERT_TRUE(step) << "the rat stopped after " << seen.size() << " steps";
+        mmo::Reader r = fields(*step);
+        if (r.u32() != 500) continue;
+        Pos p;
+        p.x = r.i32();
+        p.y = r.i32();
+        p.z = static_cast<i8>(r.u8());
+        seen.push_back(p);
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_LE(std::abs(seen[i].x - 12), 1) << i;
+        EXPECT_LE(std::abs(seen[i].y - 10), 1) << i;
+        const Pos before = i ? seen[i - 1] : Pos{12, 10, 0};
+        EXPECT_EQ(std::abs(seen[i].x - before.x) + std::abs(seen[i].y - before.y), 1) << "one straight step at a time";
+    }
+}
+
+TEST(StandinWorldPlay, AKilledMonsterReturnsHomeWithFullHealth) {
+    RunningServer server(std::string(kPlayWorld) + "respawn-ms 50\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    c.send(attackRequest(500));
+    ASSERT_FALSE(until(c, kind(6)).empty());
+    std::vector<Body> back = until(c, [](const Body& b) { return b[0] == 5 && fields(b).u32() == 500; });
+    ASSERT_FALSE(back.empty());
+    mmo::Reader r = fields(back.back());
+    r.u32();
+    r.u8();
+    r.u16();
+    EXPECT_EQ(r.str(100), "Rat");
+    EXPECT_EQ(r.i32(), 12) << "where it first stood, not where it fell";
+    EXPECT_EQ(r.i32(), 10);
+    r.u8();
+    r.u8();
+    EXPECT_EQ(r.i32(), 20);
+}

@@ -64,6 +64,12 @@ struct ItemName {
     std::string many;
 };
 
+// A monster that strolls round where it stands while nobody fights it.
+struct Wander {
+    u16 everyMs = 1000;
+    u8 radius = 2;
+};
+
 struct WorldScript {
     std::string build = "1.0.0";
     u16 stepMs = 200;
@@ -86,6 +92,7 @@ struct WorldScript {
     std::map<u32, std::vector<TalkLine>> talk;
     std::map<u16, ItemName> items;
     std::vector<Slot> backpack;
+    std::map<u32, Wander> wanders;
 };
 
 // The records of play (fights, loot, talk, items, backpack); handled is false
@@ -197,6 +204,8 @@ private:
     void monsterDies(Online& me, std::size_t monster, Clock::time_point now);
     void playerDies(Online& me, const std::string& slayer);
     void approach(Creature& monster, const Pos& goal);
+    void stroll(Creature& monster, const Wander& how);
+    bool fought(u32 monster) const;
     void speak(Online& me, u8 channel, const std::string& text);
     void npcAnswers(const Creature& npc, const std::string& heard);
     void look(Online& me, const Pos& at);
@@ -232,6 +241,8 @@ private:
     std::vector<Respawn> respawns_;
     std::vector<Creature> kinds_; // the first monster of each kind, for the bestiary
     std::map<u32, Pos> homes_;    // where each monster stood at the start
+    std::map<u32, Clock::time_point> strollAt_;
+    u32 strolls_ = 0; // turns the strolling walkers' first direction
 };
 
 } // namespace standin

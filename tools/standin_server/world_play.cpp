@@ -105,13 +105,19 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         w.backpack.push_back(s);
         return true;
     }
-    if (record == "fight" || record == "loot" || record == "talk") {
+    if (record == "fight" || record == "loot" || record == "talk" || record == "wander") {
         u32 id = 0;
         if (!readNumber(in, id, 1, 0x3FFFFFFF)) return false;
         if (!creatureListed(w, id, record == "talk")) {
             why = std::string(record == "talk" ? "an NPC" : "a monster") + " " + std::to_string(id) +
                   " is not listed before it";
             return false;
+        }
+        if (record == "wander") {
+            Wander how;
+            if (!readNumber(in, how.everyMs, 50, 60000) || !readNumber(in, how.radius, 1, 9)) return false;
+            w.wanders[id] = how;
+            return true;
         }
         if (record == "fight") {
             MonsterFight f;
@@ -335,6 +341,15 @@ void World::tick(Clock::time_point now) {
         auto it = online_.find(id);
         if (it != online_.end() && it->second.fight.target) fightRound(it->second, now);
     }
+    if (!online_.empty())
+        for (Creature& c : script_.creatures) {
+            auto how = script_.wanders.find(c.id);
+            if (how == script_.wanders.end()) continue;
+            auto [at, fresh] = strollAt_.try_emplace(c.id, now);
+            if (at->second > now) continue;
+            at->second = now + std::chrono::milliseconds(how->second.everyMs);
+            if (!fresh && !fought(c.id)) stroll(c, how->second);
+        }
     for (auto it = respawns_.begin(); it != respawns_.end();) {
         if (it->due > now || occupied(it->creature.pos)) {
             ++it;
@@ -354,6 +369,12 @@ std::optional<World::Clock::time_point> World::nextDue() const {
     for (const auto& [id, o] : online_)
         if (o.fight.target) consider(o.fight.next);
     for (const Respawn& r : respawns_) consider(r.due);
+    if (!online_.empty())
+        for (const Creature& c : script_.creatures) {
+            if (!script_.wanders.count(c.id)) continue;
+            auto at = strollAt_.find(c.id);
+            consider(at == strollAt_.end() ? Clock::time_point{} : at->second);
+        }
     return next;
 }
 
@@ -406,6 +427,26 @@ void World::approach(Creature& monster, const Pos& goal) {
     const Pos from = monster.pos;
     for (Pos to : {Pos{from.x + dx, from.y + dy, from.z}, Pos{from.x + dx, from.y, from.z}, Pos{from.x, from.y + dy, from.z}}) {
         if (to == from || !script_.map.find(to) || !isOpenTile(script_.map.at(to)) || occupied(to)) continue;
+        monster.pos = to;
+        monster.facing = facingTo(from, to);
+        showMoved(monster, from);
+        return;
+    }
+}
+
+bool World::fought(u32 monster) const {
+    return std::any_of(online_.begin(), online_.end(), [&](const auto& o) { return o.second.fight.target == monster; });
+}
+
+// A step in the first open direction, turning each time, never beyond its radius from home.
+void World::stroll(Creature& monster, const Wander& how) {
+    const Pos home = homes_.count(monster.id) ? homes_.at(monster.id) : monster.pos;
+    const Pos from = monster.pos;
+    for (u32 k = 0; k < 4; ++k) {
+        const Pos to = stepTarget(from, static_cast<u8>((strolls_ + k) % 4));
+        if (distance(to, home) > how.radius || !script_.map.find(to) || !isOpenTile(script_.map.at(to)) || occupied(to))
+            continue;
+        ++strolls_;
         monster.pos = to;
         monster.facing = facingTo(from, to);
         showMoved(monster, from);
