@@ -8,6 +8,7 @@
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 #include "tools/standin_server/request_log.hpp"
+#include "tools/standin_server/script_words.hpp"
 
 namespace standin {
 
@@ -46,6 +47,10 @@ npc 2001 10 Mara 98 97 0
 npc 2002 31 Old_Toma 102 96 0
 
 # Play: how the animals fight back and what they leave, what the townsfolk say.
+#   fight ID DAMAGE EXPERIENCE CORPSE-ITEM [REACH [MISSILE]]  (damage 0: it never strikes)
+#   loot ID ITEM COUNT [CHANCE in tenths of a percent, for the bestiary]
+#   wander ID EVERY-MS RADIUS      talk NPC-ID KEYWORD TEXT...  ("*" answers the rest)
+#   item ID NAME [PLURAL]          backpack ITEM COUNT  (what every character starts with)
 fight-ms 1000
 respawn-ms 60000
 item 1 copper_coin copper_coins
@@ -79,19 +84,6 @@ talk 2002 bye Off with you, then.
 }
 
 namespace {
-
-std::string nameWord(std::string w) {
-    std::replace(w.begin(), w.end(), '_', ' ');
-    return w;
-}
-
-template <typename T>
-bool readInt(std::istringstream& in, T& out, long long low, long long high) {
-    long long v = 0;
-    if (!(in >> v) || v < low || v > high) return false;
-    out = static_cast<T>(v);
-    return true;
-}
 
 bool readPos(std::istringstream& in, Pos& p) {
     return readInt(in, p.x, -1000000, 1000000) && readInt(in, p.y, -1000000, 1000000) && readInt(in, p.z, -8, 15);
@@ -259,18 +251,17 @@ Pos stepTarget(const Pos& p, u8 d) {
     return {p.x + dx[d], p.y + dy[d], p.z};
 }
 
-namespace {
-
 u8 facingTowards(const Pos& from, const Pos& to) {
     int dx = to.x - from.x, dy = to.y - from.y;
     if (std::abs(dx) < std::abs(dy) || dx == 0) return dy > 0 ? 2 : 0;
     return dx > 0 ? 1 : 3;
 }
 
-// What one creature at `viewer` sees: the 19 x 19 tiles round it on its floor.
 bool inView(const Pos& viewer, const Pos& p) {
     return viewer.z == p.z && std::abs(viewer.x - p.x) <= 9 && std::abs(viewer.y - p.y) <= 9;
 }
+
+namespace {
 
 bool validAccountName(const std::string& s) {
     return s.size() >= 3 && s.size() <= 20 &&
@@ -578,15 +569,7 @@ void World::step(Peer& peer, u8 direction) {
         mmo::Writer w = creatureShown(c);
         peer.send(w);
     });
-    for (auto& [id, o] : online_) {
-        if (id == me.id) continue;
-        bool saw = inView(o.creature.pos, from), sees = inView(o.creature.pos, to);
-        if (!saw && !sees) continue;
-        mmo::Writer w = saw && sees ? creatureStep(me.id, to, me.facing, script_.stepMs)
-                        : sees      ? creatureShown(me)
-                                    : creatureGone(me.id);
-        o.peer->send(w);
-    }
+    showMoved(me, from);
 }
 
 void World::leave(Peer& peer) {

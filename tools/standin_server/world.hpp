@@ -122,6 +122,10 @@ public:
 bool isOpenTile(const Tile& t);
 // The neighbour in a step direction 0..7; the position itself for any other.
 Pos stepTarget(const Pos& p, u8 direction);
+// The facing 0..3 from one tile towards another, the longer axis winning.
+u8 facingTowards(const Pos& from, const Pos& to);
+// What one creature at `viewer` sees: the 19 x 19 tiles round it on its floor.
+bool inView(const Pos& viewer, const Pos& p);
 
 class World {
 public:

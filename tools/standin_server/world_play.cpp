@@ -7,30 +7,18 @@
 
 #include "shared/files.hpp"
 #include "tools/standin_server/request_log.hpp"
+#include "tools/standin_server/script_words.hpp"
 #include "tools/standin_server/world.hpp"
 
 namespace standin {
 
 namespace {
 
-std::string words(std::string w) {
-    std::replace(w.begin(), w.end(), '_', ' ');
-    return w;
-}
-
-template <typename T>
-bool readNumber(std::istringstream& in, T& out, long long low, long long high) {
-    long long v = 0;
-    if (!(in >> v) || v < low || v > high) return false;
-    out = static_cast<T>(v);
-    return true;
-}
-
 // A number that may be left out at the end of a line; present, it must be good.
 template <typename T>
 bool optionalNumber(std::istringstream& in, T& out, long long low, long long high) {
     in >> std::ws;
-    return in.eof() || readNumber(in, out, low, high);
+    return in.eof() || readInt(in, out, low, high);
 }
 
 bool creatureListed(const WorldScript& w, u32 id, bool npc) {
@@ -40,15 +28,7 @@ bool creatureListed(const WorldScript& w, u32 id, bool npc) {
 
 int distance(const Pos& a, const Pos& b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
-bool sees(const Pos& viewer, const Pos& p) { return viewer.z == p.z && distance(viewer, p) <= 9; }
-
 int sign(int v) { return (v > 0) - (v < 0); }
-
-u8 facingTo(const Pos& from, const Pos& to) {
-    const int dx = to.x - from.x, dy = to.y - from.y;
-    if (std::abs(dx) < std::abs(dy) || dx == 0) return dy > 0 ? 2 : 0;
-    return dx > 0 ? 1 : 3;
-}
 
 bool isMonster(const Creature& c) { return c.type != 1 && c.type != 2; }
 
@@ -85,19 +65,19 @@ bool mentions(const std::string& text, const std::string& keyword) {
 bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                      bool& handled) {
     handled = true;
-    if (record == "fight-ms") return readNumber(in, w.fightMs, 1, 60000);
-    if (record == "respawn-ms") return readNumber(in, w.respawnMs, 0, 86400000);
+    if (record == "fight-ms") return readInt(in, w.fightMs, 1, 60000);
+    if (record == "respawn-ms") return readInt(in, w.respawnMs, 0, 86400000);
     if (record == "item") {
         u16 id = 0;
         std::string one, many;
-        if (!readNumber(in, id, 1, 65535) || !(in >> one)) return false;
+        if (!readInt(in, id, 1, 65535) || !(in >> one)) return false;
         if (!(in >> many)) many = one;
-        w.items[id] = {words(one), words(many)};
+        w.items[id] = {nameWord(one), nameWord(many)};
         return true;
     }
     if (record == "backpack") {
         Slot s;
-        if (!readNumber(in, s.item, 1, 65535) || !readNumber(in, s.count, 1, 65535)) return false;
+        if (!readInt(in, s.item, 1, 65535) || !readInt(in, s.count, 1, 65535)) return false;
         if (w.backpack.size() >= 20) {
             why = "a backpack holds 20 things";
             return false;
@@ -107,7 +87,7 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
     }
     if (record == "fight" || record == "loot" || record == "talk" || record == "wander") {
         u32 id = 0;
-        if (!readNumber(in, id, 1, 0x3FFFFFFF)) return false;
+        if (!readInt(in, id, 1, 0x3FFFFFFF)) return false;
         if (!creatureListed(w, id, record == "talk")) {
             why = std::string(record == "talk" ? "an NPC" : "a monster") + " " + std::to_string(id) +
                   " is not listed before it";
@@ -115,14 +95,14 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         }
         if (record == "wander") {
             Wander how;
-            if (!readNumber(in, how.everyMs, 50, 60000) || !readNumber(in, how.radius, 1, 9)) return false;
+            if (!readInt(in, how.everyMs, 50, 60000) || !readInt(in, how.radius, 1, 9)) return false;
             w.wanders[id] = how;
             return true;
         }
         if (record == "fight") {
             MonsterFight f;
-            if (!readNumber(in, f.damage, 0, 1000000) || !readNumber(in, f.experience, 0, 1000000000) ||
-                !readNumber(in, f.corpse, 0, 65535))
+            if (!readInt(in, f.damage, 0, 1000000) || !readInt(in, f.experience, 0, 1000000000) ||
+                !readInt(in, f.corpse, 0, 65535))
                 return false;
             if (!optionalNumber(in, f.range, 1, 8) || !optionalNumber(in, f.missileKind, 0, 255)) return false;
             w.fights[id] = f;
@@ -130,14 +110,14 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         }
         if (record == "loot") {
             LootDrop d;
-            if (!readNumber(in, d.item, 1, 65535) || !readNumber(in, d.count, 1, 65535)) return false;
+            if (!readInt(in, d.item, 1, 65535) || !readInt(in, d.count, 1, 65535)) return false;
             if (!optionalNumber(in, d.chance, 1, 1000)) return false;
             w.loot[id].push_back(d);
             return true;
         }
         TalkLine t;
         if (!(in >> t.keyword)) return false;
-        t.keyword = lower(words(t.keyword));
+        t.keyword = lower(nameWord(t.keyword));
         std::getline(in, t.text);
         t.text.erase(0, t.text.find_first_not_of(" \t"));
         while (!t.text.empty() && std::isspace(static_cast<unsigned char>(t.text.back()))) t.text.pop_back();
@@ -168,7 +148,7 @@ Character& World::characterOf(const Online& o) {
 
 void World::showAt(const Pos& at, const mmo::Writer& w, u32 except) {
     for (auto& [id, o] : online_) {
-        if (id == except || !sees(o.creature.pos, at)) continue;
+        if (id == except || !inView(o.creature.pos, at)) continue;
         mmo::Writer copy = w;
         o.peer->send(copy);
     }
@@ -183,7 +163,7 @@ void World::showTile(const Pos& at) {
 void World::showMoved(const Creature& c, const Pos& from) {
     for (auto& [id, o] : online_) {
         if (id == c.id) continue;
-        const bool saw = sees(o.creature.pos, from), now = sees(o.creature.pos, c.pos);
+        const bool saw = inView(o.creature.pos, from), now = inView(o.creature.pos, c.pos);
         if (!saw && !now) continue;
         mmo::Writer w = saw && now ? creatureStep(c.id, c.pos, c.facing, script_.stepMs)
                         : now      ? creatureShown(c)
@@ -319,7 +299,7 @@ void World::attack(Online& me, u32 target, Clock::time_point now) {
     me.fight = {};
     auto it = std::find_if(script_.creatures.begin(), script_.creatures.end(),
                            [&](const Creature& c) { return c.id == target; });
-    if (target != 0 && (it == script_.creatures.end() || !isMonster(*it) || !sees(me.creature.pos, it->pos))) {
+    if (target != 0 && (it == script_.creatures.end() || !isMonster(*it) || !inView(me.creature.pos, it->pos))) {
         mmo::Writer no = messageWithKind(3, "You may not attack this creature.");
         me.peer->send(no);
         target = 0;
@@ -382,7 +362,7 @@ void World::fightRound(Online& me, Clock::time_point now) {
     me.fight.next = now + std::chrono::milliseconds(script_.fightMs);
     auto it = std::find_if(script_.creatures.begin(), script_.creatures.end(),
                            [&](const Creature& c) { return c.id == me.fight.target; });
-    if (it == script_.creatures.end() || !sees(me.creature.pos, it->pos)) {
+    if (it == script_.creatures.end() || !inView(me.creature.pos, it->pos)) {
         me.fight = {};
         mmo::Writer w = attackTarget(0);
         me.peer->send(w);
@@ -428,7 +408,7 @@ void World::approach(Creature& monster, const Pos& goal) {
     for (Pos to : {Pos{from.x + dx, from.y + dy, from.z}, Pos{from.x + dx, from.y, from.z}, Pos{from.x, from.y + dy, from.z}}) {
         if (to == from || !script_.map.find(to) || !isOpenTile(script_.map.at(to)) || occupied(to)) continue;
         monster.pos = to;
-        monster.facing = facingTo(from, to);
+        monster.facing = facingTowards(from, to);
         showMoved(monster, from);
         return;
     }
@@ -448,7 +428,7 @@ void World::stroll(Creature& monster, const Wander& how) {
             continue;
         ++strolls_;
         monster.pos = to;
-        monster.facing = facingTo(from, to);
+        monster.facing = facingTowards(from, to);
         showMoved(monster, from);
         return;
     }
@@ -537,17 +517,17 @@ void World::playerDies(Online& me, const std::string& slayer) {
     mmo::Writer own = creatureShown(player);
     me.peer->send(own);
     for (const Creature& c : script_.creatures)
-        if (sees(player.pos, c.pos)) {
+        if (inView(player.pos, c.pos)) {
             mmo::Writer cw = creatureShown(c);
             me.peer->send(cw);
         }
     for (auto& [id, o] : online_)
-        if (id != player.id && sees(player.pos, o.creature.pos)) {
+        if (id != player.id && inView(player.pos, o.creature.pos)) {
             mmo::Writer ow = creatureShown(o.creature);
             me.peer->send(ow);
         }
     for (const auto& [pos, things] : things_)
-        if (sees(player.pos, pos)) {
+        if (inView(player.pos, pos)) {
             mmo::Writer tw = thingsOnTile(pos, things);
             me.peer->send(tw);
         }
