@@ -31,7 +31,7 @@ backpack 29 3
 fight 500 4 5 90
 loot 500 1 4
 loot 500 73 1 300
-fight 501 400 20 86 3 4
+fight 501 400 20 86 3 20
 talk 600 hi Hello there.
 talk 600 cellar Rats, rats everywhere.
 talk 600 * I know nothing of that.
@@ -156,7 +156,7 @@ TEST(StandinWorldPlay, ScriptRecordsOfPlayAndTheirErrors) {
     ASSERT_TRUE(parseWorld(kPlayWorld, w, error)) << error;
     EXPECT_EQ(w.fightMs, 20);
     EXPECT_EQ(w.fights[501].range, 3);
-    EXPECT_EQ(w.fights[501].missileKind, 4);
+    EXPECT_EQ(w.fights[501].missileKind, 20);
     EXPECT_EQ(w.fights[500].range, 1) << "melee unless a reach is given";
     ASSERT_EQ(w.loot[500].size(), 2u);
     EXPECT_EQ(w.loot[500][0].chance, 1000);
@@ -232,6 +232,21 @@ TEST(StandinWorldPlay, AFightToTheMonstersDeathLeavesACorpseWithLoot) {
     ASSERT_FALSE(fight.empty()) << "no loot text";
     ASSERT_EQ(fight[0][0], 66) << "the attack target is confirmed first";
     EXPECT_EQ(fields(fight[0]).u32(), 500u);
+    ASSERT_EQ(fight[1][0], 14);
+    mmo::Reader stats = fields(fight[1]);
+    stats.u32();
+    for (int i = 0; i < 3; ++i) stats.u64();
+    stats.i32();
+    stats.i32();
+    for (int i = 0; i < 14; ++i) {
+        stats.u16();
+        stats.u8();
+    }
+    stats.u64();
+    stats.u64();
+    stats.u16();
+    stats.u8();
+    EXPECT_EQ(stats.u8(), 2) << "in a fight";
 
     // The rat comes one tile closer, then blows are exchanged until it falls.
     const auto step = std::find_if(fight.begin(), fight.end(), [](const Body& b) { return b[0] == 7; });
@@ -375,7 +390,10 @@ TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
     EXPECT_EQ(m.i32(), 10);
     EXPECT_EQ(m.i32(), 10);
     m.u8();
-    EXPECT_EQ(m.u8(), 4);
+    EXPECT_EQ(m.u8(), 20);
+    const auto burst = std::find_if(shot, got.end(), [](const Body& b) { return b[0] == 20; });
+    ASSERT_NE(burst, got.end());
+    EXPECT_EQ((*burst)[1], 4) << "the spell missile's own effect where it lands";
     const std::vector<Hit> hits = hitsIn(got);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.back().target, me);

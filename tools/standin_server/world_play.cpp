@@ -41,7 +41,6 @@ constexpr u8 kBloodEffect = 18;
 constexpr u8 kDeathEffect = 16;
 constexpr u16 kFallenWarden = 159;
 constexpr std::size_t kMaxThings = 10;
-constexpr std::size_t kMaxSpoken = 255;
 
 const Slot kNoSlot{};
 
@@ -243,7 +242,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         break;
     case 8: {
         const u8 channel = body.u8();
-        const std::string text = body.str(kMaxSpoken);
+        const std::string text = body.str(65535);
         if (body.ok && !text.empty()) speak(me, channel, text);
         break;
     }
@@ -310,6 +309,7 @@ void World::attack(Online& me, u32 target, Clock::time_point now) {
     me.fight.target = target;
     me.fight.next = now;
     me.peer->note("attack target=" + std::to_string(target));
+    sendStatistics(*me.peer, me); // now in a fight
     fightRound(me, now);
 }
 
@@ -392,11 +392,14 @@ void World::fightRound(Online& me, Clock::time_point now) {
 
 void World::monsterStrikes(Online& me, const Creature& monster, const MonsterFight& f, u32 round) {
     Creature& player = me.creature;
-    if (distance(monster.pos, player.pos) > 1) showAt(player.pos, missile(monster.pos, player.pos, f.missileKind));
+    const bool shot = distance(monster.pos, player.pos) > 1;
+    if (shot) showAt(player.pos, missile(monster.pos, player.pos, f.missileKind));
     const i32 blow = std::min<i32>(f.damage * kMonsterShare[round % std::size(kMonsterShare)] / 2, player.health);
     player.health -= blow;
     showAt(player.pos, hitOrHeal(monster.id, player.id, blow));
-    if (blow > 0) showAt(player.pos, visualEffect(kBloodEffect, player.pos));
+    // A spell's missile bursts into its own effect where it lands; blows draw blood.
+    if (shot && f.missileKind >= 16) showAt(player.pos, visualEffect(static_cast<u8>(f.missileKind - 16), player.pos));
+    else if (blow > 0) showAt(player.pos, visualEffect(kBloodEffect, player.pos));
     showAt(player.pos, creatureHealth(player.id, player.health, player.maxHealth));
     if (player.health <= 0) playerDies(me, monster.name);
 }
