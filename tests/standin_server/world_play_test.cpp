@@ -63,8 +63,9 @@ std::vector<Body> settle(TestClient& c) {
     return got;
 }
 
-u32 enter(TestClient& c) {
-    c.send(accountRequest(1, "ann", "secret", "Ann"));
+u32 enter(TestClient& c, const std::string& account = "ann", const std::string& password = "secret",
+          const std::string& name = "Ann") {
+    c.send(accountRequest(1, account, password, name));
     std::vector<Body> got = until(c, kind(26));
     for (const Body& b : got)
         if (b[0] == 1) {
@@ -551,4 +552,63 @@ TEST(StandinWorldPlay, AKilledMonsterReturnsHomeWithFullHealth) {
     r.u8();
     r.u8();
     EXPECT_EQ(r.i32(), 20);
+}
+
+TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
+    RunningServer server(std::string(kPlayWorld) + "account bob pass\ncharacter bob Bob\n");
+    TestClient ann(server.port()), bob(server.port());
+    ASSERT_TRUE(ann.handshake());
+    ASSERT_TRUE(bob.handshake());
+    const u32 annId = enter(ann);
+    const u32 bobId = enter(bob, "bob", "pass", "Bob");
+    ASSERT_NE(bobId, 0u);
+    settle(ann);
+
+    ann.send(sayRequest(0, "morning"));
+    settle(ann);
+    std::vector<Spoken> heard = spokenIn(settle(bob));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].speaker, annId);
+    EXPECT_EQ(heard[0].text, "morning");
+
+    mmo::Writer whisper(73);
+    whisper.str("BOB").str("psst");
+    ann.send(whisper);
+    auto echo = ann.receiveKind(74);
+    ASSERT_TRUE(echo);
+    mmo::Reader e = fields(*echo);
+    EXPECT_EQ(e.u8(), 1);
+    EXPECT_EQ(e.str(100), "Bob");
+    EXPECT_EQ(e.str(100), "psst");
+    auto got = bob.receiveKind(74);
+    ASSERT_TRUE(got);
+    mmo::Reader g = fields(*got);
+    EXPECT_EQ(g.u8(), 0);
+    EXPECT_EQ(g.str(100), "Ann");
+    mmo::Writer nobody(73);
+    nobody.str("Cid").str("hello?");
+    ann.send(nobody);
+    auto note = ann.receiveKind(74);
+    ASSERT_TRUE(note);
+    EXPECT_EQ((*note)[1], 2);
+
+    mmo::Writer inspect(25);
+    inspect.u32(bobId);
+    ann.send(inspect);
+    auto card = ann.receiveKind(40);
+    ASSERT_TRUE(card);
+    mmo::Reader i = fields(*card);
+    EXPECT_EQ(i.u32(), bobId);
+    EXPECT_EQ(i.str(100), "Bob");
+    EXPECT_EQ(i.u32(), 1u);
+
+    mmo::Writer dress(19);
+    dress.u16(7).u8(1).u8(2).u8(3).u8(4).u8(1);
+    ann.send(dress);
+    auto looks = bob.receiveKind(5);
+    ASSERT_TRUE(looks);
+    mmo::Reader l = fields(*looks);
+    EXPECT_EQ(l.u32(), annId);
+    l.u8();
+    EXPECT_EQ(l.u16(), 7);
 }

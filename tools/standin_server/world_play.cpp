@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "shared/files.hpp"
+#include "tools/standin_server/messages_social.hpp"
 #include "tools/standin_server/request_log.hpp"
 #include "tools/standin_server/script_words.hpp"
 #include "tools/standin_server/world.hpp"
@@ -219,7 +220,8 @@ void World::sendStatistics(Peer& peer, const Online& me) {
 bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     auto self = online_.find(peer.creatureId);
     switch (kind) {
-    case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 17: case 42: case 60: case 62: break;
+    case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 17: case 19: case 25: case 42: case 55: case 60:
+    case 62: case 70: case 73: break;
     default: return false;
     }
     if (self == online_.end()) return true; // play needs a creature in the world
@@ -287,6 +289,64 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         break;
     }
     case 62: sendBestiary(me); break;
+    case 19: {
+        Creature& c = me.creature;
+        const u16 outfit = body.u16();
+        std::array<u8, 4> colours{};
+        body.bytes(colours.data(), colours.size());
+        const u8 addons = body.u8();
+        if (!body.ok) break;
+        c.look = outfit;
+        c.colours = colours;
+        c.addons = addons;
+        showAt(c.pos, creatureShown(c)); // on the same tile: only the looks change
+        break;
+    }
+    case 25: {
+        const u32 id = body.u32();
+        auto other = online_.find(id);
+        if (!body.ok || other == online_.end() || !inView(me.creature.pos, other->second.creature.pos)) break;
+        const Character& ch = characterOf(other->second);
+        InspectInfo i;
+        i.id = id;
+        i.name = ch.summary.name;
+        i.level = ch.summary.level;
+        i.order = ch.summary.order;
+        i.outfit = other->second.creature.look;
+        i.premium = script_.accounts[other->second.account].premiumDays > 0;
+        mmo::Writer w = inspected(i);
+        peer.send(w);
+        break;
+    }
+    case 55: {
+        // The stand-in keeps no market: an empty one.
+        mmo::Writer w = marketSummary(0, 0, 0, 0, {});
+        peer.send(w);
+        break;
+    }
+    case 70: {
+        if (body.u8() != 0 || !body.ok) break; // only the state is asked for; nobody here has a guild
+        mmo::Writer w = guildState(std::nullopt, {});
+        peer.send(w);
+        break;
+    }
+    case 73: {
+        const std::string to = body.str(65535);
+        const std::string text = body.str(65535);
+        if (!body.ok || text.empty()) break;
+        auto other = std::find_if(online_.begin(), online_.end(),
+                                  [&](const auto& o) { return lower(o.second.creature.name) == lower(to); });
+        if (other == online_.end()) {
+            mmo::Writer w = privateMessage(2, to, to + " is not in the world.");
+            peer.send(w);
+            break;
+        }
+        mmo::Writer echo = privateMessage(1, other->second.creature.name, text);
+        peer.send(echo);
+        mmo::Writer w = privateMessage(0, me.creature.name, text);
+        other->second.peer->send(w);
+        break;
+    }
     default: break;
     }
     return true;
