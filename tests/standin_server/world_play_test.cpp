@@ -444,6 +444,10 @@ TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
         whole = r.i32() == 170;
     }
     EXPECT_TRUE(whole) << "back with full health";
+    // Kind 12 erases a tile's label, so every kind 12 of the fallen Warden's tile is followed by its label.
+    const auto lastThings = std::find(kinds.rbegin(), kinds.rend(), 12);
+    ASSERT_NE(lastThings, kinds.rend());
+    EXPECT_NE(std::find(kinds.rbegin(), lastThings, 65), lastThings) << "the label again after the area is sent";
     EXPECT_TRUE(hitsIn(settle(c)).empty()) << "the fight ended with the death";
 }
 

@@ -497,17 +497,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     Account& account = script_.accounts[accountIndex];
     Character& ch = account.characters[characterIndex];
     // The saved place, or the nearest free open tile round it.
-    Pos at = ch.pos;
-    for (int ring = 0; ring <= 9 && (occupied(at) || !isOpenTile(script_.map.at(at))); ++ring) {
-        for (int dy = -ring; dy <= ring; ++dy)
-            for (int dx = -ring; dx <= ring; ++dx) {
-                Pos p{ch.pos.x + dx, ch.pos.y + dy, ch.pos.z};
-                if (!occupied(p) && isOpenTile(script_.map.at(p))) {
-                    at = p;
-                    dy = dx = ring + 1;
-                }
-            }
-    }
+    const Pos at = freeTileNear(ch.pos);
     Creature me;
     me.id = ch.id;
     me.type = 1;
@@ -522,15 +512,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
     mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, 0, 0);
     peer.send(entered);
-    mmo::Writer map = mapAround(at, script_.map);
-    peer.send(map);
-    mmo::Writer own = creatureShown(me);
-    peer.send(own);
-    forEachCreature([&](const Creature& c) {
-        if (!inView(at, c.pos)) return;
-        mmo::Writer w = creatureShown(c);
-        peer.send(w);
-    });
+    showSurroundings(peer, me);
     online_[me.id] = Online{&peer, me, accountIndex};
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
@@ -569,6 +551,8 @@ void World::step(Peer& peer, u8 direction) {
         mmo::Writer w = creatureShown(c);
         peer.send(w);
     });
+    for (const auto& [pos, things] : things_)
+        if (!inView(from, pos) && inView(to, pos)) sendThings(peer, pos);
     showMoved(me, from);
 }
 

@@ -176,6 +176,12 @@ private:
         std::string title;
         std::vector<Slot> contents;
     };
+    struct FallenLabel {
+        std::string name;
+        std::string slayer;
+        u16 outfit = 0;
+        std::array<u8, 4> colours{};
+    };
     struct Respawn {
         Creature creature;
         Clock::time_point due;
@@ -222,7 +228,11 @@ private:
     Character& characterOf(const Online& o);
     void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);
     void showTile(const Pos& at);
+    // Kind 12 of a tile, then the label of a fallen Warden lying there, which kind 12 erases.
+    void sendThings(Peer& peer, const Pos& at);
     void showMoved(const Creature& c, const Pos& from);
+    // The map round a creature that arrives, itself, what stands and lies in view.
+    void showSurroundings(Peer& peer, const Creature& me);
     Pos freeTileNear(const Pos& p) const;
     std::string itemText(u16 item, u16 count) const;
 
@@ -242,6 +252,7 @@ private:
     std::map<u32, Progress> progress_; // by character creature id
     std::map<Pos, std::vector<Slot>> things_;
     std::map<Pos, Corpse> corpses_;
+    std::map<Pos, FallenLabel> labels_;
     std::vector<Respawn> respawns_;
     std::vector<Creature> kinds_; // the first monster of each kind, for the bestiary
     std::map<u32, Pos> homes_;    // where each monster stood at the start

@@ -154,9 +154,26 @@ void World::showAt(const Pos& at, const mmo::Writer& w, u32 except) {
     }
 }
 
-void World::showTile(const Pos& at) {
+void World::sendThings(Peer& peer, const Pos& at) {
     auto it = things_.find(at);
-    showAt(at, thingsOnTile(at, it == things_.end() ? std::vector<Slot>{} : it->second));
+    const std::vector<Slot> none;
+    const std::vector<Slot>& things = it == things_.end() ? none : it->second;
+    mmo::Writer w = thingsOnTile(at, things);
+    peer.send(w);
+    auto label = labels_.find(at);
+    if (label == labels_.end()) return;
+    if (std::none_of(things.begin(), things.end(), [](const Slot& s) { return s.item == kFallenWarden; })) {
+        labels_.erase(label);
+        return;
+    }
+    const FallenLabel& l = label->second;
+    mmo::Writer named = figureLabel(at, l.name, l.slayer, l.outfit, l.colours);
+    peer.send(named);
+}
+
+void World::showTile(const Pos& at) {
+    for (auto& [id, o] : online_)
+        if (inView(o.creature.pos, at)) sendThings(*o.peer, at);
 }
 
 // Tells every viewer of either place about a creature that moved from `from`.
@@ -170,6 +187,20 @@ void World::showMoved(const Creature& c, const Pos& from) {
                                    : creatureGone(c.id);
         o.peer->send(w);
     }
+}
+
+void World::showSurroundings(Peer& peer, const Creature& me) {
+    mmo::Writer map = mapAround(me.pos, script_.map);
+    peer.send(map);
+    mmo::Writer own = creatureShown(me);
+    peer.send(own);
+    forEachCreature([&](const Creature& c) {
+        if (c.id == me.id || !inView(me.pos, c.pos)) return;
+        mmo::Writer w = creatureShown(c);
+        peer.send(w);
+    });
+    for (const auto& [pos, things] : things_)
+        if (inView(me.pos, pos)) sendThings(peer, pos);
 }
 
 Pos World::freeTileNear(const Pos& p) const {
@@ -568,32 +599,14 @@ void World::playerDies(Online& me, const std::string& slayer) {
     std::vector<Slot>& pile = things_[at];
     if (pile.size() >= kMaxThings) pile.erase(pile.begin());
     pile.push_back({kFallenWarden, 1});
+    labels_[at] = {player.name, slayer, player.look, player.colours};
     showTile(at);
-    showAt(at, figureLabel(at, player.name, slayer, player.look, player.colours));
 
     player.health = player.maxHealth;
     player.pos = {script_.start.x, script_.start.y, script_.start.z};
     player.pos = freeTileNear(player.pos);
     characterOf(me).pos = player.pos;
-    mmo::Writer map = mapAround(player.pos, script_.map);
-    me.peer->send(map);
-    mmo::Writer own = creatureShown(player);
-    me.peer->send(own);
-    for (const Creature& c : script_.creatures)
-        if (inView(player.pos, c.pos)) {
-            mmo::Writer cw = creatureShown(c);
-            me.peer->send(cw);
-        }
-    for (auto& [id, o] : online_)
-        if (id != player.id && inView(player.pos, o.creature.pos)) {
-            mmo::Writer ow = creatureShown(o.creature);
-            me.peer->send(ow);
-        }
-    for (const auto& [pos, things] : things_)
-        if (inView(player.pos, pos)) {
-            mmo::Writer tw = thingsOnTile(pos, things);
-            me.peer->send(tw);
-        }
+    showSurroundings(*me.peer, player);
     showAt(player.pos, creatureShown(player), player.id);
     sendStatistics(*me.peer, me);
 }
