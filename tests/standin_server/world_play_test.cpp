@@ -616,3 +616,89 @@ TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
     l.u8();
     EXPECT_EQ(l.u16(), 7);
 }
+
+TEST(StandinWorldPlay, ThingsMoveBetweenTheBackpackAndTheTilesNearby) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    auto toTile = [](u8 slot, const Pos& p, u16 count) {
+        mmo::Writer w(5);
+        w.u8(2).u8(slot).u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z)).u16(count);
+        return w;
+    };
+    auto fromTile = [](const Pos& p, u8 slot, u16 count) {
+        mmo::Writer w(5);
+        w.u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z)).u8(2).u8(slot).u16(count);
+        return w;
+    };
+    // What the backpack's first slot and the tile (10, 11) hold after each request, or the refusal.
+    auto state = [&](std::vector<Body> got, Slot& pack, std::vector<Slot>& tile, std::string& refusal) {
+        for (const Body& b : got) {
+            mmo::Reader r = fields(b);
+            if (b[0] == 13) {
+                for (int i = 0; i < 10; ++i) r.u32();
+                pack.item = r.u16();
+                pack.count = r.u16();
+            } else if (b[0] == 12 && r.i32() == 10 && r.i32() == 11) {
+                r.u8();
+                tile.assign(r.u8(), Slot{});
+                for (Slot& s : tile) s = {r.u16(), r.u16()};
+            } else if (b[0] == 10) {
+                r.u8();
+                refusal = r.str(100);
+            }
+        }
+    };
+    struct Step {
+        mmo::Writer request;
+        Slot pack;
+        std::vector<Slot> tile;
+        const char* refusal;
+    };
+    const Pos below{10, 11, 0};
+    std::vector<Step> steps;
+    steps.push_back({toTile(0, below, 2), {29, 1}, {{29, 2}}, ""});
+    steps.push_back({toTile(0, {10, 13, 0}, 1), {29, 1}, {{29, 2}}, "You cannot throw it there."});
+    steps.push_back({toTile(7, below, 1), {29, 1}, {{29, 2}}, "There is nothing to move."});
+    steps.push_back({fromTile(below, 255, 5), {29, 3}, {}, ""});
+    steps.push_back({fromTile(below, 255, 1), {29, 3}, {}, "There is nothing to move."});
+    Slot pack{29, 3};
+    std::vector<Slot> tile;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        c.send(steps[i].request);
+        std::string refusal;
+        state(settle(c), pack, tile, refusal);
+        EXPECT_EQ(pack, steps[i].pack) << i;
+        EXPECT_EQ(tile, steps[i].tile) << i;
+        EXPECT_EQ(refusal, steps[i].refusal) << i;
+    }
+}
+
+TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    c.send(attackRequest(500));
+    ASSERT_FALSE(until(c, [](const Body& b) { return b[0] == 10 && b[1] == 2; }).empty());
+    settle(c);
+    c.send(bare(7));
+    EXPECT_TRUE(settle(c).empty()) << "nothing is open yet";
+    c.send(useOnMap({11, 10, 0}));
+    ASSERT_TRUE(c.receiveKind(15));
+    c.send(bare(7));
+    auto closed = c.receive();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(*closed, Body{16});
+    mmo::Writer take(5);
+    take.u8(0).i32(11).i32(10).u8(0).u8(2).u8(255).u16(1);
+    c.send(take);
+    auto refused = c.receiveKind(10);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(textOf(*refused, 1), "You cannot carry that.");
+    c.send(useOnMap({13, 13, 0}));
+    refused = c.receiveKind(10);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(textOf(*refused, 1), "You cannot use that.");
+}
