@@ -1,7 +1,7 @@
 #pragma once
 // The scripted world: accounts with their characters, the map round the start,
 // the creatures standing in it, and the answers to the account, session, step
-// and log-out requests.
+// and log-out requests and to those of play (world_play.cpp).
 #include <chrono>
 #include <functional>
 #include <map>
@@ -132,8 +132,8 @@ public:
     explicit World(WorldScript script);
 
     // The requests the world answers: 14 account, 41 session sign-in, 2 step,
-    // 26 log out, 30 world status. False for any other kind; a malformed body
-    // is ignored.
+    // 26 log out, 30 world status, and the play requests below. False for any
+    // other kind; a malformed body is ignored.
     bool request(Peer& peer, u8 kind, mmo::Reader& body);
     // The connection has ended: its creature leaves the world.
     void leave(Peer& peer);
