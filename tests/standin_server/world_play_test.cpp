@@ -702,3 +702,21 @@ TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(textOf(*refused, 1), "You cannot use that.");
 }
+
+TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
+    RunningServer server;
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c, "tester", "lamplight", "Aldric"), 0u);
+    c.send(sayRequest(0, "Hi there"));
+    const std::vector<Spoken> lines = spokenIn(settle(c));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].name, "Mara");
+    EXPECT_EQ(lines[1].text, "Welcome to the clearing, traveller. Ask me about the cellar or the wolf.");
+    c.send(bare(62));
+    auto bestiary = c.receiveKind(76);
+    ASSERT_TRUE(bestiary);
+    mmo::Reader r = fields(*bestiary);
+    EXPECT_EQ(r.u16(), 0);
+    EXPECT_EQ(r.u16(), 3) << "rat, hare and wolf";
+}
