@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "harness.hpp"
 
@@ -719,4 +720,21 @@ TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
     mmo::Reader r = fields(*bestiary);
     EXPECT_EQ(r.u16(), 0);
     EXPECT_EQ(r.u16(), 3) << "rat, hare and wolf";
+}
+
+TEST(StandinWorldPlay, RandomAndTruncatedPlayRequestsLeaveTheWorldServing) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    std::mt19937 random(20261221);
+    for (u8 kind : {3, 5, 6, 7, 8, 9, 10, 17, 19, 25, 42, 55, 60, 62, 70, 73}) {
+        for (int length = 0; length <= 14; ++length)
+            for (int round = 0; round < 3; ++round) {
+                mmo::Writer w(kind);
+                for (int i = 0; i < length; ++i) w.u8(static_cast<u8>(random() % (round == 0 ? 3 : 256)));
+                ASSERT_TRUE(c.send(w));
+            }
+        ASSERT_TRUE(c.statusAnswered()) << "after kind " << int(kind);
+    }
 }
