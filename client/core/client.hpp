@@ -127,6 +127,11 @@ public:
     Texture loadOptionalTexture(const std::string& name);
     SpriteSheet* loadSheet(const std::string& name);
 
+    // --- text and filled boxes ---
+    void fillRect(const SDL_FRect& rect, Colour colour);
+    void drawText(const std::string& text, float x, float y, Colour colour, float scale);
+    float textWidth(const std::string& text, float scale) const;
+
     // --- character, progression and account windows ---
     void drawLogin(float W, float H, u64 now);
     void drawCharacters(float W, float H, u64 now);
@@ -186,6 +191,49 @@ public:
     bool socialClick(u8 button, float x, float y);
     void socialMenu(const std::string& name, const std::string& guildOfThatWarden,
                     const std::function<void(const std::string&, std::function<void()>)>& add);
+
+    // --- interface toolkit: text fitting, widgets, click lists, layout ---
+    std::string fitText(const std::string& text, float width, float scale) const;
+    std::string abbreviateToFit(std::string text, float width) const;
+    std::vector<std::string> wrapText(const std::string& text, float width, float scale) const;
+    float drawSpacedText(const std::string& text, float x, float y, Colour colour, float scale, float spacing);
+    void drawBevel(const SDL_FRect& rect, Colour first, Colour second);
+    void fillCircle(float cx, float cy, float r, Colour colour);
+    void drawLightDisc(float cx, float cy, float inner, float r, Colour topColour, Colour bottomColour);
+    const ItemSlotHit* rectAt(float x, float y) const;
+    void addTopClick(const SDL_FRect& rect, std::function<void()> action);
+    void addSocialClick(const SDL_FRect& rect, std::function<void()> action);
+    void addTopButton(const SDL_FRect& rect, const std::string& label, bool enabled, std::function<void()> action);
+    void addButton(const SDL_FRect& rect, const std::string& label, bool enabled, std::function<void()> action);
+    void addTab(const SDL_FRect& rect, const std::string& label, bool selected, std::function<void()> action);
+    void drawPanel(const SDL_FRect& rect, bool framed);
+    float drawWindowHeader(const SDL_FRect& rect, float y, const std::string& title);
+    bool drawSectionHeading(const SDL_FRect& rect, float& y, const std::string& title, i32 panel);
+    void drawCloseButton(const SDL_FRect& rect);
+    void drawButtonFace(const SDL_FRect& rect, const std::string& label);
+    void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
+    void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active);
+    void drawTextField(const SDL_FRect& rect, const std::string& label, const std::string& text, bool focused,
+                       bool masked, u64 now, i32 fieldId);
+    void drawBar(const SDL_FRect& rect, float fraction, Colour colour);
+    void drawInsetBar(const SDL_FRect& rect);
+    void drawItemIcon(u16 item, float x, float y, float k);
+    void drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& place, const std::string& emptySlotName);
+    void drawItemTooltip(ItemSlot slot);
+    void drawMarkIcon(float x, float y, float size);
+    void drawBlessingIcon(int index, const SDL_FRect& rect, u8 brightness);
+    void drawContextMenu();
+    int amountFromSlider(float x);
+    void closePrivateTab(int slot);
+    // Empties the lists a frame fills while it draws, so nothing that is not
+    // drawn this frame can be pressed.
+    void clearFrameHits();
+    void layout(int W, int H);
+    void placeHudFrames(float W, float H, float chatHeight, float barsHeight);
+    SDL_FPoint floatingDefault(i32 panel) const;
+    bool hudMode() const;
+    void toggleHudPanel(int i);
+    void resetLayout();
 
     // --- world state, walking, path finding and picking ---
     void loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8 floor, bool partial);
@@ -269,6 +317,7 @@ public:
     std::vector<ClickTarget> topClicks;
     bool topClicksBlocked = false;
     std::vector<ItemSlotHit> itemSlotHits;
+    std::vector<CodeHit> sectionHeadings; // code: the section's PanelId
 
     float glassFactor = 1.0f;
     mmo::i32 glassLevel = 2;

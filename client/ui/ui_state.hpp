@@ -14,6 +14,38 @@
 // Bytes in memory red, green, blue, alpha: a literal reads 0xAABBGGRR.
 using Colour = mmo::u32;
 
+constexpr Colour colourOf(mmo::u32 r, mmo::u32 g, mmo::u32 b, mmo::u32 a = 255) {
+    return (a & 0xFF) << 24 | (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF);
+}
+
+// The palette most widgets draw with.
+struct Theme {
+    static constexpr Colour TextWhite = 0xfff0f0f0;
+    static constexpr Colour TextGrey = 0xff969ca0;
+    static constexpr Colour Gold = 0xff78dcff;
+    static constexpr Colour Bronze = 0xff528096;
+    static constexpr Colour PanelFill = 0xff342c28;
+    static constexpr Colour EdgeLight = 0xff5e504a;
+    static constexpr Colour FieldFill = 0xff201a18;
+    static constexpr Colour EdgeMid = 0xff4a3c36;
+    static constexpr Colour EdgeDark = 0xff110d0c;
+    static constexpr Colour EdgeFaint = 0xff70625c;
+    static constexpr Colour ButtonFace = 0xff826c62;
+};
+
+// The side-panel sections.
+enum PanelId : mmo::i32 {
+    MapPanel = 0,
+    CharacterPanel = 1,
+    SkillsPanel = 2,
+    SpellsPanel = 3,
+    BattlePanel = 4,
+    EquipmentPanel = 5,
+    BackpackPanel = 6,
+    ContainerPanel = 7,
+    FriendsPanel = 8,
+};
+
 struct ClickTarget {
     SDL_FRect rect{};
     std::function<void()> action;
@@ -83,9 +115,20 @@ struct HeadingDrag {
 // The frames of the new HUD that the player may move.
 inline constexpr int kHudFrameCount = 6;
 
+enum HudFrame : mmo::i32 {
+    CharacterFrame = 0,
+    TargetFrame = 1,
+    RoundMapFrame = 2,
+    ActionBarFrame = 3,
+    ChatFrame = 4,
+    ErrandsFrame = 5,
+};
+
 struct HudFrameState {
-    mmo::u8 placed[kHudFrameCount]{};
-    SDL_FRect drawn[kHudFrameCount]{};
+    SDL_FRect placed[kHudFrameCount]{}; // where the layout put each frame
+    SDL_FRect drawn[kHudFrameCount]{};  // where it was drawn this frame
+    // -1 none, 0..5 a HUD frame, 100..109 an action-key icon
     mmo::i32 dragged = -1;
     SDL_FPoint grab{};
+    SDL_FPoint grabOffset{}; // the dragged piece's offset when it was grabbed
 };

@@ -1,0 +1,87 @@
+// The per-frame click lists: what a drawn widget registers, how a press finds
+// it, and the emptying of the lists at the start of every frame.
+#include <algorithm>
+#include <cmath>
+
+#include "client/core/client.hpp"
+#include "client/ui/toolkit.hpp"
+#include "shared/files.hpp"
+
+void Client::clearFrameHits() {
+    // clear() keeps each list's capacity, so a frame allocates nothing here.
+    itemSlotHits.clear();
+    std::fill(std::begin(optionsWindow.options), std::end(optionsWindow.options), SDL_FRect{});
+    sectionHeadings.clear();
+    shopWindow.rows.clear();
+    shopWindow.rect = {};
+    shopWindow.closeBox = {};
+    fieldHits.clear();
+}
+
+bool pressClickTarget(const std::vector<ClickTarget>& list, float x, float y) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!mmo::pointInRect(it->rect, x, y)) continue;
+        // The action may close its window and empty this very list.
+        const std::function<void()> action = it->action;
+        if (action) action();
+        return true;
+    }
+    return false;
+}
+
+const ItemSlotHit* Client::rectAt(float x, float y) const {
+    for (const ItemSlotHit& hit : itemSlotHits)
+        if (mmo::pointInRect(hit.rect, x, y)) return &hit;
+    return nullptr;
+}
+
+void Client::addTopClick(const SDL_FRect& rect, std::function<void()> action) {
+    if (!topClicksBlocked) topClicks.push_back({rect, std::move(action)});
+}
+
+void Client::addSocialClick(const SDL_FRect& rect, std::function<void()> action) {
+    if (!socialClicksBlocked) socialClicks.push_back({rect, std::move(action)});
+}
+
+void Client::addTopButton(const SDL_FRect& rect, const std::string& label, bool enabled,
+                          std::function<void()> action) {
+    if (!enabled) {
+        drawDisabledFace(rect, label);
+        return;
+    }
+    drawButtonFace(rect, label);
+    addTopClick(rect, std::move(action));
+}
+
+void Client::addButton(const SDL_FRect& rect, const std::string& label, bool enabled, std::function<void()> action) {
+    // A dialog over the social windows blocks their list; what lies under it
+    // must not look pressable either.
+    if (!enabled || socialClicksBlocked) {
+        drawDisabledFace(rect, label);
+        return;
+    }
+    drawButtonFace(rect, label);
+    addSocialClick(rect, std::move(action));
+}
+
+int Client::amountFromSlider(float x) {
+    const SDL_FRect& slider = amountDialog.slider;
+    // A maximum of 0 would leave no amount to choose; the dialog then offers 1.
+    const int m = std::max<int>(1, amountDialog.maximum);
+    const float t = std::clamp((x - slider.x) / std::max(1.0f, slider.w), 0.0f, 1.0f);
+    const int amount = std::clamp(static_cast<int>(std::lround(static_cast<float>(m - 1) * t + 1)), 1, m);
+    amountDialog.value = amount;
+    return amount;
+}
+
+void Client::closePrivateTab(int slot) {
+    if (slot < 0 || slot > 5) return;
+    const int tab = 7 + slot;
+    privateNames[tab].clear();
+    chatLog[tab].clear();
+    chatUnread[tab] = 0;
+    if (chatTab == tab) {
+        chatTab = 0;
+        chatScroll = 0;
+    }
+}

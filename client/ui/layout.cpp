@@ -1,0 +1,118 @@
+// The interface scale, the world view's rectangle and zoom, the HUD frames'
+// places and the default spots of floating sections, for either layout.
+#include <algorithm>
+#include <cmath>
+
+#include "client/core/client.hpp"
+#include "client/core/layout_files.hpp"
+
+bool Client::hudMode() const { return newLayout; }
+
+void Client::layout(int W, int H) {
+    windowWidth = W;
+    windowHeight = H;
+    int scale = uiScaleSetting;
+    if (scale == 0) scale = H >= 1400 ? 2 : 1;
+    if (W < 1500 || H < 880) scale = 1;
+    uiScale = std::clamp(scale, 1, 2);
+    viewBaseWidth = newLayout ? 608 : 480;
+    // Worked in double, so a zoom that fits the window exactly gives a view
+    // exactly as wide as the window.
+    const double s = uiScale;
+    const double fw = W, fh = H;
+    const double base = viewBaseWidth, baseH = viewBaseHeight;
+    auto rect = [](double x, double y, double w, double h) {
+        return SDL_FRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+    };
+
+    const double chatH = 124 * s, barsH = 34 * s, statusH = 24 * s, sideW = 184 * s;
+    const double aw = fw - sideW;
+    const double barsY = fh - chatH - barsH;
+    const double ah = barsY - statusH;
+    const double z0 = std::min(aw / base, ah / baseH);
+    const double leftover = aw - z0 * base;
+    const double lw = leftover < 150 * s ? 0.0 : std::min(std::floor(leftover), 184 * s);
+    const double vx = aw - lw;
+    leftColumnRect = rect(vx, 0, lw, fh);
+    rightColumnRect = rect(aw, 0, sideW, fh);
+    chatRect = rect(0, fh - chatH, vx, chatH);
+    barsRect = rect(0, barsY, vx, barsH);
+    statusRect = rect(0, 0, vx, statusH);
+    if (!newLayout) {
+        const double z = std::max(0.25, std::min(vx / base, ah / baseH));
+        viewZoom = static_cast<float>(z);
+        viewRect = rect(std::floor((vx - base * z) / 2), std::floor((ah - baseH * z) / 2 + statusH),
+                        std::floor(base * z), std::floor(baseH * z));
+        return;
+    }
+    // The world covers the window; a very wide one fits the height and
+    // leaves bands at the sides.
+    double z = std::max(fh / baseH, fw / base);
+    if (fw > 2.05 * fh) z = fh / baseH;
+    viewZoom = static_cast<float>(z);
+    viewRect = rect(std::floor((fw - base * z) / 2), std::floor((fh - baseH * z) / 2), std::ceil(base * z),
+                    std::ceil(baseH * z));
+    placeHudFrames(static_cast<float>(fw), static_cast<float>(fh), static_cast<float>(chatH),
+                   static_cast<float>(barsH));
+}
+
+void Client::placeHudFrames(float W, float H, float chatHeight, float /*barsHeight*/) {
+    const auto s = static_cast<float>(uiScale);
+    const float d = 8 * s;
+    const float chatW = std::min(0.34f * W, 470 * s);
+    SDL_FRect defaults[kHudFrameCount]{};
+    defaults[CharacterFrame] = {d, d, 304 * s, 86 * s};
+    defaults[TargetFrame] = {304 * s + 2 * d, d, 236 * s, 42 * s};
+    defaults[RoundMapFrame] = {W - 172 * s - d, d, 172 * s, 206 * s};
+    defaults[ErrandsFrame] = {W - 190 * s - d, d + 172 * s + 40 * s, 190 * s, 17 * s};
+    defaults[ChatFrame] = {d, H - chatHeight - d, chatW, chatHeight};
+    // The bar keeps clear of the chat's default width, not of where it was dragged.
+    defaults[ActionBarFrame] = {std::max((W - 447 * s) / 2, 2 * d + chatW), H - 42 * s - d, 447 * s, 42 * s};
+    for (int i = 0; i < kHudFrameCount; ++i) {
+        const SDL_FRect& f = defaults[i];
+        const float x = std::clamp(f.x + hudFrameOffset[static_cast<std::size_t>(i)][0] * s, 0.0f,
+                                   std::max(0.0f, W - f.w));
+        const float y = std::clamp(f.y + hudFrameOffset[static_cast<std::size_t>(i)][1] * s, 0.0f,
+                                   std::max(0.0f, H - f.h));
+        hudFrames.placed[i] = {std::floor(x), std::floor(y), std::floor(f.w), std::floor(f.h)};
+    }
+    statusRect = hudFrames.placed[CharacterFrame];
+    chatRect = hudFrames.placed[ChatFrame];
+    barsRect = hudHidden[ActionBarFrame] ? SDL_FRect{} : hudFrames.placed[ActionBarFrame];
+    leftColumnRect = rightColumnRect = {W, 0, 0, H};
+}
+
+SDL_FPoint Client::floatingDefault(i32 panel) const {
+    const auto s = static_cast<float>(uiScale);
+    const auto W = static_cast<float>(windowWidth), H = static_cast<float>(windowHeight);
+    const float d = 8 * s, e = 184 * s;
+    switch (panel) {
+    case SkillsPanel: return {d + e + d, 96 * s + d};
+    case SpellsPanel: return {3 * (e + d) + d, 96 * s + d};
+    case FriendsPanel: return {2 * (e + d) + d, 96 * s + d};
+    case EquipmentPanel: return {d, 96 * s + d};
+    case BattlePanel: return {W - e - d, 320 * s + d};
+    case BackpackPanel: return {W - e - d, H - 300 * s};
+    case ContainerPanel: return {W - 2 * e - 2 * d, H - 300 * s};
+    default: return {W / 2, H / 2};
+    }
+}
+
+void Client::toggleHudPanel(int i) {
+    if (!newLayout || i < 0 || i >= kHudFrameCount) return;
+    hudHidden[static_cast<std::size_t>(i)] = hudHidden[static_cast<std::size_t>(i)] ? 0 : 1;
+    saveLayoutFile(userFolder, *this, newLayout);
+    layout(windowWidth, windowHeight);
+}
+
+void Client::resetLayout() {
+    forgetFloatingSections(*this);
+    for (auto& offset : hudFrameOffset) offset = {0, 0};
+    for (auto& offset : keyIconOffset) offset = {0, 0};
+    hudHidden.fill(0);
+    mapZoomStep = 1;
+    mapCentre = {0, 0};
+    trackerCollapsed = 0;
+    saveLayoutFile(userFolder, *this, newLayout);
+    layout(windowWidth, windowHeight);
+}

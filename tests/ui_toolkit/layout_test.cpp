@@ -1,0 +1,181 @@
+// The interface scale, the world view and the HUD frames per layout and
+// size, and the layout's reset.
+#include <string>
+
+#include "shared/files.hpp"
+#include "toolkit_fixture.hpp"
+
+namespace {
+std::vector<float> box(const SDL_FRect& r) { return {r.x, r.y, r.w, r.h}; }
+} // namespace
+
+using Layout = ToolkitTest;
+
+TEST_F(Layout, TheScaleFollowsTheSettingAndTheWindow) {
+    struct Case {
+        int setting, W, H, scale;
+    };
+    const Case cases[] = {
+        {0, 1920, 1080, 1}, {0, 2560, 1440, 2}, {2, 1400, 900, 1}, {2, 1600, 900, 2},
+        {2, 1600, 879, 1},  {1, 2560, 1440, 1}, {0, 1499, 1500, 1}, {2, 1500, 880, 2},
+    };
+    for (const Case& c : cases) {
+        client->uiScaleSetting = c.setting;
+        client->layout(c.W, c.H);
+        EXPECT_EQ(client->uiScale, c.scale) << c.setting << " " << c.W << "x" << c.H;
+        EXPECT_EQ(client->windowWidth, c.W);
+        EXPECT_EQ(client->windowHeight, c.H);
+    }
+}
+
+TEST_F(Layout, ClassicViewAndColumns) {
+    client->newLayout = false;
+    client->layout(1280, 800);
+    EXPECT_EQ(client->viewBaseWidth, 480);
+    EXPECT_NEAR(client->viewZoom, 618.0f / 352, 1e-4);
+    // aw = 1096 leaves 253 beside the view at z0 = 1.756: room for a second column.
+    EXPECT_EQ(box(client->leftColumnRect), (std::vector<float>{912, 0, 184, 800}));
+    EXPECT_EQ(box(client->rightColumnRect), (std::vector<float>{1096, 0, 184, 800}));
+    EXPECT_EQ(box(client->chatRect), (std::vector<float>{0, 676, 912, 124}));
+    EXPECT_EQ(box(client->barsRect), (std::vector<float>{0, 642, 912, 34}));
+    EXPECT_EQ(box(client->statusRect), (std::vector<float>{0, 0, 912, 24}));
+    EXPECT_FLOAT_EQ(client->viewRect.x, 34);
+    EXPECT_FLOAT_EQ(client->viewRect.w, 842);
+    EXPECT_FLOAT_EQ(client->viewRect.y, 24);
+    EXPECT_FLOAT_EQ(client->viewRect.h, 618);
+
+    client->layout(1000, 800); // aw = 816: only 0 left over, no second column
+    EXPECT_FLOAT_EQ(client->leftColumnRect.w, 0);
+    EXPECT_FLOAT_EQ(client->chatRect.w, 816);
+
+    client->layout(10, 10); // far too small: the zoom stops at a quarter
+    EXPECT_FLOAT_EQ(client->viewZoom, 0.25f);
+}
+
+TEST_F(Layout, NewLayoutCoversTheWindow) {
+    client->layout(1920, 1080);
+    EXPECT_EQ(client->viewBaseWidth, 608);
+    EXPECT_NEAR(client->viewZoom, 1920.0f / 608, 1e-4);
+    EXPECT_FLOAT_EQ(client->viewRect.x, 0);
+    EXPECT_FLOAT_EQ(client->viewRect.y, -16); // floor((1080 - 1111.6) / 2)
+    EXPECT_FLOAT_EQ(client->viewRect.w, 1920);
+    EXPECT_FLOAT_EQ(client->viewRect.h, 1112);
+    EXPECT_EQ(box(client->leftColumnRect), (std::vector<float>{1920, 0, 0, 1080}));
+    EXPECT_EQ(box(client->rightColumnRect), (std::vector<float>{1920, 0, 0, 1080}));
+
+    client->layout(3000, 1000); // wider than 2.05 H: fit the height
+    EXPECT_NEAR(client->viewZoom, 1000.0f / 352, 1e-4);
+    EXPECT_FLOAT_EQ(client->viewRect.x, 636);
+    EXPECT_FLOAT_EQ(client->viewRect.y, 0);
+}
+
+TEST_F(Layout, HudFramesAtTheirDefaults) {
+    client->layout(1920, 1080);
+    const auto& placed = client->hudFrames.placed;
+    EXPECT_EQ(box(placed[CharacterFrame]), (std::vector<float>{8, 8, 304, 86}));
+    EXPECT_EQ(box(placed[TargetFrame]), (std::vector<float>{320, 8, 236, 42}));
+    EXPECT_EQ(box(placed[RoundMapFrame]), (std::vector<float>{1740, 8, 172, 206}));
+    EXPECT_EQ(box(placed[ErrandsFrame]), (std::vector<float>{1722, 220, 190, 17}));
+    EXPECT_EQ(box(placed[ChatFrame]), (std::vector<float>{8, 948, 470, 124}));
+    EXPECT_EQ(box(placed[ActionBarFrame]), (std::vector<float>{736, 1030, 447, 42}));
+    EXPECT_EQ(box(client->statusRect), box(placed[CharacterFrame]));
+    EXPECT_EQ(box(client->chatRect), box(placed[ChatFrame]));
+    EXPECT_EQ(box(client->barsRect), box(placed[ActionBarFrame]));
+
+    client->uiScaleSetting = 2;
+    client->layout(2560, 1440);
+    EXPECT_EQ(box(placed[CharacterFrame]), (std::vector<float>{16, 16, 608, 172}));
+    // The chat's default width is 0.34 W here, and the bar keeps clear of it.
+    EXPECT_EQ(box(placed[ChatFrame]), (std::vector<float>{16, 1176, 870, 248}));
+    EXPECT_EQ(box(placed[ActionBarFrame]), (std::vector<float>{902, 1340, 894, 84}));
+}
+
+TEST_F(Layout, OffsetsMoveFramesInUnscaledPixelsWithinTheWindow) {
+    client->uiScaleSetting = 2;
+    client->hudFrameOffset[CharacterFrame] = {10, 5};
+    client->hudFrameOffset[ChatFrame] = {5000, 0};
+    client->hudFrameOffset[TargetFrame] = {-5000, -5000};
+    client->layout(2560, 1440);
+    const auto& placed = client->hudFrames.placed;
+    EXPECT_FLOAT_EQ(placed[CharacterFrame].x, 36);
+    EXPECT_FLOAT_EQ(placed[CharacterFrame].y, 26);
+    EXPECT_FLOAT_EQ(placed[ChatFrame].x, 1689); // floor(2560 - 870.4)
+    EXPECT_FLOAT_EQ(placed[TargetFrame].x, 0);
+    EXPECT_FLOAT_EQ(placed[TargetFrame].y, 0);
+    // The action bar stays where the chat's default width puts it.
+    EXPECT_FLOAT_EQ(placed[ActionBarFrame].x, 902);
+
+    client->uiScaleSetting = 0;
+    client->layout(300, 200); // a frame wider than the window sticks to 0
+    EXPECT_FLOAT_EQ(placed[ActionBarFrame].x, 0);
+    EXPECT_FLOAT_EQ(placed[RoundMapFrame].y, 0);
+}
+
+TEST_F(Layout, HidingTheActionBarEmptiesItsRectangle) {
+    const std::string saved = userFolder;
+    userFolder = dir.path.string() + "/";
+    client->layout(1920, 1080);
+    client->toggleHudPanel(ActionBarFrame);
+    EXPECT_EQ(client->hudHidden[ActionBarFrame], 1);
+    EXPECT_EQ(box(client->barsRect), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_TRUE(dir.has("layout_hud1.txt"));
+    client->toggleHudPanel(ActionBarFrame);
+    EXPECT_FLOAT_EQ(client->barsRect.w, 447);
+    client->newLayout = false; // the classic layout has no HUD frames to hide
+    client->toggleHudPanel(RoundMapFrame);
+    EXPECT_EQ(client->hudHidden[RoundMapFrame], 0);
+    userFolder = saved;
+}
+
+TEST_F(Layout, FloatingSectionsDefaultSpots) {
+    client->layout(1920, 1080);
+    const struct {
+        mmo::i32 panel;
+        float x, y;
+    } cases[] = {
+        {SkillsPanel, 200, 104},  {SpellsPanel, 584, 104},     {FriendsPanel, 392, 104},
+        {EquipmentPanel, 8, 104}, {BattlePanel, 1728, 328},    {BackpackPanel, 1728, 780},
+        {ContainerPanel, 1536, 780}, {MapPanel, 960, 540},
+    };
+    for (const auto& c : cases) {
+        const SDL_FPoint p = client->floatingDefault(c.panel);
+        EXPECT_FLOAT_EQ(p.x, c.x) << c.panel;
+        EXPECT_FLOAT_EQ(p.y, c.y) << c.panel;
+    }
+}
+
+TEST_F(Layout, ResetForgetsWhereThePiecesWereAndSavesTheFile) {
+    const std::string saved = userFolder;
+    userFolder = dir.path.string() + "/";
+    client->floatingPanels[SkillsPanel] = {40, 50};
+    client->followsDefault.insert(SkillsPanel);
+    client->panelHeightLimit[BattlePanel] = 80;
+    client->panelFolded[BackpackPanel] = 1;
+    client->hudFrameOffset[ChatFrame] = {300, -20};
+    client->keyIconOffset[3] = {12, 0};
+    client->hudHidden[ErrandsFrame] = 1;
+    client->mapZoomStep = 4;
+    client->mapCentre = {3, -2};
+    client->trackerCollapsed = 1;
+    client->windowWidth = 1920;
+    client->windowHeight = 1080;
+    const auto columns = client->panelColumns;
+    client->resetLayout();
+    EXPECT_TRUE(client->floatingPanels.empty());
+    EXPECT_TRUE(client->followsDefault.empty());
+    EXPECT_TRUE(client->panelHeightLimit.empty());
+    EXPECT_EQ(client->panelFolded[BackpackPanel], 0);
+    EXPECT_FLOAT_EQ(client->hudFrameOffset[ChatFrame][0], 0);
+    EXPECT_FLOAT_EQ(client->keyIconOffset[3][0], 0);
+    EXPECT_EQ(client->hudHidden[ErrandsFrame], 0);
+    EXPECT_EQ(client->mapZoomStep, 1);
+    EXPECT_FLOAT_EQ(client->mapCentre.x, 0);
+    EXPECT_EQ(client->trackerCollapsed, 0);
+    EXPECT_EQ(client->panelColumns, columns);
+    EXPECT_TRUE(client->newLayout);
+    EXPECT_FLOAT_EQ(client->hudFrames.placed[ChatFrame].x, 8); // laid out again
+    const auto text = mmo::readFile(userFolder + "layout_hud1.txt");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(std::string(text->begin(), text->end()), "zoom 1 0 0\ntracker 0 0 0\n");
+    userFolder = saved;
+}
