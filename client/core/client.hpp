@@ -234,6 +234,9 @@ public:
     bool hudMode() const;
     void toggleHudPanel(int i);
     void resetLayout();
+    bool hudDragStart(u8 button, float x, float y);
+    void hudDrag(float x, float y);
+    bool hudRelease(float x, float y, bool ctrl);
 
     // --- world state, walking, path finding and picking ---
     void loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8 floor, bool partial);
@@ -286,6 +289,7 @@ public:
     GuildNotice guildNotice;
     std::vector<FriendEntry> friendsList;
     std::vector<std::string> ignoreList;
+    FriendsWindow friendsWindow;
     std::vector<ClickTarget> socialClicks;
     bool socialClicksBlocked = false;
     std::string guildFields[kGuildTextFields];

@@ -1,10 +1,8 @@
 // Keyboard and mouse handlers. Only the pointer position is kept until the
-// interface's handlers join the client.
+// interface's handlers join the client; typed text is text_input.cpp's.
 #include "client/core/client.hpp"
 
 void Client::keyDown(int /*scancode*/, bool /*ctrl*/) {}
-
-void Client::textInput(const char* /*utf8*/) {}
 
 void Client::mouseMove(float x, float y) {
     mouseX = x;

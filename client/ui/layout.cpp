@@ -1,10 +1,14 @@
 // The interface scale, the world view's rectangle and zoom, the HUD frames'
 // places and the default spots of floating sections, for either layout.
+#include <SDL3/SDL.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "client/core/client.hpp"
 #include "client/core/layout_files.hpp"
+#include "shared/files.hpp"
 
 bool Client::hudMode() const { return newLayout; }
 
@@ -115,4 +119,74 @@ void Client::resetLayout() {
     trackerCollapsed = 0;
     saveLayoutFile(userFolder, *this, newLayout);
     layout(windowWidth, windowHeight);
+}
+
+// Alt and a press on a HUD frame or an action-key icon moves it; the right
+// button puts it back where it belongs.
+bool Client::hudDragStart(u8 button, float x, float y) {
+    if (!newLayout) return false;
+    const SDL_Keymod mods = SDL_GetModState();
+    if ((mods & SDL_KMOD_ALT) == 0 || (button != SDL_BUTTON_LEFT && button != SDL_BUTTON_RIGHT)) return false;
+    auto grab = [&](i32 id, const std::array<float, 2>& offset) {
+        hudFrames.dragged = id;
+        hudFrames.grab = {x, y};
+        hudFrames.grabOffset = {offset[0], offset[1]};
+    };
+    if ((mods & SDL_KMOD_SHIFT) == 0 && !hudHidden[ActionBarFrame]) {
+        for (int k = 0; k < kActionKeys; ++k) {
+            if (!mmo::pointInRect(keyRects[k], x, y)) continue;
+            auto& offset = keyIconOffset[static_cast<std::size_t>(k)];
+            if (button == SDL_BUTTON_RIGHT) {
+                offset = {0, 0};
+                saveLayoutFile(userFolder, *this, newLayout);
+            } else {
+                grab(100 + k, offset);
+            }
+            return true;
+        }
+    }
+    for (int i = 0; i < kHudFrameCount; ++i) {
+        if (!mmo::pointInRect(hudFrames.drawn[i], x, y)) continue;
+        auto& offset = hudFrameOffset[static_cast<std::size_t>(i)];
+        if (button == SDL_BUTTON_RIGHT) {
+            offset = {0, 0};
+            layout(windowWidth, windowHeight);
+            saveLayoutFile(userFolder, *this, newLayout);
+        } else {
+            grab(i, offset);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Client::hudDrag(float x, float y) {
+    const i32 id = hudFrames.dragged;
+    const auto s = static_cast<float>(uiScale);
+    const std::array<float, 2> moved{hudFrames.grabOffset.x + (x - hudFrames.grab.x) / s,
+                                     hudFrames.grabOffset.y + (y - hudFrames.grab.y) / s};
+    if (id >= 0 && id < kHudFrameCount) {
+        hudFrameOffset[static_cast<std::size_t>(id)] = moved;
+        layout(windowWidth, windowHeight);
+    } else if (id >= 100 && id < 100 + kActionKeys) {
+        keyIconOffset[static_cast<std::size_t>(id - 100)] = moved;
+    }
+}
+
+bool Client::hudRelease(float /*x*/, float /*y*/, bool /*ctrl*/) {
+    if (!newLayout || hudFrames.dragged < 0) return false;
+    const i32 id = hudFrames.dragged;
+    if (id >= 100 && id < 100 + kActionKeys) {
+        const int k = id - 100;
+        const SDL_FRect& icon = keyRects[k];
+        // The offset follows where the icon was last drawn; one not drawn keeps the dragged offset.
+        if (icon.w > 0) {
+            const auto s = static_cast<float>(uiScale);
+            keyIconOffset[static_cast<std::size_t>(k)] = {(icon.x - barsRect.x) / s - 45.0f * static_cast<float>(k),
+                                                          (icon.y - barsRect.y) / s};
+        }
+    }
+    hudFrames.dragged = -1;
+    saveLayoutFile(userFolder, *this, newLayout);
+    return true;
 }

@@ -179,3 +179,65 @@ TEST_F(Layout, ResetForgetsWhereThePiecesWereAndSavesTheFile) {
     EXPECT_EQ(std::string(text->begin(), text->end()), "zoom 1 0 0\ntracker 0 0 0\n");
     userFolder = saved;
 }
+
+// Alt-drags of the HUD frames and action-key icons.
+struct HudDrag : ToolkitTest {
+    std::string saved;
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        saved = userFolder;
+        userFolder = dir.path.string() + "/";
+        client->layout(1920, 1080);
+        for (int i = 0; i < kHudFrameCount; ++i) client->hudFrames.drawn[i] = client->hudFrames.placed[i];
+        SDL_SetModState(SDL_KMOD_LALT);
+    }
+    void TearDown() override {
+        SDL_SetModState(SDL_KMOD_NONE);
+        userFolder = saved;
+    }
+};
+
+TEST_F(HudDrag, AFrameFollowsThePointerInUnscaledPixels) {
+    EXPECT_TRUE(client->hudDragStart(SDL_BUTTON_LEFT, 20, 1000)); // on the chat
+    EXPECT_EQ(client->hudFrames.dragged, ChatFrame);
+    client->hudDrag(120, 950);
+    EXPECT_FLOAT_EQ(client->hudFrameOffset[ChatFrame][0], 100);
+    EXPECT_FLOAT_EQ(client->hudFrameOffset[ChatFrame][1], -50);
+    EXPECT_FLOAT_EQ(client->chatRect.x, 108); // laid out again at once
+    EXPECT_TRUE(client->hudRelease(120, 950, false));
+    EXPECT_EQ(client->hudFrames.dragged, -1);
+    EXPECT_TRUE(dir.has("layout_hud1.txt"));
+    // The right button puts it back.
+    client->hudFrames.drawn[ChatFrame] = client->hudFrames.placed[ChatFrame];
+    EXPECT_TRUE(client->hudDragStart(SDL_BUTTON_RIGHT, 120, 960));
+    EXPECT_FLOAT_EQ(client->hudFrameOffset[ChatFrame][0], 0);
+    EXPECT_FLOAT_EQ(client->chatRect.x, 8);
+}
+
+TEST_F(HudDrag, WithoutAltOrOutsideEveryFrameNothingStarts) {
+    EXPECT_FALSE(client->hudDragStart(SDL_BUTTON_LEFT, 960, 500)); // open world
+    SDL_SetModState(SDL_KMOD_NONE);
+    EXPECT_FALSE(client->hudDragStart(SDL_BUTTON_LEFT, 20, 1000));
+    EXPECT_FALSE(client->hudRelease(20, 1000, false));
+    client->newLayout = false;
+    SDL_SetModState(SDL_KMOD_LALT);
+    EXPECT_FALSE(client->hudDragStart(SDL_BUTTON_LEFT, 20, 1000));
+}
+
+TEST_F(HudDrag, AKeyIconIsTestedBeforeTheFrameUnderIt) {
+    client->keyRects[2] = {826, 1035, 36, 36};
+    EXPECT_TRUE(client->hudDragStart(SDL_BUTTON_LEFT, 830, 1040));
+    EXPECT_EQ(client->hudFrames.dragged, 102);
+    client->hudDrag(850, 1000);
+    EXPECT_FLOAT_EQ(client->keyIconOffset[2][0], 20);
+    EXPECT_FLOAT_EQ(client->keyIconOffset[2][1], -40);
+    // The release takes the offset from where the icon was drawn last.
+    client->keyRects[2] = {846, 995, 36, 36};
+    EXPECT_TRUE(client->hudRelease(850, 1000, false));
+    EXPECT_FLOAT_EQ(client->keyIconOffset[2][0], 846 - 736 - 90);
+    EXPECT_FLOAT_EQ(client->keyIconOffset[2][1], 995 - 1030);
+    // With Shift the frame under the icon is taken instead.
+    SDL_SetModState(static_cast<SDL_Keymod>(SDL_KMOD_LALT | SDL_KMOD_LSHIFT));
+    EXPECT_TRUE(client->hudDragStart(SDL_BUTTON_LEFT, 850, 1040));
+    EXPECT_EQ(client->hudFrames.dragged, ActionBarFrame);
+}

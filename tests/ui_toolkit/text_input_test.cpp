@@ -1,0 +1,113 @@
+// Typed text reaches the one field in focus, printable ASCII only, up to
+// that field's limit.
+#include <string>
+
+#include "toolkit_fixture.hpp"
+
+using TextInput = ToolkitTest;
+
+namespace {
+const std::string kLong(150, 'k');
+} // namespace
+
+TEST_F(TextInput, AccountFieldsTakeUpToTheirLimits) {
+    client->accountStage = SignIn;
+    client->accountFocus = 0;
+    client->textInput("Ab c\x01\x7f\xc3\xa9~");
+    EXPECT_EQ(client->accountName, "Ab c~"); // control bytes, DEL and UTF-8 bytes dropped
+    client->textInput(kLong.c_str());
+    EXPECT_EQ(client->accountName.size(), 20u);
+    client->accountFocus = 1;
+    client->textInput(kLong.c_str());
+    EXPECT_EQ(client->password.size(), 32u);
+    client->accountStage = CharacterList;
+    client->textInput("x");
+    EXPECT_EQ(client->password.size(), 32u);
+    EXPECT_TRUE(client->chatLine.empty());
+}
+
+TEST_F(TextInput, ModalWindowsTakeNothing) {
+    client->accountStage = InWorld;
+    client->optionsOpen = 1;
+    client->textInput("abc");
+    client->optionsOpen = 0;
+    client->amountDialog.open = 1;
+    client->textInput("abc");
+    EXPECT_TRUE(client->chatLine.empty());
+    client->amountDialog.open = 0;
+    client->textInput("hi");
+    client->textInput(kLong.c_str());
+    EXPECT_EQ(client->chatLine.size(), 100u);
+    EXPECT_EQ(client->chatLine.substr(0, 3), "hik");
+}
+
+TEST_F(TextInput, StorePagesTakeTheirOwnField) {
+    client->accountStage = InWorld;
+    client->storeWindow.open = 1;
+    client->storeWindow.page = 1;
+    client->textInput("0a12");
+    client->textInput("0");
+    client->textInput("3456789");
+    EXPECT_EQ(client->storeWindow.sendAmount, "1203456"); // digits only, no leading zero, at most 7
+    client->storeWindow.page = 2;
+    client->textInput(kLong.c_str());
+    EXPECT_EQ(client->storeWindow.recipient.size(), 20u);
+    client->storeWindow.page = 3;
+    client->textInput("gift");
+    EXPECT_TRUE(client->storeWindow.itemText.empty()); // no item chosen
+    client->storeWindow.chosen = 2;
+    client->textInput("gift");
+    EXPECT_EQ(client->storeWindow.itemText, "gift");
+    client->storeWindow.page = 5;
+    client->textInput("zz");
+    EXPECT_TRUE(client->chatLine.empty());
+}
+
+TEST_F(TextInput, MarketFields) {
+    client->accountStage = InWorld;
+    client->market.open = 1;
+    client->market.focus = 1;
+    for (const char* key : {"0", "0", "7"}) client->textInput(key);
+    EXPECT_EQ(client->market.fields[1], "7");
+    client->textInput("x99999");
+    EXPECT_EQ(client->market.fields[1], "7999"); // letters dropped, 4 digits at most
+    client->market.focus = 5;
+    client->textInput("123");
+    EXPECT_EQ(client->market.fields[5], "12");
+    client->market.focus = 0;
+    client->market.scrolls[0] = 6;
+    client->textInput("Iron sword");
+    EXPECT_EQ(client->market.fields[0], "Iron sword");
+    EXPECT_EQ(client->market.scrolls[0], 0);
+    client->market.confirm = 1;
+    client->textInput("!");
+    EXPECT_EQ(client->market.fields[0], "Iron sword");
+    client->market.confirm = 0;
+    client->market.focus = -1;
+    client->textInput("!");
+    EXPECT_TRUE(client->chatLine.empty());
+}
+
+TEST_F(TextInput, FriendAndGuildFields) {
+    client->accountStage = InWorld;
+    client->friendsWindow.editing = 1;
+    client->textInput("Old Bren_2!");
+    EXPECT_EQ(client->friendsWindow.field, "Old Bren2");
+    client->friendsWindow.editing = 0;
+    client->guild.windowOpen = 1;
+    const struct {
+        mmo::i32 mode;
+        std::size_t limit;
+    } modes[] = {{1, 24}, {3, 100}, {4, 16}, {2, 20}};
+    for (const auto& m : modes) {
+        client->guild.fieldMode = m.mode;
+        client->guild.fieldText.clear();
+        client->textInput(kLong.c_str());
+        EXPECT_EQ(client->guild.fieldText.size(), m.limit) << m.mode;
+    }
+    client->guild.fieldText.clear();
+    client->guild.pendingConfirm = 3;
+    client->textInput("a");
+    EXPECT_TRUE(client->guild.fieldText.empty());
+    EXPECT_TRUE(client->chatLine.empty());
+}
