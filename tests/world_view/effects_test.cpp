@@ -2,6 +2,8 @@
 // lives, that the frame removes it then, and where the pictures land.
 #include <SDL3/SDL.h>
 
+#include <utility>
+
 #include "client/session/game_tables.hpp"
 #include "client/world_view/effect_table.hpp"
 #include "client/world_view/effects.hpp"
@@ -200,5 +202,138 @@ TEST(BurstLine, TilesBetweenTheEnds) {
         std::vector<std::pair<int, int>> got;
         for (const SDL_Point& p : lineBetween(c.x0, c.y0, c.x1, c.y1)) got.emplace_back(p.x, p.y);
         EXPECT_EQ(got, c.want) << c.x1 << "," << c.y1;
+    }
+}
+
+namespace {
+
+// The world view at zoom 1 in the window's top left corner, the camera on (10, 10).
+struct EffectPictures : ViewTest {
+    void SetUp() override {
+        ViewTest::SetUp();
+        client->viewZoom = 1.0f;
+        client->viewBaseWidth = 480;
+        client->viewRect = {0, 0, 480, 352};
+        client->camera = {10, 10};
+        client->cameraPixel = {320, 320};
+        client->worldRenderScale = 1;
+        client->effectsTexture = solidTexture(sdl.renderer, 480, 96, 255, 0, 0);
+        for (int y = 4; y <= 16; ++y)
+            for (int x = 4; x <= 16; ++x) tile(x, y, 0, 1);
+        clear();
+    }
+    void clear() {
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl.renderer);
+    }
+    // Whether the centre of tile (x, y) was painted red.
+    bool red(const Shot& shot, int x, int y) const {
+        const SDL_FPoint p = client->tileToScreen(static_cast<float>(x), static_cast<float>(y));
+        return shot.pixel(static_cast<int>(p.x) + 16, static_cast<int>(p.y) + 16)[0] > 200;
+    }
+};
+
+} // namespace
+
+TEST_F(EffectPictures, ABurstGrowsRingByRingAndNeverDrawsTheCastersTile) {
+    const u8 kind = burstKind();
+    const int r = spellBurstRadius(kind);
+    client->effectSheets[effectInfo(kind).sheet] = EffectSheet{0, 10, 100};
+    for (int ring = 1; ring <= r; ++ring) {
+        clear();
+        client->effects = {effect(kind, 1000)};
+        client->drawEffects(1000 + static_cast<u64>(ring - 1) * 90);
+        Shot shot(sdl.renderer);
+        EXPECT_FALSE(red(shot, 10, 10));
+        for (int v = 1; v <= r; ++v) {
+            EXPECT_EQ(red(shot, 10 + v, 10), v <= ring) << "ring " << v << " at " << ring;
+            EXPECT_EQ(red(shot, 10 - v, 10 - v), v <= ring) << "ring " << v << " at " << ring;
+        }
+    }
+}
+
+TEST_F(EffectPictures, AClosedDoorStopsTheBurstAndAnOpenOneLetsItThrough) {
+    const u8 kind = burstKind();
+    client->effectSheets[effectInfo(kind).sheet] = EffectSheet{0, 10, 100};
+    for (const mmo::u16 door : {14, 15}) {
+        clear();
+        tile(11, 10, 0, 1, door);
+        client->effects = {effect(kind, 1000)};
+        client->drawEffects(1200);
+        Shot shot(sdl.renderer);
+        EXPECT_EQ(red(shot, 12, 10), door == 15) << door;
+        EXPECT_TRUE(red(shot, 10, 12)) << door;
+    }
+}
+
+TEST_F(EffectPictures, AnEffectUnderGroundOfAVisibleUpperFloorIsHidden) {
+    client->effectSheets["zarvo_hit"] = EffectSheet{0, 4, 100};
+    own(8, 8, 0);
+    tile(10, 10, 3, 1); // ground three floors over the effect, none over the player
+    ASSERT_EQ(client->topVisibleFloor({8, 8, 0}), 7);
+    client->effects = {effect(4, 1000)};
+    client->drawEffects(1100);
+    {
+        Shot shot(sdl.renderer);
+        EXPECT_FALSE(red(shot, 10, 10));
+    }
+    // With the top visible floor at the effect's own floor nothing hides it.
+    tile(8, 8, 1, 1);
+    ASSERT_EQ(client->topVisibleFloor({8, 8, 0}), 0);
+    client->drawEffects(1100);
+    Shot shot(sdl.renderer);
+    EXPECT_TRUE(red(shot, 10, 10));
+}
+
+TEST_F(EffectPictures, AMissileWithASheetDrawsItAndOneWithoutDrawsATrail) {
+    client->effectSheets["zarvo_bolt"] = EffectSheet{1, 2, 100};
+    Missile bolt = missile(20, 1000, 400);
+    bolt.toX = 14;
+    bolt.toY = 10;
+    client->missiles = {bolt};
+    client->drawMissiles(1200); // halfway: the head a little behind (12, 10)
+    {
+        Shot shot(sdl.renderer);
+        EXPECT_TRUE(red(shot, 12, 10));
+    }
+    clear();
+    client->viewZoom = 4.0f; // squares of 8 pixels
+    Missile stone = missile(1, 1000, 170);
+    stone.toX = 13;
+    stone.toY = 10;
+    client->missiles = {stone};
+    client->drawMissiles(1085); // t = 0.5, tail at 0.28
+    Shot shot(sdl.renderer);
+    // Squares are centred 16 E right of and 11.2 E below the tile corner of their point.
+    auto centre = [&](float x) {
+        const SDL_FPoint p = client->tileToScreen(x, 10);
+        return std::pair<int, int>{static_cast<int>(p.x + 16 * 4), static_cast<int>(p.y + 11.2f * 4)};
+    };
+    const auto [hx, hy] = centre(10 + 3 * 0.5f);
+    const auto [tx, ty] = centre(10 + 3 * 0.28f);
+    EXPECT_EQ(shot.pixel(hx, hy), (std::array<int, 3>{225, 228, 235}));
+    EXPECT_EQ(shot.pixel(tx, ty), (std::array<int, 3>{104, 76, 48}));
+}
+
+TEST_F(EffectPictures, ASplatFadesOverItsLastEightSecondsAndOnlyOnOpenGround) {
+    client->splatSheet = solidTexture(sdl.renderer, 128, 32, 255, 255, 255);
+    Splat s;
+    s.x = 10;
+    s.y = 10;
+    s.colour = 0xff0000c8; // (200, 0, 0)
+    Splat onWater = s;
+    onWater.x = 12;
+    tile(12, 10, 0, 4);
+    client->splats = {s, onWater};
+    struct Case {
+        u64 age;
+        int red;
+    };
+    for (const Case c : {Case{21999, 200}, Case{26000, 100}, Case{29999, 0}}) {
+        clear();
+        client->drawSplats(c.age, 0);
+        Shot shot(sdl.renderer);
+        EXPECT_NEAR(shot.pixel(224 + 16, 160 + 16)[0], c.red, 2) << c.age;
+        EXPECT_EQ(shot.pixel(224 + 64 + 16, 160 + 16)[0], 0) << c.age;
     }
 }

@@ -2,6 +2,7 @@
 // A headless Client with a hand-made world to draw.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -44,5 +45,28 @@ struct ViewTest : testing::Test {
         client->drawWorld(now, *client->findCreature(client->ownId));
         client->worldDrawTap = nullptr;
         return pieces;
+    }
+};
+
+// A texture of one colour (RGBA bytes in memory order).
+inline Texture solidTexture(SDL_Renderer* renderer, int width, int height, mmo::u8 r, mmo::u8 g, mmo::u8 b) {
+    std::vector<mmo::u8> px;
+    for (int i = 0; i < width * height; ++i) px.insert(px.end(), {r, g, b, 255});
+    return makeTexture(renderer, width, height, px.data());
+}
+
+// Reads the window back: pixel(x, y) gives red, green, blue.
+struct Shot {
+    SDL_Surface* surface = nullptr;
+    explicit Shot(SDL_Renderer* renderer) : surface(SDL_RenderReadPixels(renderer, nullptr)) {}
+    ~Shot() {
+        if (surface) SDL_DestroySurface(surface);
+    }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    std::array<int, 3> pixel(int x, int y) const {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
+        return {r, g, b};
     }
 };

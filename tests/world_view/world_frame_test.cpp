@@ -250,3 +250,88 @@ TEST_F(WorldFrame, TheWorldTargetEndsUpInTheViewRectangle) {
     EXPECT_EQ(b, 16);
     SDL_DestroySurface(shot);
 }
+
+TEST_F(WorldFrame, LeanWallsTakeTheCliffFacesOfTheirOwnTilesAndOfSolidEarthBesideThem) {
+    own(10, 10, 0);
+    tile(12, 9, 0, 8, 2);   // solid earth under a wall
+    tile(13, 12, 0, 8);     // solid earth beside a wall
+    tile(14, 12, 0, 1, 81);
+    tile(15, 8, 0, 9);      // rock beside a wall keeps its faces
+    tile(16, 8, 0, 1, 2);
+    tile(12, 14, 0, 12);    // a peak far from walls
+    auto cliffs = [&] {
+        std::vector<std::pair<int, int>> at;
+        for (const WorldPiece& p : only(drawPieces(1000), WorldPiece::CliffFaces))
+            if (p.floorOffset == 0) at.emplace_back(p.pos.x, p.pos.y);
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    using Tiles = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(cliffs(), (Tiles{{12, 9}, {12, 14}, {13, 12}, {15, 8}}));
+    client->wallsLeanTexture = solidTexture(sdl.renderer, 4, 4, 1, 2, 3);
+    EXPECT_EQ(cliffs(), (Tiles{{12, 14}, {15, 8}}));
+}
+
+TEST_F(WorldFrame, UpperFloorEdges) {
+    struct Case {
+        const char* what;
+        mmo::u16 ground, object, above, aboveObject;
+        bool southOpen, eastOpen;
+        int want;
+    };
+    const Case cases[] = {
+        {"a slab open south and east", 1, 0, 1, 0, true, true, 3},
+        {"open south only", 1, 0, 1, 0, true, false, 1},
+        {"open east only", 1, 0, 1, 0, false, true, 2},
+        {"closed all round", 1, 0, 1, 0, false, false, 0},
+        {"no ground below", 0, 0, 1, 0, true, true, 0},
+        {"a roof above", 1, 0, 17, 0, true, true, 0},
+        {"a wall below", 1, 2, 1, 0, true, true, 0},
+        {"a door above", 1, 0, 1, 14, true, true, 0},
+        {"a cliff below", 8, 0, 1, 0, true, true, 0},
+        {"stairs above", 1, 0, 1, 75, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        client->groundMap.clear();
+        tile(5, 5, 0, c.ground, c.object);
+        tile(5, 5, 1, c.above, c.aboveObject);
+        if (!c.southOpen) tile(5, 6, 1, 1);
+        if (!c.eastOpen) tile(6, 5, 1, 1);
+        EXPECT_EQ(client->upperFloorEdges({5, 5, 0}), c.want) << c.what;
+    }
+}
+
+TEST_F(WorldFrame, FloorEdgesJoinTheDepthListOnlyWithLeanWallsAndAFloorAboveDrawn) {
+    own(10, 10, 0);
+    tile(8, 8, 0, 1);
+    tile(8, 8, 1, 1);
+    EXPECT_TRUE(only(drawPieces(1000), WorldPiece::FloorEdges).empty());
+    client->wallsLeanTexture = solidTexture(sdl.renderer, 4, 4, 1, 2, 3);
+    const auto edges = only(drawPieces(1000), WorldPiece::FloorEdges);
+    ASSERT_EQ(edges.size(), 1u);
+    EXPECT_EQ(edges[0].pos, (TilePos{8, 8, 0}));
+    // Underground the floor above is never drawn.
+    own(10, 10, static_cast<mmo::u8>(-1));
+    tile(8, 8, static_cast<mmo::u8>(-1), 1);
+    tile(8, 8, 0, 1);
+    EXPECT_TRUE(only(drawPieces(1000), WorldPiece::FloorEdges).empty());
+}
+
+TEST_F(WorldFrame, CutAwayRedrawsTheTopsOfTallThingsThatReachOverTheUpperFloors) {
+    own(10, 10, 0);
+    client->objectArt[5] = ObjectArt{0, 0, 32, 64, 16, 40};
+    client->objectArt[6] = ObjectArt{0, 0, 32, 32, 16, 20};
+    client->objectArt[2] = ObjectArt{0, 0, 32, 64, 16, 40};
+    tile(12, 8, 0, 1, 5);  // a tree
+    tile(8, 8, 0, 1, 6);   // reaches no higher than its tile
+    tile(9, 12, 0, 1, 2);  // a wall: its own lean drawing
+    tile(14, 8, 0, 1, 5);
+    tile(15, 9, 1, 1);     // ground drawn right over the second tree
+    tile(4, 12, 0, 1, 5);
+    tile(4, 12, 4, 1);     // a floor over the third one, far from the player
+    const auto redrawn = only(drawPieces(1000), WorldPiece::CutAwayObject);
+    ASSERT_EQ(redrawn.size(), 1u);
+    EXPECT_EQ(redrawn[0].pos, (TilePos{12, 8, 0}));
+    EXPECT_EQ(redrawn[0].floorOffset, 0);
+    EXPECT_EQ(client->floorOffset, 0);
+}
