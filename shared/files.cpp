@@ -17,14 +17,17 @@ std::optional<std::vector<u8>> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<u8> out;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size > 0) {
-        out.resize(static_cast<std::size_t>(size));
-        in.seekg(0, std::ios::beg);
-        in.read(reinterpret_cast<char*>(out.data()), size);
-        out.resize(static_cast<std::size_t>(in.gcount()));
+    // The size is only a hint: a folder opens too but reports a huge end offset,
+    // so the bytes are read until the stream ends and a read error is no value.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size <= (std::uintmax_t{1} << 30)) out.reserve(static_cast<std::size_t>(size));
+    char block[65536];
+    while (in) {
+        in.read(block, sizeof block);
+        out.insert(out.end(), block, block + in.gcount());
     }
+    if (in.bad()) return std::nullopt;
     return out;
 }
 
@@ -102,6 +105,11 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
+        // The new file takes the permissions of the one it replaces, set before
+        // anything is written: a program stays runnable, a private file private.
+        std::error_code ec;
+        const fs::file_status old = fs::status(path, ec);
+        if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
         out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
         out.flush();
         if (!out) {

@@ -13,18 +13,40 @@
 
 namespace mmo {
 
-NativePath exePath() {
+namespace {
+std::string readSelfLink() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
     return std::string(buf, static_cast<std::size_t>(n));
 }
+} // namespace
+
+// The path the program was started from, read once: the link follows the file,
+// so after an update renames the running program to its ".old" name it would
+// name the old copy, and a restart must start the new one.
+NativePath exePath() {
+    static const std::string startPath = readSelfLink();
+    return startPath;
+}
+
+namespace {
+// Taken as the program loads, before any update can rename the file.
+[[maybe_unused]] const bool exePathTaken = !exePath().empty();
+} // namespace
 
 bool spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& folder) {
     std::string program = (!exe.empty() && exe[0] == '/') ? exe : (folder.empty() ? exe : folder + "/" + exe);
     // The check that the program can start happens before the fork, so a missing
     // file is reported as a failure rather than a child that dies at once.
     if (access(program.c_str(), X_OK) != 0) return false;
+
+    // Built before the fork: between fork and exec the child of a threaded
+    // program may only make calls that take no locks, so no allocation.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
 
     int status[2];
     if (pipe2(status, O_CLOEXEC) != 0) return false;
@@ -51,10 +73,6 @@ bool spawn(const std::string& exe, const std::vector<std::string>& args, const s
         if (maxFd < 0 || maxFd > 65536) maxFd = 65536;
         for (int fd = 3; fd < maxFd; ++fd)
             if (fd != status[1]) close(fd);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         char fail = 1;
         (void)!write(status[1], &fail, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <SDL3/SDL_rect.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,8 @@
 
 #include "shared/files.hpp"
 #include "shared/platform.hpp"
+
+extern char** environ;
 
 using namespace mmo;
 namespace fs = std::filesystem;
@@ -100,6 +104,28 @@ TEST(Files, ReadersTellMissingFromEmpty) {
     EXPECT_FALSE(fs::exists(bigPath + ".tmp"));
 }
 
+TEST(Files, FolderIsNotAFile) {
+    TempDir dir;
+    fs::create_directories(dir.path / "sub");
+    EXPECT_FALSE(readFile((dir.path / "sub").string()).has_value());
+    EXPECT_TRUE(readBytes((dir.path / "sub").string()).empty());
+}
+
+TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
+    TempDir dir;
+    const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+    const fs::perms secret = fs::perms::owner_read | fs::perms::owner_write;
+    for (fs::perms mode : {program, secret}) {
+        const std::string path = (dir.path / "file").string();
+        ASSERT_TRUE(writeFileAtomic(path, std::string("old")));
+        fs::permissions(path, mode);
+        ASSERT_TRUE(writeFileAtomic(path, std::string("new")));
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        EXPECT_EQ(*readFile(path), (std::vector<u8>{'n', 'e', 'w'}));
+        fs::remove(path);
+    }
+}
+
 TEST(Files, AtomicWriteIntoMissingFolderFails) {
     TempDir dir;
     EXPECT_FALSE(writeFileAtomic((dir.path / "no" / "such").string(), std::string("x")));
@@ -137,4 +163,26 @@ TEST(Platform, ExePathIsThisProgram) {
     auto p = exePath();
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(fs::path(p).filename(), "test_shared");
+}
+
+TEST(Platform, ExePathStaysThePathTheProgramStartedFrom) {
+    TempDir dir;
+    const std::string game = (dir.path / "game").string();
+    fs::copy_file(EXE_PATH_PROBE, game);
+    const std::string out = (dir.path / "exe.txt").string();
+    std::vector<std::string> args{game, out, game};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(game + ".old")) << "the probe moved itself aside";
+    std::ifstream in(out);
+    std::string named;
+    std::getline(in, named);
+    EXPECT_EQ(named, game) << "a restart after an update must start the new file";
 }

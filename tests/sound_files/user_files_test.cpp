@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,8 @@ class UserFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("zarvo_user_") + info->test_suite_name() + "_" + info->name());
+        dir = fs::temp_directory_path() / (std::string("zarvo_user_") + info->test_suite_name() + "_" + info->name() + "_" +
+                                            std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         folder = dir.string() + "/";

@@ -248,6 +248,37 @@ TEST(StandinWorld, AccountAndCharacterManagement) {
     }
 }
 
+TEST(StandinWorld, DeletingACharacterKeepsTheOthersInPlace) {
+    RunningServer server(std::string(kSmallWorld) + "character ann Bea 2 0 0\n");
+    TestClient playing(server.port()), managing(server.port());
+    ASSERT_TRUE(playing.handshake());
+    ASSERT_TRUE(managing.handshake());
+    ASSERT_EQ(enterWorld(playing, "ann", "secret", "Bea").kinds.front(), 1);
+    // The account's other connection deletes the character listed before Bea
+    // and names a new one, which takes the place Bea had in the list.
+    managing.send(accountRequest(5, "ann", "secret", "Ann Marie"));
+    ASSERT_TRUE(managing.receiveKind(23));
+    managing.send(accountRequest(3, "ann", "secret", "Cora"));
+    ASSERT_TRUE(managing.receiveKind(23));
+
+    playing.send(stepRequest(0)); // from the start (10, 10) north
+    ASSERT_TRUE(playing.receiveKind(7));
+    playing.send(bare(26));
+    ASSERT_TRUE(playing.receiveKind(41));
+    // Bea comes back where she walked to; Cora starts at the start.
+    for (const char* name : {"Bea", "Cora"}) {
+        TestClient c(server.port());
+        ASSERT_TRUE(c.handshake());
+        c.send(accountRequest(1, "ann", "secret", name));
+        auto area = c.receiveKind(3);
+        ASSERT_TRUE(area) << name;
+        mmo::Reader r(*area);
+        r.u8();
+        EXPECT_EQ(r.i32(), 10) << name;
+        EXPECT_EQ(r.i32(), std::string(name) == "Bea" ? 9 : 10) << name;
+    }
+}
+
 TEST(StandinWorld, ServerWithoutAccountsSaysSo) {
     RunningServer server(std::string(kSmallWorld) + "no-accounts\n");
     TestClient c(server.port());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -17,7 +18,7 @@ class KeyBinding : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
-                 ("zarvo_keys_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ("zarvo_keys_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         keys.fill({0, 0});

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -13,7 +13,6 @@
 #include "shared/files.hpp"
 #include "support.hpp"
 
-extern char** environ;
 
 using namespace mmo;
 namespace fs = std::filesystem;
@@ -47,23 +46,30 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-// Runs the built packing tool without a shell; its output goes to files in dir.
-ToolRun pack(const TempDir& dir, std::vector<std::string> args) {
-    std::string exe = std::string(ZARVO_BIN_DIR) + "/asset_pack";
+// Runs the packing tool (the built one, or exe) without a shell; its output goes
+// to files in dir. With a user given it runs as that user, so that file
+// permissions bind even when the tests run as root.
+ToolRun pack(const TempDir& dir, std::vector<std::string> args, std::optional<uid_t> user = std::nullopt,
+             std::string exe = std::string(ZARVO_BIN_DIR) + "/asset_pack") {
     args.insert(args.begin(), exe);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::string outFile = dir.at("stdout"), errFile = dir.at("stderr");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ToolRun r;
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return r;
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_t pid = out < 0 || err < 0 ? -1 : fork();
+    if (pid == 0) {
+        dup2(out, 1);
+        dup2(err, 2);
+        if (user && (setgid(*user) != 0 || setuid(*user) != 0)) _exit(126);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    if (pid < 0) return r;
     int status = 0;
     waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -160,6 +166,8 @@ TEST(AssetStore, ReadChoosesTheSealedCopy) {
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
     EXPECT_FALSE(assets::read(dir.at("neither.txt")));
+    std::filesystem::create_directories(dir.path / "folder.txt");
+    EXPECT_FALSE(assets::read(dir.at("folder.txt")));
 
     std::istringstream text = assets::openText(dir.at("both.txt"));
     std::string w1, w2;
@@ -262,14 +270,26 @@ TEST(AssetPack, BadInputGivesOneLineAndFails) {
 }
 
 TEST(AssetPack, UnreadableFileWritesNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDir dir;
     fs::path assetsDir = dir.path / "assets";
     fs::create_directories(assetsDir);
     dir.put("assets/a.txt", "a");
     dir.put("assets/b.txt", "b");
     fs::permissions(assetsDir / "b.txt", fs::perms::none);
-    ToolRun run = pack(dir, {"--remove-plain", assetsDir.string()});
+    // Root reads every file, so there the tool runs as the unprivileged user,
+    // from a copy that user can reach wherever the build lies.
+    std::optional<uid_t> user;
+    std::string exe = std::string(ZARVO_BIN_DIR) + "/asset_pack";
+    if (geteuid() == 0) {
+        user = 65534;
+        fs::copy_file(exe, dir.at("asset_pack"));
+        exe = dir.at("asset_pack");
+        fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(assetsDir, fs::perms::all); // so a sealed copy could be written there
+    }
+    ToolRun run = pack(dir, {"--remove-plain", assetsDir.string()}, user, exe);
+    if (run.code == 126 || run.code == 127) GTEST_SKIP() << "cannot run the tool as another user here";
     EXPECT_NE(run.code, 0);
     EXPECT_NE(run.err.find("b.txt"), std::string::npos) << run.err;
     EXPECT_EQ(namesIn(assetsDir), (std::vector<std::string>{"a.txt", "b.txt"}));

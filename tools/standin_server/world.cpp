@@ -506,7 +506,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
         mmo::Writer w = creatureShown(me);
         o.peer->send(w);
     }
-    online_[me.id] = Online{&peer, me, accountIndex, characterIndex};
+    online_[me.id] = Online{&peer, me, accountIndex};
 }
 
 void World::step(Peer& peer, u8 direction) {
@@ -518,7 +518,9 @@ void World::step(Peer& peer, u8 direction) {
     if (!script_.map.find(to) || !isOpenTile(script_.map.at(to)) || occupied(to)) return;
     me.pos = to;
     me.facing = facingTowards(from, to);
-    script_.accounts[self->second.account].characters[self->second.character].pos = to;
+    // By id: deleting another character of the account moves this one in the list.
+    for (Character& c : script_.accounts[self->second.account].characters)
+        if (c.id == me.id) c.pos = to;
 
     mmo::Writer moved = creatureStep(me.id, to, me.facing, script_.stepMs);
     peer.send(moved);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/crypto.hpp"
 #include "shared/wire.hpp"
 #include "tools/standin_server/faults.hpp"
 #include "tools/standin_server/messages.hpp"
@@ -97,13 +98,14 @@ private:
     struct Online {
         Peer* peer;
         Creature creature;
-        std::size_t account;
-        std::size_t character;
+        std::size_t account; // accounts are never removed, so the index stays good
     };
     struct Granted {
         std::string account;
         std::array<u8, 32> token;
         std::chrono::steady_clock::time_point expires;
+        // Used, expired or copied away: no token outlives its record.
+        ~Granted() { mmo::crypto::wipe(token.data(), token.size()); }
     };
 
     void accountRequest(Peer& peer, mmo::Reader& body);
