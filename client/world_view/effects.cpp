@@ -168,7 +168,8 @@ void Client::drawMissiles(u64 now) {
             const float hx = fx + t * dx - dx / len * 0.375f;
             const float hy = fy + t * dy - dy / len * 0.375f - 0.0625f;
             const EffectSheet& s = sheet->second;
-            const u64 frame = (now - m.start) / static_cast<u64>(s.frameMs) % static_cast<u64>(s.frames);
+            const u64 flown = now > m.start ? now - m.start : 0;
+            const u64 frame = flown / static_cast<u64>(s.frameMs) % static_cast<u64>(s.frames);
             const SDL_FPoint corner = tileToScreen(hx, hy);
             const float size = 48 * e;
             const SDL_FRect src{48.0f * static_cast<float>(frame), 48.0f * static_cast<float>(s.row), 48, 48};

@@ -335,3 +335,59 @@ TEST_F(WorldFrame, CutAwayRedrawsTheTopsOfTallThingsThatReachOverTheUpperFloors)
     EXPECT_EQ(redrawn[0].floorOffset, 0);
     EXPECT_EQ(client->floorOffset, 0);
 }
+
+TEST_F(WorldFrame, APlayerAboveTheHighestFloorStillSeesTheirOwnFloor) {
+    own(10, 10, 9);
+    EXPECT_EQ(client->topVisibleFloor({10, 10, 9}), 9);
+    EXPECT_EQ(client->topVisibleFloor({10, 10, 7}), 7);
+    const auto creatures = only(drawPieces(1000), WorldPiece::Creature);
+    ASSERT_EQ(creatures.size(), 1u);
+    EXPECT_EQ(creatures[0].floorOffset, 0);
+}
+
+TEST_F(WorldFrame, TargetsFollowTheZoomAndTheViewWidth) {
+    client->viewZoom = 1.0f;
+    client->makeWorldTargets();
+    ASSERT_TRUE(client->worldTarget);
+    SDL_Texture* first = client->worldTarget.texture;
+    client->viewZoom = 0.8f; // still scale 1: the targets stay
+    client->makeWorldTargets();
+    EXPECT_EQ(client->worldTarget.texture, first);
+    struct Case {
+        float zoom;
+        int baseWidth, scale;
+    };
+    for (const Case c : {Case{2.2f, 480, 3}, Case{2.2f, 608, 3}, Case{9.0f, 608, 6}, Case{0.25f, 608, 1}}) {
+        client->viewZoom = c.zoom;
+        client->viewBaseWidth = c.baseWidth;
+        client->makeWorldTargets();
+        EXPECT_EQ(client->worldRenderScale, c.scale) << c.zoom;
+        EXPECT_EQ(client->worldTarget.width, c.baseWidth * c.scale) << c.zoom;
+        EXPECT_EQ(client->silhouetteTarget.width, c.baseWidth * c.scale) << c.zoom;
+        EXPECT_EQ(client->silhouetteTarget.height, 352 * c.scale) << c.zoom;
+    }
+}
+
+TEST_F(WorldFrame, TextWidthSumsTheAdvancesOfTheLowSevenBits) {
+    client->glyphs['a'].advance = 5;
+    client->glyphs['b'].advance = 3.5f;
+    EXPECT_FLOAT_EQ(client->textWidth("ab", 1), 8.5f);
+    EXPECT_FLOAT_EQ(client->textWidth("ab", 2), 17);
+    EXPECT_FLOAT_EQ(client->textWidth("\xe1", 2), 10); // 0xe1 takes the glyph of 0x61
+    EXPECT_FLOAT_EQ(client->textWidth("", 2), 0);
+}
+
+TEST_F(WorldFrame, FilledBoxesLetTheWorldThroughOnlyWhenDarkAndOpaque) {
+    struct Case {
+        Colour colour;
+        int wantRed;
+    };
+    client->glassFactor = 0.5f; // alpha 127 for the dark ones
+    for (const Case c : {Case{0xff000064u, 177}, Case{0xff0000c8u, 200}, Case{0x80000064u, 177}}) {
+        SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
+        SDL_RenderClear(sdl.renderer);
+        client->fillRect({0, 0, 8, 8}, c.colour);
+        Shot shot(sdl.renderer);
+        EXPECT_NEAR(shot.pixel(4, 4)[0], c.wantRed, 2) << std::hex << c.colour;
+    }
+}
