@@ -1,7 +1,6 @@
-// The drawers of the world's pieces that are still to come: the ground and
-// terrain borders, cliffs, walls and doors, objects and items on tiles, and
-// creatures. The world frame already calls each in its place; until a piece
-// gets its art it draws nothing.
+// The drawers still to come of the ground and terrain borders, cliffs, walls
+// and doors, objects and items on tiles, and creatures. The world frame
+// already calls each in its place; until one gets its art it draws nothing.
 #include "client/core/client.hpp"
 
 void Client::drawGround(i32, i32, i32) {}
