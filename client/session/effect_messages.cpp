@@ -90,7 +90,7 @@ void tileMarks(Client& c, u8, mmo::Reader& r, u64 now) {
     for (int i = 0; i < n && r.ok; ++i) {
         const mmo::i8 dx = r.i8();
         const mmo::i8 dy = r.i8();
-        marks.positions.push_back({centre.x + dx, centre.y + dy, centre.z});
+        marks.positions.push_back({offsetCoord(centre.x, dx), offsetCoord(centre.y, dy), centre.z});
     }
     if (!r.ok) return;
     marks.start = now;
@@ -141,7 +141,7 @@ void areaSpell(Client& c, u8, mmo::Reader& r, u64 now) {
         const int dx = offsets[i][0];
         const int dy = offsets[i][1];
         const u64 start = t0 + static_cast<u64>(std::max(std::abs(dx), std::abs(dy)) - least) * delay;
-        VisualEffect e = effectAt(kind, origin.x + dx, origin.y + dy, origin.z, start, true);
+        VisualEffect e = effectAt(kind, offsetCoord(origin.x, dx), offsetCoord(origin.y, dy), origin.z, start, true);
         if (wave && (dx != 0 || dy != 0)) {
             float angle = mainAngle;
             if (spread < half) {

@@ -17,9 +17,9 @@ constexpr int kSearchRadius = 40;
 constexpr u8 kStartStep = 0xFF;
 static_assert(PathSearch::kSide == 2 * kSearchRadius + 1);
 
-int pathCost(const TilePos& goal, const TilePos& p) {
-    const int dx = std::abs(goal.x - p.x);
-    const int dy = std::abs(goal.y - p.y);
+i64 pathCost(const TilePos& goal, const TilePos& p) {
+    const i64 dx = coordDistance(goal.x, p.x);
+    const i64 dy = coordDistance(goal.y, p.y);
     return 2 * std::max(dx, dy) + dx + dy;
 }
 
@@ -85,20 +85,20 @@ int Client::pathStep(const CreatureView& self, u64 now) {
     // Tiles further than the radius are never entered, so the window holds
     // every tile the search can reach.
     auto slot = [&](const TilePos& p) -> u8& {
-        return search.firstStep[static_cast<size_t>((p.y - start.y + kSearchRadius) * PathSearch::kSide +
-                                                    (p.x - start.x + kSearchRadius))];
+        return search.firstStep[static_cast<size_t>((static_cast<i64>(p.y) - start.y + kSearchRadius) * PathSearch::kSide +
+                                                    (static_cast<i64>(p.x) - start.x + kSearchRadius))];
     };
     search.queue.push_back(start);
     slot(start) = kStartStep;
     search.visited = 1;
     TilePos best = start;
-    int bestCost = pathCost(goal, start);
+    i64 bestCost = pathCost(goal, start);
     u8 bestStep = kStartStep;
 
     for (size_t head = 0; search.visited < kVisitedCap && head < search.queue.size(); ++head) {
         const TilePos p = search.queue[head];
         const u8 step = slot(p);
-        const int cost = pathCost(goal, p);
+        const i64 cost = pathCost(goal, p);
         if (cost < bestCost) {
             best = p;
             bestCost = cost;
@@ -107,7 +107,7 @@ int Client::pathStep(const CreatureView& self, u64 now) {
         if (p == goal) break;
         for (u8 d = 0; d < 4; ++d) {
             const TilePos n = stepTarget(p, d);
-            if (std::abs(n.x - start.x) > kSearchRadius || std::abs(n.y - start.y) > kSearchRadius) continue;
+            if (coordDistance(n.x, start.x) > kSearchRadius || coordDistance(n.y, start.y) > kSearchRadius) continue;
             u8& reached = slot(n);
             if (reached != PathSearch::kUnvisited || !isPathPassable(n)) continue;
             reached = step == kStartStep ? d : step;

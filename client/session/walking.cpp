@@ -30,8 +30,8 @@ WalkPoint walkPosition(const CreatureView& c, u64 now) {
 }
 
 u8 facingTowards(const TilePos& from, const TilePos& to) {
-    const int dx = to.x - from.x;
-    const int dy = to.y - from.y;
+    const i64 dx = static_cast<i64>(to.x) - from.x;
+    const i64 dy = static_cast<i64>(to.y) - from.y;
     if (std::abs(dx) < std::abs(dy) || dx == 0) return dy > 0 ? 2 : 0;
     return dx > 0 ? 1 : 3;
 }
@@ -45,7 +45,7 @@ StepSign stepSign(int dx, int dy) {
 TilePos stepTarget(const TilePos& p, int direction) {
     static constexpr int offsets[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
     if (direction < 0 || direction > 7) return p;
-    return {p.x + offsets[direction][0], p.y + offsets[direction][1], p.z};
+    return {offsetCoord(p.x, offsets[direction][0]), offsetCoord(p.y, offsets[direction][1]), p.z};
 }
 
 int walkFrame(const CreatureView& c, u64 now, int frames) {
@@ -98,7 +98,7 @@ void Client::onCreatureStep(mmo::Reader& r, u64 now) {
     c->stepDuration = static_cast<u32>(static_cast<float>(stepMs) * factor);
 
     if (id == ownId) {
-        const int moved = std::abs(next.x - c->previousPosition.x) + std::abs(next.y - c->previousPosition.y);
+        const i64 moved = coordDistance(next.x, c->previousPosition.x) + coordDistance(next.y, c->previousPosition.y);
         if (moved == 1) ownStepDuration = stepMs;
         cullCreatures(next); // may rehash the map: c is not used after this
     }

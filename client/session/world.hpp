@@ -17,14 +17,24 @@ struct TilePos {
 // The key of every position-keyed map. x is shifted as a 64-bit value so
 // negative positions stay distinct; y keeps its low 28 bits.
 inline u64 positionKey(const TilePos& p) {
-    return (static_cast<u64>(static_cast<mmo::i64>(p.x)) << 36) |
+    return (static_cast<u64>(static_cast<i64>(p.x)) << 36) |
            (static_cast<u64>(static_cast<u32>(p.y) & 0xFFFFFFFu) << 8) | p.z;
 }
 
+// Positions come from the server and may lie anywhere in the i32 range:
+// offsets wrap instead of overflowing, and differences are taken in 64 bits.
+inline i32 offsetCoord(i32 v, i32 d) { return static_cast<i32>(static_cast<u32>(v) + static_cast<u32>(d)); }
+inline i64 coordDistance(i32 a, i32 b) {
+    const i64 d = static_cast<i64>(a) - b;
+    return d < 0 ? -d : d;
+}
+
+// Saturates at the largest int for positions further apart than that.
 inline int chebyshevDistance(const TilePos& a, const TilePos& b) {
-    const int dx = std::abs(a.x - b.x);
-    const int dy = std::abs(a.y - b.y);
-    return dx > dy ? dx : dy;
+    const i64 dx = coordDistance(a.x, b.x);
+    const i64 dy = coordDistance(a.y, b.y);
+    const i64 d = dx > dy ? dx : dy;
+    return d > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(d);
 }
 
 // Ground and object kind of one position; 0 means none or unknown.

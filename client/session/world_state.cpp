@@ -1,6 +1,7 @@
 // The world state the server messages write: map areas, culling, the resets
 // on entering the world and the lookups the rest of the client makes.
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 
 #include "client/core/client.hpp"
@@ -16,11 +17,41 @@ TilePos readPos(mmo::Reader& r) {
     return p;
 }
 
+// One byte per floor costs a whole rectangle of erases: with many such
+// floors a single pass over the known tiles is the cheaper way.
+bool eraseRectangles(PositionMap<Tile>& groundMap, i32 x, i32 y, i32 columns, i32 rows, const std::bitset<256>& floors) {
+    if (floors.none() || columns <= 0 || rows <= 0) return false;
+    const u64 rectangles = floors.count() * static_cast<u64>(columns) * static_cast<u64>(rows);
+    bool erased = false;
+    if (rectangles <= groundMap.size()) {
+        for (int z = 0; z < 256; ++z) {
+            if (!floors.test(static_cast<size_t>(z))) continue;
+            for (i32 row = 0; row < rows; ++row)
+                for (i32 column = 0; column < columns; ++column)
+                    erased |= groundMap.erase(positionKey({offsetCoord(x, column), offsetCoord(y, row), static_cast<u8>(z)})) != 0;
+        }
+        return erased;
+    }
+    // The key keeps the low 28 bits of x and y, so the rectangle is tested
+    // on those, exactly as the keys of its positions would match.
+    constexpr u64 kLow28 = 0xFFFFFFF;
+    const size_t before = groundMap.size();
+    std::erase_if(groundMap, [&](const auto& entry) {
+        const u64 key = entry.first;
+        if (!floors.test(static_cast<size_t>(key & 0xFF))) return false;
+        const u64 column = ((key >> 36) - static_cast<u32>(x)) & kLow28;
+        const u64 row = ((key >> 8) - static_cast<u32>(y)) & kLow28;
+        return column < static_cast<u64>(columns) && row < static_cast<u64>(rows);
+    });
+    return groundMap.size() != before;
+}
+
 } // namespace
 
 void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8 floor, bool partial) {
     const int first = r.i8();
     const int count = r.u8();
+    std::bitset<256> emptyFloors; // floors whose rectangle is no longer known
     for (int g = first; g < first + count && r.ok; ++g) {
         const u8 z = static_cast<u8>(g); // floor -1 is kept as z 0xFF
         if (minimapPending) receivedAreas.push_back({x, y, columns, rows, g});
@@ -28,7 +59,7 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
         if (r.ok && hasData != 0) {
             for (i32 row = 0; row < rows; ++row) {
                 for (i32 column = 0; column < columns; ++column) {
-                    const u64 key = positionKey({x + column, y + row, z});
+                    const u64 key = positionKey({offsetCoord(x, column), offsetCoord(y, row), z});
                     Tile tile;
                     tile.ground = r.u16();
                     tile.object = r.u16();
@@ -44,18 +75,17 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
                 }
             }
         } else {
-            for (i32 row = 0; row < rows; ++row)
-                for (i32 column = 0; column < columns; ++column)
-                    if (groundMap.erase(positionKey({x + column, y + row, z})) != 0) roofPieceCache.clear();
+            emptyFloors.set(z);
         }
     }
+    if (eraseRectangles(groundMap, x, y, columns, rows, emptyFloors)) roofPieceCache.clear();
 }
 
 void Client::onMapArea(mmo::Reader& r) {
     const TilePos centre = readPos(r);
     creatures.clear();
     thingsOnTiles.clear();
-    loadMapArea(r, centre.x - 9, centre.y - 9, 19, 19, centre.z, false);
+    loadMapArea(r, offsetCoord(centre.x, -9), offsetCoord(centre.y, -9), 19, 19, centre.z, false);
 }
 
 void Client::onPartialMapArea(mmo::Reader& r) {
@@ -70,8 +100,8 @@ void Client::cullCreatures(const TilePos& centre) {
     std::erase_if(creatures, [&](const auto& entry) {
         const CreatureView& c = entry.second;
         if (c.id == ownId) return false;
-        return c.position.z != centre.z || std::abs(c.position.x - centre.x) > 9 ||
-               std::abs(c.position.y - centre.y) > 9;
+        return c.position.z != centre.z || coordDistance(c.position.x, centre.x) > 9 ||
+               coordDistance(c.position.y, centre.y) > 9;
     });
 }
 
@@ -153,15 +183,16 @@ u64 Client::topThingAt(const TilePos& p) const {
 TilePos Client::lookTarget(const TilePos& p) const {
     constexpr u16 kSignpost = 23;
     if ((tileAt(p) >> 16) == kSignpost) return p;
-    const TilePos south{p.x, p.y + 1, p.z};
+    const TilePos south{p.x, offsetCoord(p.y, 1), p.z};
     if (topThingAt(p) == 0 && (tileAt(south) >> 16) == kSignpost) return south;
     TilePos none = p;
     none.z = static_cast<u8>(p.z + 100); // a floor that matches nothing
     return none;
 }
 
+// Counted as signed floors, so the surface lies above the floors below it.
 bool Client::groundAbove(const TilePos& p, int top) const {
-    for (int z = p.z + 1; z <= top; ++z)
+    for (int z = static_cast<i8>(p.z) + 1; z <= top; ++z)
         if ((tileAt({p.x, p.y, static_cast<u8>(z)}) & 0xFFFF) != 0) return true;
     return false;
 }

@@ -31,6 +31,30 @@ TEST_F(PlayerMessages, RareLootStaysLonger) {
     EXPECT_FALSE(client->lootPopup.rare);
 }
 
+// A Loot line carries the icons of the things it names, at most six.
+TEST_F(PlayerMessages, LootLinesCarryTheIconsOfTheThingsNamed) {
+    struct Case {
+        const char* text;
+        std::vector<ItemSlot> icons;
+    };
+    const Case cases[] = {
+        {"Rat dropped 3x arrow, a rat tail, an apple.", {{35, 3}, {73, 1}, {74, 1}}},
+        {"Rat dropped nothing.", {}},
+        {"Rat dropped a dead rat, 2 x arrow, a gold pebble.", {}}, // a corpse, no count, no item
+        {"You found 12x gold coin in the chest.", {{14, 12}}},
+        {"Bandit dropped a rope. Reward: 2x apple", {{74, 2}}}, // the last marker wins
+        {"Wolf dropped arrow, arrow, arrow, arrow, arrow, arrow, arrow", {{35, 1}, {35, 1}, {35, 1}, {35, 1}, {35, 1}, {35, 1}}},
+        {"The shop greets you.", {}},
+    };
+    for (const Case& k : cases) {
+        dispatch(kindText(2, k.text));
+        ASSERT_FALSE(client->chatLog[2].empty());
+        EXPECT_EQ(client->chatLog[2].back().loot, k.icons) << k.text;
+    }
+    dispatch(kindText(3, "Rat dropped an apple."));
+    EXPECT_TRUE(client->chatLog[3].back().loot.empty()) << "only the Loot tab has icons";
+}
+
 TEST_F(PlayerMessages, HeadlinesLookTextsAndOtherKinds) {
     dispatch(kindText(0, "Level up! You are now level 8."));
     EXPECT_EQ(client->centreMessage.until, kNow + 3000);

@@ -424,3 +424,40 @@ TEST_F(WorldMessages, FirstEntryOpensTheGuideOnceAndSavesIt) {
     EXPECT_EQ(client->optionsOpen, 0);
     userFolder = savedFolder;
 }
+
+// Positions anywhere in the i32 range: offsets wrap and distances are taken
+// in 64 bits, so nothing overflows (the sanitizers would stop the test).
+TEST_F(WorldMessages, PositionsAtTheEdgeOfTheRangeDoNotOverflow) {
+    constexpr mmo::i32 kMax = 0x7FFFFFFF;
+    constexpr mmo::i32 kMin = -kMax - 1;
+
+    dispatch(Body(43).u16(900).u8(2).pos(kMax, kMin, 7).u8(1).i8(1).i8(-1));
+    ASSERT_EQ(client->tileMarks.size(), 1u);
+    EXPECT_EQ(client->tileMarks[0].positions[0], (TilePos{kMin, kMax, 7}));
+
+    dispatch(Body(46).u8(4).pos(kMax, kMax, 7).u16(50).u8(1).i8(2).i8(2));
+    ASSERT_EQ(client->effects.size(), 1u);
+    EXPECT_EQ(client->effects[0].x, kMin + 1);
+
+    dispatch(Body(3).pos(kMin, kMin, 7).i8(7).u8(1).u8(0));
+    dispatch(Body(4).pos(kMax, kMax, 7).u8(3).u8(3).i8(7).u8(1).u8(0));
+
+    // A hit from one end of the range to the other turns the attacker east.
+    place(1, kMin, 0, 7);
+    place(2, kMax, 0, 7);
+    dispatch(hit(1, 2, 5));
+    EXPECT_EQ(client->creatures[1].facing, 1);
+
+    // An NPC at the far end is out of reach: its words become a bubble.
+    client->ownId = 2;
+    place(3, kMin, kMin, 7, true);
+    dispatch(Body(17).u32(3).u8(0).str("Orla").str("Welcome"));
+    EXPECT_FALSE(client->talk.open);
+    EXPECT_EQ(client->speechBubbles.count(3), 1u);
+
+    // The own step culls the far creatures without overflowing.
+    dispatch(Body(7).u32(2).pos(kMax, 1, 7).u8(2).u16(200));
+    EXPECT_EQ(client->creatures.count(1), 0u);
+    EXPECT_EQ(client->creatures.count(3), 0u);
+    EXPECT_EQ(client->creatures.count(2), 1u);
+}

@@ -287,3 +287,14 @@ TEST_F(Picking, NoOwnCreatureNoPick) {
 }
 
 } // namespace
+
+// Standing on the last column of the i32 range: the east neighbour wraps
+// to the far end of the world, outside the search window, and is never taken.
+TEST_F(PathFinding, SearchAtTheEdgeOfTheRangeStaysInsideIt) {
+    constexpr i32 kMax = 0x7FFFFFFF;
+    const AsciiMap map = paintMap(c, {"G...@"}, kMax - 4, 0);
+    aim(map.goal);
+    CreatureView& self = addCreature(c, 1, map.start, true);
+    EXPECT_EQ(self.position.x, kMax);
+    EXPECT_EQ(next(self), West);
+}

@@ -80,4 +80,21 @@ void BM_LoadFullAreaEveryFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullAreaEveryFloor);
 
+// A strip of 255 x 255 tiles on every floor, each floor only its has-data
+// byte: a message of under 300 bytes that erases whole rectangles.
+void BM_EraseEmptyFloors(benchmark::State& state) {
+    Client& c = *sharedClient();
+    mmo::Writer w(4);
+    w.i32(5000).i32(5000).u8(7).u8(255).u8(255).u8(0x80).u8(255);
+    for (int floor = 0; floor < 255; ++floor) w.u8(0);
+    const Body body(w);
+    for (auto _ : state) {
+        mmo::Reader r = body.reader();
+        c.onPartialMapArea(r);
+        benchmark::DoNotOptimize(c.groundMap.size());
+    }
+    state.counters["known tiles"] = static_cast<double>(c.groundMap.size());
+}
+BENCHMARK(BM_EraseEmptyFloors);
+
 } // namespace

@@ -70,23 +70,38 @@ TEST_F(WorldState, CutAreaStoresZeroTilesForTheRestAndStopsBeforeTheNextFloor) {
 }
 
 TEST_F(WorldState, FloorWithoutDataErasesExactlyItsRectangle) {
-    for (i32 x = 0; x < 4; ++x)
-        for (i32 y = 0; y < 4; ++y) {
-            c.groundMap[positionKey({x, y, 7})] = {1, 0};
-            c.groundMap[positionKey({x, y, 6})] = {1, 0};
-        }
-    const Body body(areaBody(4, 7, {{false, {}}}));
-    mmo::Reader r = body.reader();
-    c.loadMapArea(r, 1, 1, 2, 2, 7, true);
-    int left = 0;
-    for (i32 x = 0; x < 4; ++x)
-        for (i32 y = 0; y < 4; ++y) {
-            const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
-            EXPECT_EQ(known(c, {x, y, 7}), !inside) << x << "," << y;
-            left += known(c, {x, y, 7});
-            EXPECT_TRUE(known(c, {x, y, 6}));
-        }
-    EXPECT_EQ(left, 12);
+    // One empty floor erases tile by tile; two hundred take one pass over the
+    // known tiles instead. Both keep everything outside the rectangle, also
+    // where x crosses the 28 bits the key keeps of it, or the end of the range.
+    struct Case {
+        i32 x0;
+        i32 y0;
+        int emptyFloors;
+    };
+    const Case cases[] = {{1, 1, 1}, {1, 1, 200}, {(1 << 28) - 1, -1, 1}, {(1 << 28) - 1, -1, 200},
+                          {0x7FFFFFFF, 5, 1}, {0x7FFFFFFF, 5, 200}};
+    for (const Case& k : cases) {
+        c.groundMap.clear();
+        for (i32 dx = -1; dx < 3; ++dx)
+            for (i32 dy = -1; dy < 3; ++dy) {
+                c.groundMap[positionKey({offsetCoord(k.x0, dx), offsetCoord(k.y0, dy), 7})] = {1, 0};
+                c.groundMap[positionKey({offsetCoord(k.x0, dx), offsetCoord(k.y0, dy), 6})] = {1, 0};
+            }
+        const Body body(areaBody(4, 7, std::vector<AreaFloor>(static_cast<size_t>(k.emptyFloors), {false, {}})));
+        mmo::Reader r = body.reader();
+        c.loadMapArea(r, k.x0, k.y0, 2, 2, 7, true);
+        int left = 0;
+        for (i32 dx = -1; dx < 3; ++dx)
+            for (i32 dy = -1; dy < 3; ++dy) {
+                const TilePos p{offsetCoord(k.x0, dx), offsetCoord(k.y0, dy), 7};
+                const bool inside = dx >= 0 && dx <= 1 && dy >= 0 && dy <= 1;
+                EXPECT_EQ(known(c, p), !inside) << k.x0 << " " << k.emptyFloors << ": " << dx << "," << dy;
+                left += known(c, p);
+                EXPECT_TRUE(known(c, {p.x, p.y, 6}));
+            }
+        EXPECT_EQ(left, 12);
+        EXPECT_EQ(c.groundMap.size(), 28u);
+    }
 }
 
 TEST_F(WorldState, PartialAreaErasesThingsOnTheMessageFloorOnly) {
@@ -203,6 +218,11 @@ TEST_F(WorldState, TileLookups) {
     EXPECT_TRUE(c.groundAbove({2, 3, 4}, 5));
     EXPECT_FALSE(c.groundAbove({2, 3, 4}, 4));
     EXPECT_FALSE(c.groundAbove({2, 3, 5}, 6));
+    // Floors count as signed bytes: floor 0 lies above floor -1 (z 0xFF).
+    c.groundMap[positionKey({8, 8, 0})] = {1, 0};
+    EXPECT_TRUE(c.groundAbove({8, 8, 0xFF}, 3));
+    EXPECT_FALSE(c.groundAbove({8, 8, 0xFF}, -1));
+    EXPECT_FALSE(c.groundAbove({8, 8, 0}, 3));
 }
 
 TEST_F(WorldState, CreatureLookups) {

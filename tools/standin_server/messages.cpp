@@ -57,9 +57,12 @@ void writeMapAreaBody(mmo::Writer& w, const TileMap& map, i32 x, i32 y, i32 colu
     }
 }
 
-mmo::Writer enteredWorld(u32 ownId, bool premium, bool privileged, u8 body) {
+mmo::Writer enteredWorld(u32 ownId, bool premium, std::optional<u8> privileged, std::optional<u8> body) {
     mmo::Writer w(1);
-    w.u32(ownId).u8(premium ? 1 : 0).u8(privileged ? 1 : 0).u8(body);
+    w.u32(ownId).u8(premium ? 1 : 0);
+    if (!privileged) return w;
+    w.u8(*privileged);
+    if (body) w.u8(*body);
     return w;
 }
 

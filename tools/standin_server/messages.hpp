@@ -3,6 +3,7 @@
 // kind, each returning the frame under construction (length not yet filled).
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,9 @@ void writePos(mmo::Writer& w, const Pos& p);
 // and, when set, ground and object of every tile row by row.
 void writeMapAreaBody(mmo::Writer& w, const TileMap& map, i32 x, i32 y, i32 columns, i32 rows);
 
-mmo::Writer enteredWorld(u32 ownId, bool premium, bool privileged, u8 body); // 1
+// The tail stops at the first field left out.
+mmo::Writer enteredWorld(u32 ownId, bool premium, std::optional<u8> privileged = 0,
+                         std::optional<u8> body = 0); // 1
 mmo::Writer serverText(const std::string& text);                            // 2
 mmo::Writer mapAround(const Pos& centre, const TileMap& map);               // 3
 mmo::Writer mapPart(const Pos& corner, u8 columns, u8 rows, const TileMap& map); // 4

@@ -175,6 +175,7 @@ private:
         mmo::Reader body(opened_.data() + 1, opened_.size() - 1);
         if (kind == 15) update(body);
         else if (secure || kind == 30) server_.world().request(*this, kind, body);
+        server_.armTick();
     }
 
     void update(mmo::Reader& body) {
@@ -265,7 +266,7 @@ private:
 
 Server::Server(asio::io_context& io, ServerOptions options)
     : io_(io), options_(std::move(options)), faults_(options_.world.faults), chunkSize_(options_.world.chunkSize),
-      world_(options_.world), acceptor_(io) {}
+      world_(options_.world), acceptor_(io), tick_(io) {}
 
 Server::~Server() { stop(); }
 
@@ -317,8 +318,24 @@ void Server::accept() {
     });
 }
 
+void Server::armTick() {
+    const auto due = world_.nextDue();
+    if (!due || (tickArmed_ && tickAt_ <= *due)) return;
+    tickArmed_ = true;
+    tickAt_ = *due;
+    tick_.expires_at(*due);
+    tick_.async_wait([this](const std::error_code& ec) {
+        if (ec) return; // re-armed for an earlier time, or stopped
+        tickArmed_ = false;
+        world_.tick(std::chrono::steady_clock::now());
+        armTick();
+    });
+}
+
 void Server::stop() {
     std::error_code ec;
+    tick_.cancel();
+    tickArmed_ = false;
     acceptor_.close(ec);
     auto all = connections_;
     for (const auto& c : all) c->close();

@@ -51,6 +51,8 @@ public:
     // The folder as it is now (read again for every list), or the last good one.
     std::shared_ptr<const Publication> publication();
     void forget(Connection* c);
+    // Sets the world's clock for its next due fight round or return.
+    void armTick();
 
 private:
     void accept();
@@ -66,6 +68,9 @@ private:
     u64 nextId_ = 1;
     std::set<std::shared_ptr<Connection>> connections_;
     std::shared_ptr<const Publication> publication_;
+    asio::steady_timer tick_;
+    bool tickArmed_ = false;
+    std::chrono::steady_clock::time_point tickAt_{};
 };
 
 } // namespace standin

@@ -8,6 +8,7 @@
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 #include "tools/standin_server/request_log.hpp"
+#include "tools/standin_server/script_words.hpp"
 
 namespace standin {
 
@@ -44,23 +45,45 @@ monster 1002 60 Hare 96 107 0 15 15
 monster 1003 16 Grey_wolf 110 114 0 60 60
 npc 2001 10 Mara 98 97 0
 npc 2002 31 Old_Toma 102 96 0
+
+# Play: how the animals fight back and what they leave, what the townsfolk say.
+#   fight ID DAMAGE EXPERIENCE CORPSE-ITEM [REACH [MISSILE]]  (damage 0: it never strikes)
+#   loot ID ITEM COUNT [CHANCE in tenths of a percent, for the bestiary]
+#   wander ID EVERY-MS RADIUS      talk NPC-ID KEYWORD TEXT...  ("*" answers the rest)
+#   item ID NAME [PLURAL]          backpack ITEM COUNT  (what every character starts with)
+fight-ms 1000
+respawn-ms 60000
+item 1 copper_coin copper_coins
+item 29 loaf_of_bread loaves_of_bread
+item 67 wolf_pelt wolf_pelts
+item 73 rat_tail rat_tails
+item 86 dead_wolf
+item 90 dead_rat
+item 121 dead_hare
+item 128 hare's_foot hare's_feet
+item 159 fallen_Warden
+backpack 29 3
+backpack 1 25
+fight 1001 4 5 90
+loot 1001 1 4
+loot 1001 73 1 300
+fight 1002 0 2 121
+wander 1002 1500 2
+loot 1002 128 1 40
+fight 1003 9 20 86
+loot 1003 67 1 500
+loot 1003 1 12
+talk 2001 hi Welcome to the clearing, traveller. Ask me about the cellar or the wolf.
+talk 2001 cellar The cellar under the cottage is full of rats. Mind the stairs.
+talk 2001 wolf A grey wolf prowls to the south-east. Bring it down if you can.
+talk 2001 bye Farewell, and keep your lamp lit.
+talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
+talk 2002 hi Eh? Speak up, young one.
+talk 2002 bye Off with you, then.
 )";
 }
 
 namespace {
-
-std::string nameWord(std::string w) {
-    std::replace(w.begin(), w.end(), '_', ' ');
-    return w;
-}
-
-template <typename T>
-bool readInt(std::istringstream& in, T& out, long long low, long long high) {
-    long long v = 0;
-    if (!(in >> v) || v < low || v > high) return false;
-    out = static_cast<T>(v);
-    return true;
-}
 
 bool readPos(std::istringstream& in, Pos& p) {
     return readInt(in, p.x, -1000000, 1000000) && readInt(in, p.y, -1000000, 1000000) && readInt(in, p.z, -8, 15);
@@ -171,6 +194,9 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
         w.creatures.push_back(c);
         return true;
     }
+    bool handled = false;
+    const bool ok = parsePlayRecord(in, record, w, why, handled);
+    if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
 }
@@ -225,18 +251,17 @@ Pos stepTarget(const Pos& p, u8 d) {
     return {p.x + dx[d], p.y + dy[d], p.z};
 }
 
-namespace {
-
 u8 facingTowards(const Pos& from, const Pos& to) {
     int dx = to.x - from.x, dy = to.y - from.y;
     if (std::abs(dx) < std::abs(dy) || dx == 0) return dy > 0 ? 2 : 0;
     return dx > 0 ? 1 : 3;
 }
 
-// What one creature at `viewer` sees: the 19 x 19 tiles round it on its floor.
 bool inView(const Pos& viewer, const Pos& p) {
     return viewer.z == p.z && std::abs(viewer.x - p.x) <= 9 && std::abs(viewer.y - p.y) <= 9;
 }
+
+namespace {
 
 bool validAccountName(const std::string& s) {
     return s.size() >= 3 && s.size() <= 20 &&
@@ -259,7 +284,14 @@ constexpr std::size_t kCharactersPerAccount = 10;
 
 // ---------------------------------------------------------------- requests
 
-World::World(WorldScript script) : script_(std::move(script)) {}
+World::World(WorldScript script) : script_(std::move(script)) {
+    for (const Creature& c : script_.creatures) {
+        if (c.type == 1 || c.type == 2) continue;
+        homes_[c.id] = c.pos;
+        if (std::none_of(kinds_.begin(), kinds_.end(), [&](const Creature& k) { return k.look == c.look; }))
+            kinds_.push_back(c);
+    }
+}
 
 void World::setPublishedBuild(const std::string& build) {
     if (!script_.buildGiven && !build.empty()) script_.build = build.substr(0, 40);
@@ -280,7 +312,7 @@ bool World::request(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         return true;
     }
-    default: return false;
+    default: return playRequest(peer, kind, body);
     }
 }
 
@@ -465,17 +497,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     Account& account = script_.accounts[accountIndex];
     Character& ch = account.characters[characterIndex];
     // The saved place, or the nearest free open tile round it.
-    Pos at = ch.pos;
-    for (int ring = 0; ring <= 9 && (occupied(at) || !isOpenTile(script_.map.at(at))); ++ring) {
-        for (int dy = -ring; dy <= ring; ++dy)
-            for (int dx = -ring; dx <= ring; ++dx) {
-                Pos p{ch.pos.x + dx, ch.pos.y + dy, ch.pos.z};
-                if (!occupied(p) && isOpenTile(script_.map.at(p))) {
-                    at = p;
-                    dy = dx = ring + 1;
-                }
-            }
-    }
+    const Pos at = freeTileNear(ch.pos);
     Creature me;
     me.id = ch.id;
     me.type = 1;
@@ -488,25 +510,15 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
-    mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, false, 0);
+    mmo::Writer entered = enteredWorld(me.id, account.premiumDays > 0, 0, 0);
     peer.send(entered);
-    mmo::Writer map = mapAround(at, script_.map);
-    peer.send(map);
-    mmo::Writer own = creatureShown(me);
-    peer.send(own);
-    forEachCreature([&](const Creature& c) {
-        if (!inView(at, c.pos)) return;
-        mmo::Writer w = creatureShown(c);
-        peer.send(w);
-    });
+    showSurroundings(peer, me);
+    online_[me.id] = Online{&peer, me, accountIndex};
+    sendInventory(peer, me.id);
+    sendStatistics(peer, online_[me.id]);
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
-    for (auto& [id, o] : online_) {
-        if (!inView(o.creature.pos, at)) continue;
-        mmo::Writer w = creatureShown(me);
-        o.peer->send(w);
-    }
-    online_[me.id] = Online{&peer, me, accountIndex};
+    showAt(at, creatureShown(me), me.id);
 }
 
 void World::step(Peer& peer, u8 direction) {
@@ -539,15 +551,9 @@ void World::step(Peer& peer, u8 direction) {
         mmo::Writer w = creatureShown(c);
         peer.send(w);
     });
-    for (auto& [id, o] : online_) {
-        if (id == me.id) continue;
-        bool saw = inView(o.creature.pos, from), sees = inView(o.creature.pos, to);
-        if (!saw && !sees) continue;
-        mmo::Writer w = saw && sees ? creatureStep(me.id, to, me.facing, script_.stepMs)
-                        : sees      ? creatureShown(me)
-                                    : creatureGone(me.id);
-        o.peer->send(w);
-    }
+    for (const auto& [pos, things] : things_)
+        if (!inView(from, pos) && inView(to, pos)) sendThings(peer, pos);
+    showMoved(me, from);
 }
 
 void World::leave(Peer& peer) {

@@ -1,10 +1,12 @@
 #pragma once
 // The scripted world: accounts with their characters, the map round the start,
 // the creatures standing in it, and the answers to the account, session, step
-// and log-out requests.
+// and log-out requests and to those of play (world_play.cpp).
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "shared/wire.hpp"
 #include "tools/standin_server/faults.hpp"
 #include "tools/standin_server/messages.hpp"
+#include "tools/standin_server/messages_play.hpp"
 
 namespace standin {
 
@@ -36,6 +39,37 @@ struct SessionToken {
     std::array<u8, 32> token{};
 };
 
+// How a monster fights back and what it is worth; one without fights back with 0 damage.
+struct MonsterFight {
+    u16 damage = 0;
+    u32 experience = 0;
+    u16 corpse = 0;      // the item it leaves; 0 leaves nothing
+    u8 range = 1;        // above 1 it shoots from up to this many tiles
+    u8 missileKind = 3;
+};
+
+struct LootDrop {
+    u16 item = 0;
+    u16 count = 1;
+    u16 chance = 1000; // tenths of a percent, as the bestiary shows it; the stand-in always drops it
+};
+
+struct TalkLine {
+    std::string keyword; // lower case; "*" answers anything else
+    std::string text;
+};
+
+struct ItemName {
+    std::string one;
+    std::string many;
+};
+
+// A monster that strolls round where it stands while nobody fights it.
+struct Wander {
+    u16 everyMs = 1000;
+    u8 radius = 2;
+};
+
 struct WorldScript {
     std::string build = "1.0.0";
     u16 stepMs = 200;
@@ -50,7 +84,21 @@ struct WorldScript {
     TileMap map;
     std::vector<Creature> creatures;
     Faults faults;
+    // Play: fights, loot, talk, item names and what every character starts with.
+    u16 fightMs = 1000;
+    u32 respawnMs = 60000; // 0: the dead stay dead
+    std::map<u32, MonsterFight> fights; // by creature id
+    std::map<u32, std::vector<LootDrop>> loot;
+    std::map<u32, std::vector<TalkLine>> talk;
+    std::map<u16, ItemName> items;
+    std::vector<Slot> backpack;
+    std::map<u32, Wander> wanders;
 };
+
+// The records of play (fights, loot, talk, items, backpack); handled is false
+// for any other record.
+bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                     bool& handled);
 
 // Reads a world script: one record per line, words separated by white space,
 // '#' starts a comment; in names '_' stands for a space. Unknown records and
@@ -74,17 +122,26 @@ public:
 bool isOpenTile(const Tile& t);
 // The neighbour in a step direction 0..7; the position itself for any other.
 Pos stepTarget(const Pos& p, u8 direction);
+// The facing 0..3 from one tile towards another, the longer axis winning.
+u8 facingTowards(const Pos& from, const Pos& to);
+// What one creature at `viewer` sees: the 19 x 19 tiles round it on its floor.
+bool inView(const Pos& viewer, const Pos& p);
 
 class World {
 public:
     explicit World(WorldScript script);
 
     // The requests the world answers: 14 account, 41 session sign-in, 2 step,
-    // 26 log out, 30 world status. False for any other kind; a malformed body
-    // is ignored.
+    // 26 log out, 30 world status, and the play requests below. False for any
+    // other kind; a malformed body is ignored.
     bool request(Peer& peer, u8 kind, mmo::Reader& body);
     // The connection has ended: its creature leaves the world.
     void leave(Peer& peer);
+
+    // Fight rounds and returns of the fallen that are due by now.
+    void tick(std::chrono::steady_clock::time_point now);
+    // When tick next has work; none while nothing is pending.
+    std::optional<std::chrono::steady_clock::time_point> nextDue() const;
 
     u16 playersOnline() const { return static_cast<u16>(online_.size()); }
     void setConnections(u16 n) { connections_ = n; }
@@ -95,10 +152,39 @@ public:
     static constexpr std::chrono::minutes kTokenLife{10};
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Fight {
+        u32 target = 0;
+        Clock::time_point next;
+        u32 round = 0;
+    };
     struct Online {
         Peer* peer;
         Creature creature;
         std::size_t account; // accounts are never removed, so the index stays good
+        Fight fight{};
+        std::optional<Pos> container{}; // the corpse whose contents are open
+    };
+    // What a character carries and has done, kept across log-outs.
+    struct Progress {
+        std::array<Slot, 20> backpack{};
+        u64 experience = 0;
+        std::map<u16, u32> kills; // by creature kind
+    };
+    struct Corpse {
+        u16 item = 0;
+        std::string title;
+        std::vector<Slot> contents;
+    };
+    struct FallenLabel {
+        std::string name;
+        std::string slayer;
+        u16 outfit = 0;
+        std::array<u8, 4> colours{};
+    };
+    struct Respawn {
+        Creature creature;
+        Clock::time_point due;
     };
     struct Granted {
         std::string account;
@@ -119,6 +205,37 @@ private:
     void step(Peer& peer, u8 direction);
     void logOut(Peer& peer);
 
+    // Play requests: attack, move, use, close, say, turn, greet, look, bestiary,
+    // store state, secure mode.
+    bool playRequest(Peer& peer, u8 kind, mmo::Reader& body);
+    void attack(Online& me, u32 target, Clock::time_point now);
+    void fightRound(Online& me, Clock::time_point now);
+    void monsterStrikes(Online& me, const Creature& monster, const MonsterFight& f, u32 round);
+    void monsterDies(Online& me, std::size_t monster, Clock::time_point now);
+    void playerDies(Online& me, const std::string& slayer);
+    void approach(Creature& monster, const Pos& goal);
+    void stroll(Creature& monster, const Wander& how);
+    bool fought(u32 monster) const;
+    void speak(Online& me, u8 channel, const std::string& text);
+    void npcAnswers(const Creature& npc, const std::string& heard);
+    void look(Online& me, const Pos& at);
+    void use(Online& me, mmo::Reader& body);
+    void move(Online& me, mmo::Reader& body);
+    void sendBestiary(Online& me);
+    void sendInventory(Peer& peer, u32 characterId);
+    void sendStatistics(Peer& peer, const Online& me);
+    Progress& progressOf(u32 characterId);
+    Character& characterOf(const Online& o);
+    void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);
+    void showTile(const Pos& at);
+    // Kind 12 of a tile, then the label of a fallen Warden lying there, which kind 12 erases.
+    void sendThings(Peer& peer, const Pos& at);
+    void showMoved(const Creature& c, const Pos& from);
+    // The map round a creature that arrives, itself, what stands and lies in view.
+    void showSurroundings(Peer& peer, const Creature& me);
+    Pos freeTileNear(const Pos& p) const;
+    std::string itemText(u16 item, u16 count) const;
+
     Account* findAccount(const std::string& name);
     bool authorised(const Peer& peer, const Account* account, const std::string& password) const;
     void signIn(Peer& peer, Account& account, const char* how);
@@ -132,6 +249,15 @@ private:
     std::map<u32, Online> online_; // by creature id
     std::vector<Granted> granted_;
     u16 connections_ = 0;
+    std::map<u32, Progress> progress_; // by character creature id
+    std::map<Pos, std::vector<Slot>> things_;
+    std::map<Pos, Corpse> corpses_;
+    std::map<Pos, FallenLabel> labels_;
+    std::vector<Respawn> respawns_;
+    std::vector<Creature> kinds_; // the first monster of each kind, for the bestiary
+    std::map<u32, Pos> homes_;    // where each monster stood at the start
+    std::map<u32, Clock::time_point> strollAt_;
+    u32 strolls_ = 0; // turns the strolling walkers' first direction
 };
 
 } // namespace standin

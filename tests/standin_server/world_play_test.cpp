@@ -1,0 +1,740 @@
+// The scripted world at play over a real loopback link: a fight to the
+// monster's death with its loot and corpse, the player's own death, talk with
+// NPCs in and out of earshot, looking, and the bestiary.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "harness.hpp"
+
+using namespace standin;
+using namespace standin::test;
+
+namespace {
+
+// Ann stands at (10, 10); the rat two tiles east, Mara two tiles west, Toma
+// five tiles north, and the wolf three tiles south with a reach of three.
+const char* kPlayWorld = R"(start 10 10 0
+ground 4 4 20 20 0 1
+account ann secret
+character ann Ann 7 2 3
+monster 500 20 Rat 12 10 0 20 20
+monster 501 16 Wolf 10 13 0 500 500
+npc 600 10 Mara 8 10 0
+npc 601 31 Toma 10 5 0
+fight-ms 20
+respawn-ms 0
+item 1 copper_coin copper_coins
+item 73 rat_tail rat_tails
+item 90 dead_rat
+backpack 29 3
+fight 500 4 5 90
+loot 500 1 4
+loot 500 73 1 300
+fight 501 400 20 86 3 20
+talk 600 hi Hello there.
+talk 600 cellar Rats, rats everywhere.
+talk 600 * I know nothing of that.
+talk 601 hi Eh?
+)";
+
+using Body = std::vector<u8>;
+
+// Messages until one matches, or nothing when the link goes quiet first.
+std::vector<Body> until(TestClient& c, const std::function<bool(const Body&)>& last) {
+    std::vector<Body> got;
+    for (;;) {
+        auto body = c.receive();
+        if (!body) return {};
+        got.push_back(*body);
+        if (!body->empty() && last(*body)) return got;
+    }
+}
+
+std::function<bool(const Body&)> kind(u8 k) {
+    return [k](const Body& b) { return b[0] == k; };
+}
+
+// Everything that arrives before the world status answers.
+std::vector<Body> settle(TestClient& c) {
+    c.send(bare(30));
+    std::vector<Body> got = until(c, kind(45));
+    if (!got.empty()) got.pop_back();
+    return got;
+}
+
+u32 enter(TestClient& c, const std::string& account = "ann", const std::string& password = "secret",
+          const std::string& name = "Ann") {
+    c.send(accountRequest(1, account, password, name));
+    std::vector<Body> got = until(c, kind(26));
+    for (const Body& b : got)
+        if (b[0] == 1) {
+            mmo::Reader r(b.data() + 1, b.size() - 1);
+            return r.u32();
+        }
+    return 0;
+}
+
+mmo::Writer attackRequest(u32 id) {
+    mmo::Writer w(3);
+    w.u32(id);
+    return w;
+}
+
+mmo::Writer sayRequest(u8 channel, const std::string& text) {
+    mmo::Writer w(8);
+    w.u8(channel).str(text);
+    return w;
+}
+
+mmo::Writer atPosition(u8 kind, const Pos& p) {
+    mmo::Writer w(kind);
+    w.i32(p.x).i32(p.y).u8(static_cast<u8>(p.z));
+    return w;
+}
+
+mmo::Writer useOnMap(const Pos& p) {
+    mmo::Writer w(6);
+    w.u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z));
+    return w;
+}
+
+mmo::Writer moveRequest(u8 fromPlace, u8 fromSlot, u8 toPlace, u8 toSlot, u16 count) {
+    mmo::Writer w(5);
+    w.u8(fromPlace).u8(fromSlot).u8(toPlace).u8(toSlot).u16(count);
+    return w;
+}
+
+mmo::Reader fields(const Body& b) { return mmo::Reader(b.data() + 1, b.size() - 1); }
+
+std::string textOf(const Body& b, u8 skip) {
+    mmo::Reader r = fields(b);
+    for (u8 i = 0; i < skip; ++i) r.u8();
+    return r.str(65535);
+}
+
+struct Hit {
+    u32 attacker, target;
+    i32 amount;
+};
+
+std::vector<Hit> hitsIn(const std::vector<Body>& got) {
+    std::vector<Hit> hits;
+    for (const Body& b : got)
+        if (b[0] == 9) {
+            mmo::Reader r = fields(b);
+            Hit h{r.u32(), r.u32(), r.i32()};
+            hits.push_back(h);
+        }
+    return hits;
+}
+
+struct Spoken {
+    u32 speaker;
+    std::string name, text;
+};
+
+std::vector<Spoken> spokenIn(const std::vector<Body>& got) {
+    std::vector<Spoken> lines;
+    for (const Body& b : got)
+        if (b[0] == 17) {
+            mmo::Reader r = fields(b);
+            Spoken s;
+            s.speaker = r.u32();
+            r.u8();
+            s.name = r.str(100);
+            s.text = r.str(1000);
+            lines.push_back(s);
+        }
+    return lines;
+}
+
+} // namespace
+
+TEST(StandinWorldPlay, ScriptRecordsOfPlayAndTheirErrors) {
+    WorldScript w;
+    std::string error;
+    ASSERT_TRUE(parseWorld(kPlayWorld, w, error)) << error;
+    EXPECT_EQ(w.fightMs, 20);
+    EXPECT_EQ(w.fights[501].range, 3);
+    EXPECT_EQ(w.fights[501].missileKind, 20);
+    EXPECT_EQ(w.fights[500].range, 1) << "melee unless a reach is given";
+    ASSERT_EQ(w.loot[500].size(), 2u);
+    EXPECT_EQ(w.loot[500][0].chance, 1000);
+    EXPECT_EQ(w.loot[500][1].chance, 300);
+    EXPECT_EQ(w.items[1].many, "copper coins");
+    EXPECT_EQ(w.items[90].many, "dead rat") << "one name serves for both";
+    ASSERT_EQ(w.talk[600].size(), 3u);
+    EXPECT_EQ(w.talk[600][0].text, "Hello there.");
+    ASSERT_TRUE(parseWorld(defaultWorldText(), w, error)) << error;
+    EXPECT_FALSE(w.talk.empty());
+    EXPECT_FALSE(w.fights.empty());
+
+    struct Bad {
+        const char* text;
+        const char* error;
+        bool alone = false; // without the creatures the others follow
+    };
+    const std::string creatures = "monster 5 20 Rat 0 0 0\nnpc 6 10 Mo 1 1 0\n";
+    for (Bad b : {Bad{"fight 5 1 1 90\n", "world line 1: a monster 5 is not listed before it", true},
+                  Bad{"talk 5 hi Hello.\n", "world line 3: an NPC 5 is not listed before it"},
+                  Bad{"talk 6 hi\n", "world line 3: bad talk record"},
+                  Bad{"fight 5 1 1 90 9\n", "world line 3: bad fight record"},
+                  Bad{"fight 5 1 1 90 2 x\n", "world line 3: bad fight record"},
+                  Bad{"loot 5 1 0\n", "world line 3: bad loot record"},
+                  Bad{"loot 5 1 1 2000\n", "world line 3: bad loot record"},
+                  Bad{"item 0 nothing\n", "world line 3: bad item record"},
+                  Bad{"fight-ms 0\n", "world line 3: bad fight-ms record"}}) {
+        WorldScript x;
+        const std::string text = b.alone ? b.text : creatures + b.text;
+        EXPECT_FALSE(parseWorld(text, x, error)) << b.text;
+        EXPECT_EQ(error.substr(0, std::string(b.error).size()), b.error) << b.text;
+    }
+    std::string full = creatures;
+    for (int i = 0; i < 21; ++i) full += "backpack 1 1\n";
+    WorldScript x;
+    EXPECT_FALSE(parseWorld(full, x, error));
+    EXPECT_EQ(error, "world line 23: a backpack holds 20 things");
+}
+
+TEST(StandinWorldPlay, EnteringBringsTheBackpackAndTheStatistics) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    c.send(accountRequest(1, "ann", "secret", "Ann"));
+    std::vector<Body> got = until(c, kind(26));
+    ASSERT_FALSE(got.empty());
+    std::vector<u8> kinds;
+    for (const Body& b : got) kinds.push_back(b[0]);
+    ASSERT_NE(std::find(kinds.begin(), kinds.end(), 13), kinds.end());
+    ASSERT_NE(std::find(kinds.begin(), kinds.end(), 14), kinds.end());
+    for (const Body& b : got) {
+        mmo::Reader r = fields(b);
+        if (b[0] == 13) {
+            for (int i = 0; i < 10; ++i) r.u32();
+            EXPECT_EQ(r.u16(), 29) << "the script's backpack";
+            EXPECT_EQ(r.u16(), 3);
+        }
+        if (b[0] == 14) {
+            EXPECT_EQ(r.u32(), 7u) << "the character's level";
+        }
+    }
+}
+
+TEST(StandinWorldPlay, AFightToTheMonstersDeathLeavesACorpseWithLoot) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    const u32 me = enter(c);
+    ASSERT_NE(me, 0u);
+
+    c.send(attackRequest(500));
+    std::vector<Body> fight = until(c, [](const Body& b) { return b[0] == 10 && b.size() > 1 && b[1] == 2; });
+    ASSERT_FALSE(fight.empty()) << "no loot text";
+    ASSERT_EQ(fight[0][0], 66) << "the attack target is confirmed first";
+    EXPECT_EQ(fields(fight[0]).u32(), 500u);
+    ASSERT_EQ(fight[1][0], 14);
+    mmo::Reader stats = fields(fight[1]);
+    stats.u32();
+    for (int i = 0; i < 3; ++i) stats.u64();
+    stats.i32();
+    stats.i32();
+    for (int i = 0; i < 14; ++i) {
+        stats.u16();
+        stats.u8();
+    }
+    stats.u64();
+    stats.u64();
+    stats.u16();
+    stats.u8();
+    EXPECT_EQ(stats.u8(), 2) << "in a fight";
+
+    // The rat comes one tile closer, then blows are exchanged until it falls.
+    const auto step = std::find_if(fight.begin(), fight.end(), [](const Body& b) { return b[0] == 7; });
+    ASSERT_NE(step, fight.end());
+    mmo::Reader s = fields(*step);
+    EXPECT_EQ(s.u32(), 500u);
+    EXPECT_EQ(s.i32(), 11);
+    const std::vector<Hit> hits = hitsIn(fight);
+    ASSERT_EQ(hits.size(), 5u);
+    const Hit expected[] = {{me, 500, 0}, {500, me, 0}, {me, 500, 9}, {500, me, 6}, {me, 500, 11}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(hits[i].attacker, expected[i].attacker) << i;
+        EXPECT_EQ(hits[i].target, expected[i].target) << i;
+        EXPECT_EQ(hits[i].amount, expected[i].amount) << i;
+    }
+    int effects = 0, lastRatHealth = -1, ownHealth = -1;
+    for (const Body& b : fight) {
+        if (b[0] == 20) ++effects;
+        if (b[0] != 8) continue;
+        mmo::Reader r = fields(b);
+        const u32 id = r.u32();
+        (id == 500 ? lastRatHealth : ownHealth) = r.i32();
+    }
+    EXPECT_GE(effects, 3) << "blood on every blow that landed, and the death";
+    EXPECT_EQ(lastRatHealth, 0);
+    EXPECT_EQ(ownHealth, 170 - 6);
+    const auto gone = std::find_if(fight.begin(), fight.end(), [](const Body& b) { return b[0] == 6; });
+    ASSERT_NE(gone, fight.end());
+    const auto corpse = std::find_if(fight.begin(), fight.end(), [](const Body& b) { return b[0] == 12; });
+    ASSERT_NE(corpse, fight.end());
+    mmo::Reader t = fields(*corpse);
+    EXPECT_EQ(t.i32(), 11);
+    EXPECT_EQ(t.i32(), 10);
+    EXPECT_EQ(t.u8(), 0);
+    ASSERT_EQ(t.u8(), 1);
+    EXPECT_EQ(t.u16(), 90) << "the dead rat";
+    EXPECT_EQ(textOf(fight.back(), 1), "Rat dropped 4 copper coins, a rat tail.");
+
+    // Nothing more comes of the fight once the rat is dead.
+    std::vector<Body> after = settle(c);
+    EXPECT_TRUE(hitsIn(after).empty());
+
+    // The corpse opens as a container titled with the rat's name.
+    c.send(useOnMap({11, 10, 0}));
+    auto opened = c.receiveKind(15);
+    ASSERT_TRUE(opened);
+    mmo::Reader o = fields(*opened);
+    EXPECT_EQ(o.u16(), 90);
+    ASSERT_EQ(o.u8(), 2);
+    EXPECT_EQ(o.u16(), 1);
+    EXPECT_EQ(o.u16(), 4);
+    EXPECT_EQ(o.u16(), 73);
+    EXPECT_EQ(o.u16(), 1);
+    EXPECT_EQ(o.str(100), "Rat");
+
+    // The coins go into the backpack's first free slot.
+    c.send(moveRequest(3, 0, 2, 255, 4));
+    std::vector<Body> moved = settle(c);
+    bool packed = false, shrunk = false;
+    for (const Body& b : moved) {
+        mmo::Reader r = fields(b);
+        if (b[0] == 13) {
+            for (int i = 0; i < 11; ++i) r.u32();
+            packed = r.u16() == 1 && r.u16() == 4;
+        }
+        if (b[0] == 15) {
+            r.u16();
+            shrunk = r.u8() == 1 && r.u16() == 73;
+        }
+    }
+    EXPECT_TRUE(packed);
+    EXPECT_TRUE(shrunk);
+    c.send(moveRequest(3, 5, 2, 255, 1));
+    auto refused = c.receiveKind(10);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(textOf(*refused, 1), "There is nothing to move.");
+
+    c.send(atPosition(17, {11, 10, 0}));
+    auto seen = c.receiveKind(10);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ((*seen)[1], 4);
+    EXPECT_EQ(textOf(*seen, 1), "You see a dead rat.");
+    c.send(atPosition(17, {8, 10, 0}));
+    seen = c.receiveKind(10);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(textOf(*seen, 1), "You see Mara.");
+}
+
+TEST(StandinWorldPlay, TheBestiaryCountsWhatThePlayerKilled) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    c.send(bare(62));
+    auto empty = c.receiveKind(76);
+    ASSERT_TRUE(empty);
+    mmo::Reader e = fields(*empty);
+    EXPECT_EQ(e.u16(), 0);
+    EXPECT_EQ(e.u16(), 2) << "two kinds of monster live here";
+    EXPECT_EQ(e.remaining(), 0u);
+
+    c.send(attackRequest(500));
+    ASSERT_FALSE(until(c, [](const Body& b) { return b[0] == 10 && b[1] == 2; }).empty());
+    c.send(bare(62));
+    auto list = c.receiveKind(76);
+    ASSERT_TRUE(list);
+    mmo::Reader r = fields(*list);
+    ASSERT_EQ(r.u16(), 1);
+    EXPECT_EQ(r.u16(), 2);
+    EXPECT_EQ(r.str(100), "Rat");
+    EXPECT_EQ(r.u16(), 20);
+    EXPECT_EQ(r.u32(), 1u) << "killed";
+    EXPECT_EQ(r.u8(), 1) << "the first mark";
+    EXPECT_EQ(r.u32(), 10u) << "next bounty";
+    EXPECT_EQ(r.u32(), 20u) << "health";
+    EXPECT_EQ(r.u32(), 5u) << "experience";
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.u8(), 100);
+    ASSERT_EQ(r.u8(), 2);
+    EXPECT_EQ(r.str(100), "copper coin");
+    EXPECT_EQ(r.u16(), 1000);
+    EXPECT_EQ(r.str(100), "rat tail");
+    EXPECT_EQ(r.u16(), 300);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.remaining(), 0u);
+}
+
+TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    const u32 me = enter(c);
+    c.send(attackRequest(501));
+    std::vector<Body> got = until(c, kind(62));
+    ASSERT_FALSE(got.empty()) << "no death report";
+    const auto shot = std::find_if(got.begin(), got.end(), [](const Body& b) { return b[0] == 22; });
+    ASSERT_NE(shot, got.end()) << "the wolf shoots from three tiles";
+    mmo::Reader m = fields(*shot);
+    EXPECT_EQ(m.i32(), 10);
+    EXPECT_EQ(m.i32(), 13);
+    m.u8();
+    EXPECT_EQ(m.i32(), 10);
+    EXPECT_EQ(m.i32(), 10);
+    m.u8();
+    EXPECT_EQ(m.u8(), 20);
+    const auto burst = std::find_if(shot, got.end(), [](const Body& b) { return b[0] == 20; });
+    ASSERT_NE(burst, got.end());
+    EXPECT_EQ((*burst)[1], 4) << "the spell missile's own effect where it lands";
+    const std::vector<Hit> hits = hitsIn(got);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back().target, me);
+    EXPECT_EQ(hits.back().amount, 170) << "no more than the health left";
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2][0], 10);
+    EXPECT_EQ(textOf(got[got.size() - 2], 1), "You are dead.");
+    mmo::Reader d = fields(got.back());
+    EXPECT_EQ(d.u32(), 7u);
+    EXPECT_EQ(d.u32(), 7u);
+    EXPECT_EQ(d.u64(), 0u);
+    EXPECT_EQ(d.u8(), 100);
+    EXPECT_EQ(d.u8(), 0);
+    EXPECT_EQ(d.u8(), 0);
+    EXPECT_EQ(d.str(100), "Wolf");
+    EXPECT_EQ(d.u8(), 0);
+    EXPECT_EQ(d.u8(), 0);
+    EXPECT_EQ(d.remaining(), 0u);
+
+    // The fallen Warden with its label, then the world round the start again.
+    std::vector<Body> after = settle(c);
+    std::vector<u8> kinds;
+    for (const Body& b : after) kinds.push_back(b[0]);
+    const auto label = std::find(kinds.begin(), kinds.end(), 65);
+    ASSERT_NE(label, kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), label, 12), label) << "the things of the tile before its label";
+    mmo::Reader l = fields(after[static_cast<std::size_t>(label - kinds.begin())]);
+    l.i32();
+    l.i32();
+    l.u8();
+    EXPECT_EQ(l.str(100), "Ann");
+    EXPECT_EQ(l.str(100), "Wolf");
+    const auto area = std::find(label, kinds.end(), 3);
+    ASSERT_NE(area, kinds.end());
+    bool whole = false;
+    for (auto k = area; k != kinds.end(); ++k) {
+        if (*k != 5) continue;
+        mmo::Reader r = fields(after[static_cast<std::size_t>(k - kinds.begin())]);
+        if (r.u32() != me) continue;
+        r.u8();
+        r.u16();
+        r.str(100);
+        r.i32();
+        r.i32();
+        r.u8();
+        r.u8();
+        whole = r.i32() == 170;
+    }
+    EXPECT_TRUE(whole) << "back with full health";
+    // Kind 12 erases a tile's label, so every kind 12 of the fallen Warden's tile is followed by its label.
+    const auto lastThings = std::find(kinds.rbegin(), kinds.rend(), 12);
+    ASSERT_NE(lastThings, kinds.rend());
+    EXPECT_NE(std::find(kinds.rbegin(), lastThings, 65), lastThings) << "the label again after the area is sent";
+    EXPECT_TRUE(hitsIn(settle(c)).empty()) << "the fight ended with the death";
+}
+
+TEST(StandinWorldPlay, NpcsAnswerLocalChatWithinThreeTiles) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    const u32 me = enter(c);
+    struct Case {
+        const char* said;
+        const char* answer; // from Mara, or none
+    };
+    for (Case k : {Case{"hi", "Hello there."}, Case{"What about the Cellar?", "Rats, rats everywhere."},
+                   Case{"the weather", "I know nothing of that."}, Case{"cellars", "I know nothing of that."}}) {
+        c.send(sayRequest(0, k.said));
+        const std::vector<Spoken> lines = spokenIn(settle(c));
+        ASSERT_EQ(lines.size(), 2u) << k.said;
+        EXPECT_EQ(lines[0].speaker, me) << "the player's own line comes back";
+        EXPECT_EQ(lines[0].text, k.said);
+        EXPECT_EQ(lines[1].speaker, 600u);
+        EXPECT_EQ(lines[1].name, "Mara");
+        EXPECT_EQ(lines[1].text, k.answer);
+    }
+    // Toma is five tiles away: greeting him gets no answer.
+    mmo::Writer greet(10);
+    greet.u32(601);
+    c.send(greet);
+    EXPECT_TRUE(spokenIn(settle(c)).empty());
+    // A step east and one north-east put Mara four tiles away.
+    c.send(stepRequest(1));
+    c.send(stepRequest(4));
+    settle(c);
+    c.send(sayRequest(0, "hi"));
+    const std::vector<Spoken> far = spokenIn(settle(c));
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0].speaker, me);
+}
+
+TEST(StandinWorldPlay, PlayRequestsOutsideTheWorldOrMalformedAreIgnored) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    c.send(attackRequest(500));
+    c.send(bare(62));
+    c.send(sayRequest(0, "hi"));
+    EXPECT_TRUE(settle(c).empty()) << "nothing before entering the world";
+    ASSERT_NE(enter(c), 0u);
+    c.send(bare(3));
+    c.send(bare(8));
+    mmo::Writer cut(5);
+    cut.u8(0).i32(11);
+    c.send(cut);
+    c.send(useOnMap({10, 10, 0}));
+    std::vector<Body> got = settle(c);
+    ASSERT_EQ(got.size(), 1u) << "only the use is answered";
+    EXPECT_EQ(textOf(got[0], 1), "You cannot use that.");
+    c.send(attackRequest(600));
+    got = settle(c);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(textOf(got[0], 1), "You may not attack this creature.");
+    EXPECT_EQ(got[1][0], 66);
+    EXPECT_EQ(fields(got[1]).u32(), 0u);
+}
+
+TEST(StandinWorldPlay, AWanderingMonsterStrollsRoundItsHome) {
+    RunningServer server(std::string(kPlayWorld) + "wander 500 50 1\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    std::vector<Pos> seen;
+    while (seen.size() < 4) {
+        auto step = c.receiveKind(7);
+        ASSERT_TRUE(step) << "the rat stopped after " << seen.size() << " steps";
+        mmo::Reader r = fields(*step);
+        if (r.u32() != 500) continue;
+        Pos p;
+        p.x = r.i32();
+        p.y = r.i32();
+        p.z = static_cast<i8>(r.u8());
+        seen.push_back(p);
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_LE(std::abs(seen[i].x - 12), 1) << i;
+        EXPECT_LE(std::abs(seen[i].y - 10), 1) << i;
+        const Pos before = i ? seen[i - 1] : Pos{12, 10, 0};
+        EXPECT_EQ(std::abs(seen[i].x - before.x) + std::abs(seen[i].y - before.y), 1) << "one straight step at a time";
+    }
+}
+
+TEST(StandinWorldPlay, AKilledMonsterReturnsHomeWithFullHealth) {
+    RunningServer server(std::string(kPlayWorld) + "respawn-ms 50\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    c.send(attackRequest(500));
+    ASSERT_FALSE(until(c, kind(6)).empty());
+    std::vector<Body> back = until(c, [](const Body& b) { return b[0] == 5 && fields(b).u32() == 500; });
+    ASSERT_FALSE(back.empty());
+    mmo::Reader r = fields(back.back());
+    r.u32();
+    r.u8();
+    r.u16();
+    EXPECT_EQ(r.str(100), "Rat");
+    EXPECT_EQ(r.i32(), 12) << "where it first stood, not where it fell";
+    EXPECT_EQ(r.i32(), 10);
+    r.u8();
+    r.u8();
+    EXPECT_EQ(r.i32(), 20);
+}
+
+TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
+    RunningServer server(std::string(kPlayWorld) + "account bob pass\ncharacter bob Bob\n");
+    TestClient ann(server.port()), bob(server.port());
+    ASSERT_TRUE(ann.handshake());
+    ASSERT_TRUE(bob.handshake());
+    const u32 annId = enter(ann);
+    const u32 bobId = enter(bob, "bob", "pass", "Bob");
+    ASSERT_NE(bobId, 0u);
+    settle(ann);
+
+    ann.send(sayRequest(0, "morning"));
+    settle(ann);
+    std::vector<Spoken> heard = spokenIn(settle(bob));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].speaker, annId);
+    EXPECT_EQ(heard[0].text, "morning");
+
+    mmo::Writer whisper(73);
+    whisper.str("BOB").str("psst");
+    ann.send(whisper);
+    auto echo = ann.receiveKind(74);
+    ASSERT_TRUE(echo);
+    mmo::Reader e = fields(*echo);
+    EXPECT_EQ(e.u8(), 1);
+    EXPECT_EQ(e.str(100), "Bob");
+    EXPECT_EQ(e.str(100), "psst");
+    auto got = bob.receiveKind(74);
+    ASSERT_TRUE(got);
+    mmo::Reader g = fields(*got);
+    EXPECT_EQ(g.u8(), 0);
+    EXPECT_EQ(g.str(100), "Ann");
+    mmo::Writer nobody(73);
+    nobody.str("Cid").str("hello?");
+    ann.send(nobody);
+    auto note = ann.receiveKind(74);
+    ASSERT_TRUE(note);
+    EXPECT_EQ((*note)[1], 2);
+
+    mmo::Writer inspect(25);
+    inspect.u32(bobId);
+    ann.send(inspect);
+    auto card = ann.receiveKind(40);
+    ASSERT_TRUE(card);
+    mmo::Reader i = fields(*card);
+    EXPECT_EQ(i.u32(), bobId);
+    EXPECT_EQ(i.str(100), "Bob");
+    EXPECT_EQ(i.u32(), 1u);
+
+    mmo::Writer dress(19);
+    dress.u16(7).u8(1).u8(2).u8(3).u8(4).u8(1);
+    ann.send(dress);
+    auto looks = bob.receiveKind(5);
+    ASSERT_TRUE(looks);
+    mmo::Reader l = fields(*looks);
+    EXPECT_EQ(l.u32(), annId);
+    l.u8();
+    EXPECT_EQ(l.u16(), 7);
+}
+
+TEST(StandinWorldPlay, ThingsMoveBetweenTheBackpackAndTheTilesNearby) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    auto toTile = [](u8 slot, const Pos& p, u16 count) {
+        mmo::Writer w(5);
+        w.u8(2).u8(slot).u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z)).u16(count);
+        return w;
+    };
+    auto fromTile = [](const Pos& p, u8 slot, u16 count) {
+        mmo::Writer w(5);
+        w.u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z)).u8(2).u8(slot).u16(count);
+        return w;
+    };
+    // What the backpack's first slot and the tile (10, 11) hold after each request, or the refusal.
+    auto state = [&](std::vector<Body> got, Slot& pack, std::vector<Slot>& tile, std::string& refusal) {
+        for (const Body& b : got) {
+            mmo::Reader r = fields(b);
+            if (b[0] == 13) {
+                for (int i = 0; i < 10; ++i) r.u32();
+                pack.item = r.u16();
+                pack.count = r.u16();
+            } else if (b[0] == 12 && r.i32() == 10 && r.i32() == 11) {
+                r.u8();
+                tile.assign(r.u8(), Slot{});
+                for (Slot& s : tile) s = {r.u16(), r.u16()};
+            } else if (b[0] == 10) {
+                r.u8();
+                refusal = r.str(100);
+            }
+        }
+    };
+    struct Step {
+        mmo::Writer request;
+        Slot pack;
+        std::vector<Slot> tile;
+        const char* refusal;
+    };
+    const Pos below{10, 11, 0};
+    std::vector<Step> steps;
+    steps.push_back({toTile(0, below, 2), {29, 1}, {{29, 2}}, ""});
+    steps.push_back({toTile(0, {10, 13, 0}, 1), {29, 1}, {{29, 2}}, "You cannot throw it there."});
+    steps.push_back({toTile(7, below, 1), {29, 1}, {{29, 2}}, "There is nothing to move."});
+    steps.push_back({fromTile(below, 255, 5), {29, 3}, {}, ""});
+    steps.push_back({fromTile(below, 255, 1), {29, 3}, {}, "There is nothing to move."});
+    Slot pack{29, 3};
+    std::vector<Slot> tile;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        c.send(steps[i].request);
+        std::string refusal;
+        state(settle(c), pack, tile, refusal);
+        EXPECT_EQ(pack, steps[i].pack) << i;
+        EXPECT_EQ(tile, steps[i].tile) << i;
+        EXPECT_EQ(refusal, steps[i].refusal) << i;
+    }
+}
+
+TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    c.send(attackRequest(500));
+    ASSERT_FALSE(until(c, [](const Body& b) { return b[0] == 10 && b[1] == 2; }).empty());
+    settle(c);
+    c.send(bare(7));
+    EXPECT_TRUE(settle(c).empty()) << "nothing is open yet";
+    c.send(useOnMap({11, 10, 0}));
+    ASSERT_TRUE(c.receiveKind(15));
+    c.send(bare(7));
+    auto closed = c.receive();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(*closed, Body{16});
+    mmo::Writer take(5);
+    take.u8(0).i32(11).i32(10).u8(0).u8(2).u8(255).u16(1);
+    c.send(take);
+    auto refused = c.receiveKind(10);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(textOf(*refused, 1), "You cannot carry that.");
+    c.send(useOnMap({13, 13, 0}));
+    refused = c.receiveKind(10);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(textOf(*refused, 1), "You cannot use that.");
+}
+
+TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
+    RunningServer server;
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c, "tester", "lamplight", "Aldric"), 0u);
+    c.send(sayRequest(0, "Hi there"));
+    const std::vector<Spoken> lines = spokenIn(settle(c));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].name, "Mara");
+    EXPECT_EQ(lines[1].text, "Welcome to the clearing, traveller. Ask me about the cellar or the wolf.");
+    c.send(bare(62));
+    auto bestiary = c.receiveKind(76);
+    ASSERT_TRUE(bestiary);
+    mmo::Reader r = fields(*bestiary);
+    EXPECT_EQ(r.u16(), 0);
+    EXPECT_EQ(r.u16(), 3) << "rat, hare and wolf";
+}
+
+TEST(StandinWorldPlay, RandomAndTruncatedPlayRequestsLeaveTheWorldServing) {
+    RunningServer server(kPlayWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    std::mt19937 random(20261221);
+    for (u8 kind : {3, 5, 6, 7, 8, 9, 10, 17, 19, 25, 42, 55, 60, 62, 70, 73}) {
+        for (int length = 0; length <= 14; ++length)
+            for (int round = 0; round < 3; ++round) {
+                mmo::Writer w(kind);
+                for (int i = 0; i < length; ++i) w.u8(static_cast<u8>(random() % (round == 0 ? 3 : 256)));
+                ASSERT_TRUE(c.send(w));
+            }
+        ASSERT_TRUE(c.statusAnswered()) << "after kind " << int(kind);
+    }
+}
