@@ -121,6 +121,9 @@ public:
     void applyVolume();
     void loadMinimap();
     void saveMinimap();
+    // Makes name the owner of the tracking line and loads its errand ids.
+    void loadTracking(const std::string& name);
+    void saveTracking();
     void playDueSounds(u64 now);
 
     // --- art ---
