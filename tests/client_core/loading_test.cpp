@@ -315,3 +315,22 @@ TEST(ClientRecords, SettingsSaverWritesWhenTheScopeEnds) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("volume 3\n"), std::string::npos);
 }
+
+TEST(ClientRecords, FreshClientWritesTheDefaultSettingsFile) {
+    Headless sdl;
+    ScratchDir dir;
+    const std::string saved = userFolder;
+    userFolder = dir.path.string() + "/";
+    std::unique_ptr<Client> client;
+    buildAndCapture(sdl, (dir.path / "assets").string(), &client);
+    client->saveSettings();
+    userFolder = saved;
+    std::ifstream in(dir.path / "settings.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string expected = "ui 0\nnames 1\nbattle 1\nskills 1\nspells 0\nfriends 1\nvolume 2\nguide 0\nchase 1\n"
+                           "fight 1\nsecure 1\nclassic 0\nglass 2\n";
+    for (int i = 0; i < 10; ++i) expected += "key " + std::to_string(i) + " 0 -1\n";
+    EXPECT_EQ(text.str(), expected);
+    EXPECT_FLOAT_EQ(client->sound.volume, 0.66f); // volume 2 x 0.33
+}
