@@ -116,6 +116,7 @@ public:
     // --- layout, settings and per-user files ---
     void setClassic(bool classic);
     void loadLayout();
+    void saveLayout();
     void loadSettings();
     void saveSettings();
     void applyVolume();

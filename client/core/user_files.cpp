@@ -9,6 +9,8 @@
 
 void Client::loadLayout() { loadLayoutFile(userFolder, *this, newLayout); }
 
+void Client::saveLayout() { saveLayoutFile(userFolder, *this, newLayout); }
+
 void Client::loadSettings() {
     loadSettingsFile(userFolder, *this, [this](bool classic) { setClassic(classic); });
 }

@@ -334,3 +334,26 @@ TEST(ClientRecords, FreshClientWritesTheDefaultSettingsFile) {
     EXPECT_EQ(text.str(), expected);
     EXPECT_FLOAT_EQ(client->sound.volume, 0.66f); // volume 2 x 0.33
 }
+
+TEST(ClientRecords, LayoutIsSavedToTheFileOfTheLayoutInUse) {
+    Headless sdl;
+    ScratchDir dir;
+    const std::string saved = userFolder;
+    userFolder = dir.path.string() + "/";
+    std::unique_ptr<Client> client;
+    buildAndCapture(sdl, (dir.path / "assets").string(), &client);
+    client->hudFrameOffset[2] = {5, -6};
+    client->saveLayout();
+    EXPECT_TRUE(dir.has("layout_hud1.txt"));
+    EXPECT_FALSE(dir.has("layout4.txt"));
+    client->setClassic(true);
+    client->panelFolded[4] = 1;
+    client->saveLayout();
+    client->setClassic(false); // reads the HUD file back
+    userFolder = saved;
+    EXPECT_EQ(client->hudFrameOffset[2], (std::array<float, 2>{5, -6}));
+    std::ifstream in(dir.path / "layout4.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "2 4 3 8 -1\n0 5 6 7 1 -1\n0 0 0 0 1 0 0 0 0 \n");
+}
