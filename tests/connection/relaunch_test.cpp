@@ -18,7 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const kProbeOut = "ZARVO_RELAUNCH_PROBE_OUT";
+
+// What the relaunched probe wrote down, once it is there: its folder, then its words.
+std::vector<std::string> probeLines(const fs::path& out) {
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
+} // namespace
 
 // As the relaunched program, the test program only writes down its folder
 // and its arguments, then ends before any test runs.
@@ -46,10 +55,7 @@ TEST(Relaunch, StartsTheSameProgramWithTheSameArgumentsInItsFolder) {
     ASSERT_TRUE(relaunch(3, argv));
     unsetenv(kProbeOut);
 
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = probeLines(out);
     std::error_code ignored;
     fs::remove(out, ignored);
     ASSERT_EQ(lines.size(), 4u);
@@ -90,10 +96,7 @@ TEST(Relaunch, StartsTheInstalledProgramAfterTheRunningOneWasMovedAside) {
     const std::string cmd = std::string(kMovedAside) + "='" + out.string() + "' ASAN_OPTIONS=detect_leaks=0 '" +
                             copy.string() + "' --gtest_filter=Relaunch.StartsTheInstalledProgramAfterTheRunningOneWasMovedAside >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = probeLines(out);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     EXPECT_EQ(status, 0);
