@@ -262,6 +262,8 @@ void Launcher::finishUpdate() {
 void Launcher::refuseUpdate(const std::string& reason) {
     log("update refused: " + reason);
     updateLink.close();
+    // A refused list waits for no seal, so its deadline must not refuse it again.
+    sealDeadline = 0;
     updateState = UpdateState::Offline;
     statusText =
         "The update could not be verified, so nothing was changed. You can still play with the files you have.";

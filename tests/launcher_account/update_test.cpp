@@ -269,6 +269,11 @@ TEST_F(UpdateTest, SealThatDoesNotCheckOutRefusesTheList) {
         EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
         EXPECT_NE(std::string::npos,
                   readAll(prefFolder() + "launcher_log.txt").find("update refused: its seal does not check out"));
+        // The refused list's seal deadline passes: nothing is refused a second time.
+        l.tick(9001);
+        EXPECT_EQ(UpdateState::Offline, l.updateState);
+        EXPECT_EQ(61000u, l.retryAt);
+        EXPECT_EQ(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("sent no seal"));
         launcher.reset();
     }
 }
