@@ -260,7 +260,12 @@ TEST_F(LauncherTest, PlayAfterWaitsForTheAutomaticSignIn) {
 }
 
 TEST_F(LauncherTest, ProgramShowsItsWindowAndQuitsCleanly) {
-    const std::string exe = std::string(ZARVO_BIN_DIR) + "/ZarvoLauncher";
+    // A copy in this test's own folder, since the launcher works in its program's
+    // folder: the shared build folder stays untouched, and server.txt sends its
+    // connections to a port of this test's choosing instead of the default one.
+    const std::string exe = folder.file("ZarvoLauncher");
+    fs::copy_file(std::string(ZARVO_BIN_DIR) + "/ZarvoLauncher", exe);
+    folder.write("server.txt", "127.0.0.1 " + std::to_string(deadPort()) + "\n");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -287,7 +292,7 @@ TEST_F(LauncherTest, ProgramShowsItsWindowAndQuitsCleanly) {
     EXPECT_EQ(0, WEXITSTATUS(status));
     std::ifstream in(log);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NE(std::string::npos, text.find("---- launcher started in " + fs::canonical(ZARVO_BIN_DIR).string()));
+    EXPECT_NE(std::string::npos, text.find("---- launcher started in " + fs::canonical(folder.path).string() + "\n"));
     EXPECT_EQ(std::string::npos, text.find("hunter22"));
 }
 
