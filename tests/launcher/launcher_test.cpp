@@ -106,6 +106,19 @@ TEST_F(LauncherTest, OldCopiesAreRemovedOnlyInAnInstalledCopy) {
     }
 }
 
+// An update stopped between moving a file aside and putting the new one in its
+// place leaves only the kept copy: that copy is the file, and is put back.
+TEST_F(LauncherTest, KeptCopyWithoutItsFileIsPutBack) {
+    folder.write("installed.txt", "");
+    folder.write("ZarvoLauncher.old", "the launcher");
+    folder.write("assets/deep/sheet.png.old", "the sheet");
+    start({});
+    EXPECT_EQ("the launcher", folder.read("ZarvoLauncher"));
+    EXPECT_EQ("the sheet", folder.read("assets/deep/sheet.png"));
+    EXPECT_FALSE(fs::exists("ZarvoLauncher.old"));
+    EXPECT_FALSE(fs::exists("assets/deep/sheet.png.old"));
+}
+
 TEST_F(LauncherTest, FrameTimeIsCapped) {
     Launcher& l = start({});
     l.tick(1000);
