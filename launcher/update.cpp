@@ -130,7 +130,9 @@ void Launcher::takeChunk(mmo::Reader& body) {
     const std::size_t at = download.size();
     download.resize(at + have);
     body.bytes(download.data() + at, have);
-    if (have < n) return; // cut short: nothing more is asked for
+    // Cut short: asking on would repeat the broken exchange, and waiting would
+    // hold the update (and PLAY) for good.
+    if (have < n) return onUpdateClosed("the server sent a chunk shorter than it said");
     bytesDone += n;
     speedSamples.push_back({now, bytesDone});
     while (speedSamples.size() > 2 && now - speedSamples.front().atMs > 2500) speedSamples.pop_front();

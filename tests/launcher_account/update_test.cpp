@@ -28,6 +28,7 @@ struct UpdateServer {
     u8 signingSeed = kSeed;
     int offsetShift = 0;
     bool emptyChunks = false;
+    bool shortChunks = false; // a chunk says n bytes and carries two fewer
     std::vector<std::pair<mmo::u16, mmo::u32>> chunkRequests;
 
     explicit UpdateServer(asio::io_context& io) : server(io, false) {
@@ -52,7 +53,7 @@ struct UpdateServer {
         const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, left);
         mmo::Writer w(28);
         w.u16(index).u32(offset + offsetShift).u16(static_cast<mmo::u16>(n));
-        w.bytes(bytes.data() + (bytes.size() - left), n);
+        w.bytes(bytes.data() + (bytes.size() - left), shortChunks && n > 2 ? n - 2 : n);
         server.send(w);
     }
 
@@ -222,6 +223,21 @@ TEST_F(UpdateTest, EmptyChunkEndsTheExchangeInsteadOfAskingAgain) {
     ASSERT_TRUE(drive([&] { return settled(); }, 6000));
     EXPECT_EQ(UpdateState::Ready, l.updateState);
     EXPECT_EQ("some bytes", folder.read("a.txt"));
+}
+
+TEST_F(UpdateTest, ChunkCutShortEndsTheExchangeInsteadOfWaiting) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "some bytes"}};
+    server.shortChunks = true;
+    Launcher& l = startInstalled(server);
+    // Nothing more would ever be asked for on this link: the update must not hang
+    // in Downloading with PLAY held.
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ(6000u, l.retryAt);
+    EXPECT_EQ(1u, server.chunkRequests.size());
+    EXPECT_FALSE(l.updateLink.ready);
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
 }
 
 TEST_F(UpdateTest, FileThatIsNotTheSignedOneIsNotInstalled) {
