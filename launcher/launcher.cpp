@@ -176,6 +176,9 @@ void Launcher::tick(u64 nowMs) {
         refuseUpdate("the server sent no seal for its file list");
     }
 
+    // A server that stopped answering the update is treated like a lost link.
+    if (updateServerSilent()) onUpdateClosed("the server stopped answering");
+
     // 7. Self-restart.
     if (updateState == UpdateState::Restarting && now >= restartAt) {
         if (restartProgram(argc, argv)) {

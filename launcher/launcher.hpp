@@ -32,6 +32,8 @@ enum class UpdateState : int {
     Restarting = 7,  // the launcher replaced itself and restarts at restartAt
 };
 
+inline constexpr mmo::u64 kUpdateSilenceMs = 20000;
+
 enum class SignInState : int { SignedOut = 0, SigningIn = 1, SignedIn = 2 };
 
 // Stored in launcher.txt under "afterplay".
@@ -125,6 +127,9 @@ public:
     bool sealReceived = false;
     mmo::u64 sealDeadline = 0;
     bool listReceived = false;
+    // Last frame on the update link; a server silent for kUpdateSilenceMs while the
+    // update waits for it counts as lost, so the update never holds PLAY for good.
+    mmo::u64 updateHeardAt = 0;
     bool installedAny = false;
     bool selfUpdated = false;
     bool launcherFilesChanged = false;
@@ -194,6 +199,7 @@ public:
     void patchFrame(mmo::u8 kind, mmo::Reader& body);
     void onUpdateClosed(const std::string& reason);
     bool compareReady();
+    bool updateServerSilent() const;
     void onCompareDone();
     void requestChunk();
     void storeFile();

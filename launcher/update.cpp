@@ -81,6 +81,7 @@ void Launcher::startUpdate() {
 
 void Launcher::onUpdateConnected() {
     updateState = UpdateState::Comparing;
+    updateHeardAt = now;
     log("connected; asking for the file list");
     remoteFiles.clear();
     mmo::Writer w(15);
@@ -89,6 +90,7 @@ void Launcher::onUpdateConnected() {
 }
 
 void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
+    updateHeardAt = now;
     switch (kind) {
     case 27: {
         if (listReceived) return;
@@ -137,6 +139,13 @@ void Launcher::takeChunk(mmo::Reader& body) {
     speedSamples.push_back({now, bytesDone});
     while (speedSamples.size() > 2 && now - speedSamples.front().atMs > 2500) speedSamples.pop_front();
     continueDownload();
+}
+
+// The list, the seal or a chunk is awaited from the server (not the local comparison).
+bool Launcher::updateServerSilent() const {
+    const bool waiting = (updateState == UpdateState::Comparing && !sealReceived) ||
+                         updateState == UpdateState::Downloading;
+    return waiting && updateLink.ready && now >= updateHeardAt + kUpdateSilenceMs;
 }
 
 bool Launcher::compareReady() {

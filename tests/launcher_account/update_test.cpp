@@ -29,6 +29,8 @@ struct UpdateServer {
     int offsetShift = 0;
     bool emptyChunks = false;
     bool shortChunks = false; // a chunk says n bytes and carries two fewer
+    bool answersList = true;
+    bool answersChunks = true;
     std::vector<std::pair<mmo::u16, mmo::u32>> chunkRequests;
 
     explicit UpdateServer(asio::io_context& io) : server(io, false) {
@@ -41,6 +43,7 @@ struct UpdateServer {
         if (q.kind != 15) return;
         mmo::Reader r = q.reader();
         if (r.u8() == 0) {
+            if (!answersList) return;
             server.send(list());
             if (sendSeal) server.send(seal());
             return;
@@ -48,6 +51,7 @@ struct UpdateServer {
         const mmo::u16 index = r.u16();
         const mmo::u32 offset = r.u32();
         chunkRequests.emplace_back(index, offset);
+        if (!answersChunks) return;
         const std::string& bytes = served.count(index) ? served[index] : files.at(index).content;
         const std::size_t left = bytes.size() - std::min<std::size_t>(offset, bytes.size());
         const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, left);
@@ -238,6 +242,37 @@ TEST_F(UpdateTest, ChunkCutShortEndsTheExchangeInsteadOfWaiting) {
     EXPECT_EQ(1u, server.chunkRequests.size());
     EXPECT_FALSE(l.updateLink.ready);
     EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
+}
+
+TEST_F(UpdateTest, ServerThatFallsSilentIsTreatedAsLost) {
+    struct Case {
+        const char* what;
+        bool answersList;
+        UpdateState waiting;
+    };
+    const std::vector<Case> cases = {
+        {"no list", false, UpdateState::Comparing},
+        {"no chunk", true, UpdateState::Downloading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateServer server(serverIo);
+        server.files = {{"a.txt", "some bytes"}};
+        server.answersList = c.answersList;
+        server.answersChunks = false;
+        Launcher& l = startInstalled(server);
+        ASSERT_TRUE(drive([&] { return !server.server.requests.empty() && l.updateState == c.waiting; }));
+        driveFor(std::chrono::milliseconds(50));
+        ASSERT_EQ(c.waiting, l.updateState);
+        l.tick(20999);
+        EXPECT_EQ(c.waiting, l.updateState);
+        l.tick(21000);
+        EXPECT_EQ(UpdateState::Offline, l.updateState);
+        EXPECT_EQ(26000u, l.retryAt);
+        EXPECT_FALSE(l.updateLink.ready);
+        EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("update connection lost: "));
+        launcher.reset();
+    }
 }
 
 TEST_F(UpdateTest, FileThatIsNotTheSignedOneIsNotInstalled) {
