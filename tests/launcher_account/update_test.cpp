@@ -436,8 +436,18 @@ TEST_F(UpdateTest, LinkLostWhileComparingDropsTheResult) {
     UpdateServer server(serverIo);
     server.files = {{"a.txt", "bytes"}};
     Launcher& l = startInstalled(server);
-    // Stop at the seal, before the result is taken.
-    ASSERT_TRUE(drive([&] { return l.sealReceived; }));
+    // Stop at the seal, before the result is taken: the connections are polled
+    // without tick, which could otherwise take a comparison that finished at once.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!l.sealReceived && std::chrono::steady_clock::now() < until) {
+        l.io.poll();
+        l.io.restart();
+        serverIo.poll();
+        serverIo.restart();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(l.sealReceived);
+    ASSERT_TRUE(l.compareTask.valid());
     l.compareTask.wait();
     l.updateLink.close();
     l.tick(2000);
