@@ -201,6 +201,10 @@ void Launcher::tick(u64 nowMs) {
         submitForm();
     }
 
+    // A sign-in the server took but never answered ends like an unreachable world.
+    if (signIn == SignInState::SigningIn && accountLink.ready && now >= signInSentAt + kSignInAnswerMs)
+        accountLink.fail("timed out");
+
     // 11. Keep-alive.
     if (signIn == SignInState::SignedIn && accountLink.ready && now >= nextKeepAliveAt) {
         accountLink.send(mmo::Writer(30).data);

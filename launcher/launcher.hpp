@@ -33,6 +33,7 @@ enum class UpdateState : int {
 };
 
 inline constexpr mmo::u64 kUpdateSilenceMs = 20000;
+inline constexpr mmo::u64 kSignInAnswerMs = 8000;
 
 enum class SignInState : int { SignedOut = 0, SigningIn = 1, SignedIn = 2 };
 
@@ -84,6 +85,9 @@ public:
     mmo::i64 lampMarks = -1;
     mmo::u64 nextKeepAliveAt = 0;
     mmo::u64 sessionAskedAt = 0;
+    // When the sign-in or creation request went out; unanswered for kSignInAnswerMs
+    // the attempt ends as if the world could not be reached.
+    mmo::u64 signInSentAt = 0;
     mmo::u64 lastKeyAt = 0;
     mmo::u64 autoSubmitAt = 0;
     float panelHeight = 0;

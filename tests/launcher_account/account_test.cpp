@@ -301,6 +301,26 @@ TEST_F(AccountTest, ClosedLinkDependsOnTheSignInState) {
     }
 }
 
+TEST_F(AccountTest, UnansweredSignInGivesUpAfterEightSeconds) {
+    // The server takes the request and never answers: the form must not stay
+    // "SIGNING IN..." for good, with no input and PLAY waiting on it.
+    FakeServer server(serverIo, true, 1);
+    server.listen();
+    Launcher& l = startPinned(server.port());
+    l.nameField = "warden";
+    l.passwordField = "lamplight";
+    l.submitForm();
+    ASSERT_TRUE(drive([&] { return server.requests.size() == 1; }));
+    l.tick(8999);
+    EXPECT_EQ(SignInState::SigningIn, l.signIn);
+    l.tick(9000);
+    EXPECT_EQ(SignInState::SignedOut, l.signIn);
+    EXPECT_FALSE(l.accountLink.ready);
+    EXPECT_EQ("The world cannot be reached right now. Try again shortly.", l.formMessage);
+    EXPECT_TRUE(l.formError);
+    EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("account connection closed: "));
+}
+
 TEST_F(AccountTest, OnlyThePinnedServerIsBelieved) {
     struct Case {
         const char* what;
