@@ -51,12 +51,16 @@ protected:
     Launcher& startPinned(mmo::u16 port, std::vector<std::string> options = {}) {
         return start(port, keyHexFor(1), std::move(options));
     }
-    // Submits the form and lets the server accept it under that name.
-    bool signInAs(FakeServer& server, const std::string& name) {
+    // Submits the form as warden / lamplight and waits until the server has the request.
+    bool submitSignIn(FakeServer& server) {
         launcher->nameField = "warden";
         launcher->passwordField = "lamplight";
         launcher->submitForm();
-        if (!drive([&] { return server.requests.size() == 1; })) return false;
+        return drive([&] { return server.requests.size() == 1; });
+    }
+    // Submits the form and lets the server accept it under that name.
+    bool signInAs(FakeServer& server, const std::string& name) {
+        if (!submitSignIn(server)) return false;
         server.send(signedIn(name, 0, {}, {}));
         return drive([&] { return launcher->signIn == SignInState::SignedIn; });
     }
@@ -114,10 +118,7 @@ TEST_F(AccountTest, SignsInOverThePinnedLinkAndWipesThePasswordOnceSent) {
     FakeServer server(serverIo, true, 1);
     server.listen();
     Launcher& l = startPinned(server.port());
-    l.nameField = "warden";
-    l.passwordField = "lamplight";
-    l.submitForm();
-    ASSERT_TRUE(drive([&] { return !server.requests.empty(); }));
+    ASSERT_TRUE(submitSignIn(server));
     const AccountRequest q = readRequest(server.requests[0]);
     EXPECT_EQ(14, q.kind);
     EXPECT_EQ(24, q.constant);
@@ -307,10 +308,7 @@ TEST_F(AccountTest, UnansweredSignInGivesUpAfterEightSeconds) {
     FakeServer server(serverIo, true, 1);
     server.listen();
     Launcher& l = startPinned(server.port());
-    l.nameField = "warden";
-    l.passwordField = "lamplight";
-    l.submitForm();
-    ASSERT_TRUE(drive([&] { return server.requests.size() == 1; }));
+    ASSERT_TRUE(submitSignIn(server));
     l.tick(8999);
     EXPECT_EQ(SignInState::SigningIn, l.signIn);
     l.tick(9000);
