@@ -131,9 +131,9 @@ public:
     bool sealReceived = false;
     mmo::u64 sealDeadline = 0;
     bool listReceived = false;
-    // Last frame on the update link; a server silent for kUpdateSilenceMs while the
-    // update waits for it counts as lost, so the update never holds PLAY for good.
-    mmo::u64 updateHeardAt = 0;
+    // Last request or frame on the update link; a server silent for kUpdateSilenceMs
+    // while the update waits for it counts as lost, so it never holds PLAY for good.
+    mmo::u64 updateActiveAt = 0;
     bool installedAny = false;
     bool selfUpdated = false;
     bool launcherFilesChanged = false;

@@ -81,7 +81,7 @@ void Launcher::startUpdate() {
 
 void Launcher::onUpdateConnected() {
     updateState = UpdateState::Comparing;
-    updateHeardAt = now;
+    updateActiveAt = now;
     log("connected; asking for the file list");
     remoteFiles.clear();
     mmo::Writer w(15);
@@ -90,7 +90,7 @@ void Launcher::onUpdateConnected() {
 }
 
 void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
-    updateHeardAt = now;
+    updateActiveAt = now;
     switch (kind) {
     case 27: {
         if (listReceived) return;
@@ -145,7 +145,7 @@ void Launcher::takeChunk(mmo::Reader& body) {
 bool Launcher::updateServerSilent() const {
     const bool waiting = (updateState == UpdateState::Comparing && !sealReceived) ||
                          updateState == UpdateState::Downloading;
-    return waiting && updateLink.ready && now >= updateHeardAt + kUpdateSilenceMs;
+    return waiting && updateLink.ready && now >= updateActiveAt + kUpdateSilenceMs;
 }
 
 bool Launcher::compareReady() {
@@ -183,6 +183,7 @@ void Launcher::continueDownload() {
 
 void Launcher::requestChunk() {
     if (toFetch.empty()) return;
+    updateActiveAt = now;
     mmo::Writer w(15);
     w.u8(1).u16(toFetch.front().index).u32(static_cast<mmo::u32>(download.size()));
     updateLink.send(std::move(w.data));

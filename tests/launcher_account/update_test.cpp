@@ -101,6 +101,20 @@ protected:
         folder.write("version.txt", "1.0\n");
         return start(server.port(), keyHex);
     }
+    // The connections polled without tick, which could otherwise take a
+    // comparison that finished at once before the test looks at it.
+    bool pollLinks(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            launcher->io.poll();
+            launcher->io.restart();
+            serverIo.poll();
+            serverIo.restart();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     bool settled() const {
         const UpdateState s = launcher->updateState;
         return s != UpdateState::Connecting && s != UpdateState::Comparing && s != UpdateState::Downloading;
@@ -275,6 +289,21 @@ TEST_F(UpdateTest, ServerThatFallsSilentIsTreatedAsLost) {
     }
 }
 
+TEST_F(UpdateTest, LongComparisonIsNotTakenForASilentServer) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "some bytes"}};
+    Launcher& l = startInstalled(server);
+    l.tick(1000);
+    ASSERT_TRUE(pollLinks([&] { return l.sealReceived; }));
+    l.compareTask.wait();
+    // The result is taken long after the seal came; the wait for chunks starts now.
+    l.tick(30000);
+    EXPECT_EQ(UpdateState::Downloading, l.updateState);
+    ASSERT_TRUE(drive([&] { return settled(); }, 30000));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ("some bytes", folder.read("a.txt"));
+}
+
 TEST_F(UpdateTest, FileThatIsNotTheSignedOneIsNotInstalled) {
     UpdateServer server(serverIo);
     server.files = {{"good.txt", "good"}, {"a.txt", "the signed bytes"}};
@@ -436,17 +465,8 @@ TEST_F(UpdateTest, LinkLostWhileComparingDropsTheResult) {
     UpdateServer server(serverIo);
     server.files = {{"a.txt", "bytes"}};
     Launcher& l = startInstalled(server);
-    // Stop at the seal, before the result is taken: the connections are polled
-    // without tick, which could otherwise take a comparison that finished at once.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!l.sealReceived && std::chrono::steady_clock::now() < until) {
-        l.io.poll();
-        l.io.restart();
-        serverIo.poll();
-        serverIo.restart();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(l.sealReceived);
+    // Stop at the seal, before the result is taken.
+    ASSERT_TRUE(pollLinks([&] { return l.sealReceived; }));
     ASSERT_TRUE(l.compareTask.valid());
     l.compareTask.wait();
     l.updateLink.close();
