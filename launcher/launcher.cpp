@@ -127,7 +127,9 @@ std::string Launcher::readOptions() {
 }
 
 // The copies an earlier update kept. A folder that cannot be read ends the walk;
-// a file that cannot be removed stays.
+// a file that cannot be removed stays. A kept copy whose file is missing is that
+// file itself (the update stopped between moving it aside and installing the new
+// one), so it is put back rather than lost.
 void Launcher::removeOldFiles() {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -136,7 +138,12 @@ void Launcher::removeOldFiles() {
          !ec && it != end; it.increment(ec)) {
         if (it->path().extension() == ".old") old.push_back(it->path());
     }
-    for (const auto& path : old) fs::remove(path, ec);
+    for (const auto& path : old) {
+        fs::path file = path;
+        file.replace_extension();
+        if (fs::is_regular_file(path, ec) && !fs::exists(fs::symlink_status(file, ec))) fs::rename(path, file, ec);
+        else fs::remove(path, ec);
+    }
 }
 
 void Launcher::tick(u64 nowMs) {
@@ -169,6 +176,9 @@ void Launcher::tick(u64 nowMs) {
         refuseUpdate("the server sent no seal for its file list");
     }
 
+    // A server that stopped answering the update is treated like a lost link.
+    if (updateServerSilent()) onUpdateClosed("the server stopped answering");
+
     // 7. Self-restart.
     if (updateState == UpdateState::Restarting && now >= restartAt) {
         if (restartProgram(argc, argv)) {
@@ -190,6 +200,10 @@ void Launcher::tick(u64 nowMs) {
         autoSubmitAt = 0;
         submitForm();
     }
+
+    // A sign-in the server took but never answered ends like an unreachable world.
+    if (signIn == SignInState::SigningIn && accountLink.ready && now >= signInSentAt + kSignInAnswerMs)
+        accountLink.fail("timed out");
 
     // 11. Keep-alive.
     if (signIn == SignInState::SignedIn && accountLink.ready && now >= nextKeepAliveAt) {
