@@ -126,25 +126,8 @@ std::string Launcher::readOptions() {
     return signInValue;
 }
 
-// The copies an earlier update kept. A folder that cannot be read ends the walk;
-// a file that cannot be removed stays. A kept copy whose file is missing is that
-// file itself (the update stopped between moving it aside and installing the new
-// one), so it is put back rather than lost.
-void Launcher::removeOldFiles() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> old;
-    for (fs::recursive_directory_iterator it(".", fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".old") old.push_back(it->path());
-    }
-    for (const auto& path : old) {
-        fs::path file = path;
-        file.replace_extension();
-        if (fs::is_regular_file(path, ec) && !fs::exists(fs::symlink_status(file, ec))) fs::rename(path, file, ec);
-        else fs::remove(path, ec);
-    }
-}
+// The copies an earlier update kept; a file that cannot be removed stays.
+void Launcher::removeOldFiles() { mmo::removeOldCopies("."); }
 
 void Launcher::tick(u64 nowMs) {
     // 1. Frame time, capped so animations do not jump after a stall.

@@ -128,4 +128,22 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
     return true;
 }
 
+void removeOldCopies(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Renaming while walking would upset the iterator: collect first.
+    std::vector<fs::path> old;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".old") old.push_back(it->path());
+    for (const auto& path : old) {
+        fs::path file = path;
+        file.replace_extension();
+        if (fs::is_regular_file(path, ec) && !fs::exists(fs::symlink_status(file, ec)))
+            fs::rename(path, file, ec);
+        else
+            fs::remove_all(path, ec);
+    }
+}
+
 } // namespace mmo
