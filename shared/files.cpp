@@ -111,9 +111,9 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
         const fs::file_status old = fs::status(path, ec);
         if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
         out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
-        out.flush();
+        // Closing writes the last buffered bytes, so its failure counts too.
+        out.close();
         if (!out) {
-            out.close();
             std::error_code ec;
             fs::remove(tmp, ec);
             return false;
