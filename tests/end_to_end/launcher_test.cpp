@@ -52,6 +52,7 @@ TEST(LauncherEndToEnd, SignsInPlaysAndTheGameSignsInWithTheSession) {
     const std::string requests = waitForText(scratch.file("requests.log"), "by=granted-token");
     const bool launcherEnded = launcher.waitExit(seconds(20));
     const std::vector<pid_t> games = runningFrom(game);
+    const std::vector<std::string> words = games.empty() ? std::vector<std::string>{} : commandLine(games[0]);
     const bool gameStopped = stopAllRunning(game);
     const std::string log = readAll(pref / "launcher_log.txt");
 
@@ -62,6 +63,18 @@ TEST(LauncherEndToEnd, SignsInPlaysAndTheGameSignsInWithTheSession) {
     EXPECT_NE(std::string::npos, log.find("signed in as tester")) << log;
     EXPECT_NE(std::string::npos, log.find("started the game, signed in")) << log;
     EXPECT_EQ(std::string::npos, log.find("lamplight"));
+
+    // The game was started launched, with the session the server granted.
+    ASSERT_EQ(5u, words.size()) << testing::PrintToString(words);
+    EXPECT_EQ("--launched", words[1]);
+    EXPECT_EQ("1", words[2]);
+    EXPECT_EQ("--session", words[3]);
+    const std::string prefix = "tester:";
+    ASSERT_EQ(0u, words[4].rfind(prefix, 0)) << words[4];
+    const std::string token = words[4].substr(prefix.size());
+    EXPECT_EQ(64u, token.size());
+    EXPECT_EQ(std::string::npos, log.find(token)) << "the token was logged";
+    EXPECT_EQ(std::string::npos, requests.find(token)) << "the token was logged";
 
     EXPECT_NE(std::string::npos, requests.find("mode=0")) << requests;
     EXPECT_NE(std::string::npos, requests.find("mode=4")) << requests;

@@ -165,6 +165,18 @@ std::vector<pid_t> runningFrom(const fs::path& path) {
     return found;
 }
 
+std::vector<std::string> commandLine(pid_t pid) {
+    const std::string text = readAll("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\0', at);
+        words.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return words;
+}
+
 std::vector<pid_t> waitForRunning(const fs::path& path, std::size_t n, seconds most) {
     const auto until = std::chrono::steady_clock::now() + most;
     std::vector<pid_t> found = runningFrom(path);

@@ -69,6 +69,8 @@ struct ServerProgram {
 // disk), found through /proc. The programs under test start one another in a
 // session of their own, so they are not this process's children.
 std::vector<pid_t> runningFrom(const fs::path& path);
+// A process's argument words, the program's own first; empty once it is gone.
+std::vector<std::string> commandLine(pid_t pid);
 // Waits until n or more processes run from path; those found at the end.
 std::vector<pid_t> waitForRunning(const fs::path& path, std::size_t n, seconds most = seconds(20));
 // SIGTERM to every process running from path, SIGKILL to those left after
