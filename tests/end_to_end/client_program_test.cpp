@@ -28,6 +28,7 @@ TEST(ClientProgram, InstalledCopyUpdatesRestartsAndSignsInWithItsSession) {
     const fs::path inst = scratch.path / "installation";
     const fs::path publish = scratch.path / "publish";
     const fs::path game = inst / mmo::exeName("AshesOfZarvo");
+    const StopAllOnExit leftOver{game};
     for (const fs::path& folder : {inst, publish}) {
         fs::create_directories(folder);
         fs::copy_file(kBin / mmo::exeName("AshesOfZarvo"), folder / mmo::exeName("AshesOfZarvo"));

@@ -44,6 +44,7 @@ TEST(LauncherEndToEnd, SignsInPlaysAndTheGameSignsInWithTheSession) {
     fs::create_directories(pref);
     std::ofstream(pref / "launcher.txt") << "afterplay 2\n";
     const fs::path game = inst / mmo::exeName("AshesOfZarvo");
+    const StopAllOnExit leftOver{game};
     Program launcher({(inst / mmo::exeName("ZarvoLauncher")).string(), "--sign-in", "tester:lamplight",
                       "--play-after", "1"},
                      inst, headlessEnvironment({"XDG_DATA_HOME=" + scratch.file("data")}), output);

@@ -77,4 +77,10 @@ std::vector<pid_t> waitForRunning(const fs::path& path, std::size_t n, seconds m
 // five seconds. True when all ended on the SIGTERM.
 bool stopAllRunning(const fs::path& path);
 
+// Stops what still runs from path when the test leaves, on a failed assertion too.
+struct StopAllOnExit {
+    fs::path path;
+    ~StopAllOnExit() { stopAllRunning(path); }
+};
+
 } // namespace e2e

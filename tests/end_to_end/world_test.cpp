@@ -71,10 +71,26 @@ TEST_P(WorldFollow, SignsInEntersAndTheOwnCreatureFollowsTheSteps) {
     EXPECT_NE(client->tileAt({now.x + 9, now.y, now.z}), 0u) << "the strip that came into view";
     EXPECT_NE(client->tileAt(beyond), 0u);
 
+    // A diagonal step brings in a column and a row at once.
+    const TilePos corner{now.x + 10, now.y - 10, now.z};
+    EXPECT_EQ(client->tileAt(corner), 0u);
+    client.keys[SDL_SCANCODE_KP_9] = true;
+    ASSERT_TRUE(client.frameUntil([&] { return client->findCreature(client->ownId)->position.y <= now.y - 1; }));
+    client.keys[SDL_SCANCODE_KP_9] = false;
+    client.frames(300);
+    const TilePos after = client->findCreature(client->ownId)->position;
+    EXPECT_EQ(after.x - now.x, now.y - after.y) << "north-east steps";
+    EXPECT_NE(client->tileAt({after.x + 9, after.y + 9, after.z}), 0u);
+    EXPECT_NE(client->tileAt({after.x - 9, after.y - 9, after.z}), 0u);
+    EXPECT_NE(client->tileAt(corner), 0u);
+
     // Every step the client sent was answered: the server has it where the client shows it.
     std::size_t steps = 0;
     for (const std::string& line : server.log()) steps += line.find("kind=2 step direction=1") != std::string::npos;
     EXPECT_EQ(steps, static_cast<std::size_t>(now.x - start.x));
+    steps = 0;
+    for (const std::string& line : server.log()) steps += line.find("kind=2 step direction=4") != std::string::npos;
+    EXPECT_EQ(steps, static_cast<std::size_t>(after.x - now.x));
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;
 }
 
