@@ -99,3 +99,44 @@ INSTANTIATE_TEST_SUITE_P(ByPasswordOrSession, WorldFollow,
                          [](const testing::TestParamInfo<SignIn>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Signs the client in by password and enters the world as the character.
+void enter(HeadlessClient& client, u16 port, const std::string& account, const std::string& password,
+           const std::string& character) {
+    ASSERT_TRUE(client->connect("127.0.0.1", port)) << client->disconnectText;
+    auto signIn = accountRequest(0, account, password, "");
+    client->send(signIn);
+    ASSERT_TRUE(client.frameUntil([&] { return client->accountStage == CharacterList; })) << client->lastServerText;
+    auto pick = accountRequest(1, account, password, character);
+    client->send(pick);
+    ASSERT_TRUE(client.frameUntil([&] { return client->ownId != 0 && client->findCreature(client->ownId); }))
+        << client->lastServerText;
+}
+
+TEST(WorldFollow, AnotherPlayersArrivalStepsAndLeavingAreSeen) {
+    StandIn server({}, "", "character wanderer Corwin 5 0 0\n");
+    HeadlessClient first;
+    ASSERT_NO_FATAL_FAILURE(enter(first, server.port(), "tester", "lamplight", "Aldric"));
+    HeadlessClient second;
+    ASSERT_NO_FATAL_FAILURE(enter(second, server.port(), "wanderer", "firstlight", "Corwin"));
+    const u32 corwin = second->ownId;
+    ASSERT_TRUE(first.frameUntil([&] { return first->findCreature(corwin) != nullptr; })) << "the newcomer is shown";
+    EXPECT_EQ(first->findCreature(corwin)->name, "Corwin");
+    EXPECT_EQ(first->findCreature(corwin)->position, second->findCreature(corwin)->position);
+
+    second.keys[SDL_SCANCODE_DOWN] = true;
+    const TilePos from = second->findCreature(corwin)->position;
+    ASSERT_TRUE(second.frameUntil([&] { return second->findCreature(corwin)->position.y == from.y + 1; }));
+    second.keys[SDL_SCANCODE_DOWN] = false;
+    const TilePos to = second->findCreature(corwin)->position;
+    ASSERT_TRUE(first.frameUntil([&] { return first->findCreature(corwin)->position == to; })) << "the step is seen";
+
+    auto leave = logOutRequest();
+    second->send(leave);
+    ASSERT_TRUE(first.frameUntil([&] { return first->findCreature(corwin) == nullptr; })) << "the leaving is seen";
+    EXPECT_NE(first->findCreature(first->ownId), nullptr);
+}
+
+} // namespace
