@@ -251,7 +251,11 @@ public:
     void drawInsetBar(const SDL_FRect& rect);
     void drawItemIcon(u16 item, float x, float y, float k);
     void drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& place, const std::string& emptySlotName);
-    void drawItemTooltip(ItemSlot slot);
+    // The frame's own tooltip draws at alpha 235, the widget's at 240.
+    void drawItemTooltip(ItemSlot slot, u8 alpha = 240);
+    void drawWaiting(int W, int H, u64 now);
+    void drawCentredLines(const std::vector<std::string>& lines, float firstY, float spacing, Colour colour,
+                          float scale, bool outlined);
     void drawMarkIcon(float x, float y, float size);
     void drawBlessingIcon(int index, const SDL_FRect& rect, u8 brightness);
     void drawContextMenu();

@@ -1,11 +1,41 @@
 // The per-frame draw. Each frame lays the interface out for the output size
 // and empties the lists the last frame filled before anything is drawn, so
-// only what this frame draws can be pressed. In the world it draws the world
-// view with the short-lived pictures over it (whose drawing also ages them
-// out); the HUD and the windows join it as they are built.
+// only what this frame draws can be pressed. Then the account screens or the
+// world with the texts and windows over it; the HUD's pieces join as they
+// are built. Windows drawn later lie on top and register their clicks later.
 #include <SDL3/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include "client/core/client.hpp"
+#include "client/core/client_guards.hpp"
+#include "shared/files.hpp"
+
+namespace {
+
+bool nowBefore(u64 now, u64 end) { return now < end; }
+
+} // namespace
+
+void Client::drawCentredLines(const std::vector<std::string>& lines, float firstY, float spacing, Colour colour,
+                              float scale, bool outlined) {
+    const float left = viewRect.x, width = viewRect.w;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float x = left + (width - textWidth(lines[i], scale)) / 2;
+        const float y = firstY + spacing * static_cast<float>(i);
+        if (outlined) {
+            const float s = static_cast<float>(uiScale);
+            drawText(lines[i], x - s, y, 0xff000000, scale);
+            drawText(lines[i], x + s, y, 0xff000000, scale);
+            drawText(lines[i], x, y - s, 0xff000000, scale);
+            drawText(lines[i], x, y + s, 0xff000000, scale);
+        }
+        drawText(lines[i], x, y, colour, scale);
+    }
+}
 
 void Client::draw(u64 now) {
     int W = 0, H = 0;
@@ -15,13 +45,164 @@ void Client::draw(u64 now) {
     SDL_SetRenderDrawColor(renderer, 12, 12, 16, 255);
     SDL_RenderClear(renderer);
     const CreatureView* own = findCreature(ownId);
-    if (!own) return;
+    if (!own) {
+        drawWaiting(W, H, now);
+        return;
+    }
+    const auto s = static_cast<float>(uiScale);
+    const SDL_FRect view = viewRect;
+
     drawWorld(now, *own);
-    const SDL_Rect view{static_cast<int>(viewRect.x), static_cast<int>(viewRect.y), static_cast<int>(viewRect.w),
-                        static_cast<int>(viewRect.h)};
-    SDL_SetRenderClipRect(renderer, &view);
+    const SDL_Rect clip{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
+                        static_cast<int>(view.h)};
+    SDL_SetRenderClipRect(renderer, &clip);
     drawEffects(now);
     drawMissiles(now);
     drawFloatingTexts(now);
+
+    questLog.closeBox = {};
+    questLog.rect = {};
+    if (questLog.open) drawQuestLog();
+    drawOutfit(now);
+    drawInspect(now);
+    drawContextMenu();
+    drawLogout();
+    drawDeath(now);
+
+    const bool lookShowing = nowBefore(now, lookText.until);
+    if (lookShowing)
+        drawCentredLines(wrapText(lookText.text, 0.7f * view.w, s), view.y + 0.58f * view.h, 12 * s, 0xff78e678, s,
+                         true);
+    if (nowBefore(now, lootPopup.until))
+        drawCentredLines(wrapText(lootPopup.text, 0.6f * view.w, s), view.y + 0.58f * view.h + (lookShowing ? 30 * s : 0),
+                         13 * s, lootPopup.rare ? 0xff60d0ff : 0xffd6e2d6, s, true);
+    {
+        GlassScope glass(*this);
+        drawQuestTracker();
+    }
+    drawDungeon(now);
+
+    talk.topicButtons.clear();
+    talk.rect = {};
+    drawErrandOffer();
+    if (talk.open) {
+        const CreatureView* npc = talk.npcId != 0 ? findCreature(talk.npcId) : nullptr;
+        const bool near = npc != nullptr && npc->position.z == own->position.z &&
+                          std::max(std::abs(npc->position.x - own->position.x),
+                                   std::abs(npc->position.y - own->position.y)) < 4;
+        const bool covered = errandOffer.open || shopWindow.open || storeWindow.open || pathsWindow.open ||
+                             bestiaryWindow.open;
+        if (near && !covered) {
+            drawTalk(now);
+        } else {
+            // Walking away (or another window) ends the conversation; it may not reopen at once.
+            talk.open = 0;
+            talk.lastNpc = talk.npcId;
+            talk.reopenAt = now + 2500;
+        }
+    }
+
+    if (nowBefore(now, levelUpUntil) && levelUpImage) {
+        const float f = static_cast<float>(levelUpUntil - now) / 2200.0f;
+        const float size = ((1 - f) * 50 + 150) * s;
+        const SDL_FRect dst{view.x + (view.w - size) / 2, view.y + 0.3f * view.h - 0.62f * size, size, size};
+        SDL_SetTextureAlphaMod(levelUpImage.texture, static_cast<u8>(255 * std::min(1.0f, 1.6f * f)));
+        SDL_RenderTexture(renderer, levelUpImage.texture, nullptr, &dst);
+    }
+    const bool bannerShowing = nowBefore(now, banner.end);
+    if (nowBefore(now, centreMessage.until) && !(bannerShowing && centreMessage.text == "Errand complete")) {
+        float scale = 2 * s;
+        std::vector<std::string> lines = wrapText(centreMessage.text, view.w - 32 * s, scale);
+        if (lines.size() > 2) {
+            scale = s;
+            lines = wrapText(centreMessage.text, view.w - 32 * s, scale);
+        }
+        drawCentredLines(lines, view.y + 0.3f * view.h, 13 * scale, Theme::Gold, scale, false);
+    }
+    if (nowBefore(now, notice.end)) {
+        // With the action bar hidden the line keeps the place the bar would have.
+        const float base = !hudMode() ? view.y + view.h
+                           : barsRect.h > 0 ? barsRect.y - 4 * s
+                                            : hudFrames.placed[ActionBarFrame].y - 4 * s;
+        drawCentredLines({notice.text}, base - 18 * s, 0, notice.colour, s, false);
+    }
     SDL_SetRenderClipRect(renderer, nullptr);
+    drawBevel({view.x - 1, view.y - 1, view.w + 2, view.h + 2}, Theme::EdgeDark, Theme::EdgeLight);
+
+    if (hudMode()) {
+        hudFrames.drawn[ChatFrame] = chatRect;
+        hudFrames.drawn[ActionBarFrame] = barsRect;
+    }
+
+    if (shopWindow.open) drawShop();
+    craftingWindow.listRect = {};
+    if (craftingWindow.open) drawBench();
+    market.rect = {};
+    depotWindow.rect = {};
+    if (depotWindow.open && !market.open) drawDepot();
+    drawTopWindows(now);
+
+    socialClicks.clear();
+    socialClicksBlocked = false;
+    guild.rect = {};
+    guild.memberList = {};
+    drawGuildCard();
+    if (guild.windowOpen) {
+        drawGuildWindow(now);
+        if (guild.pendingConfirm != 0) drawGuildAsk();
+        socialClicksBlocked = false;
+    }
+    drawPaths(now);
+    drawBestiary();
+    drawSpellBook();
+    // An item slot under one of these windows shows no tooltip and takes no press.
+    const SDL_FRect covers[] = {guild.rect, guildNotice.cardRect, pathsWindow.rect, bestiaryWindow.rect,
+                                spellBook.rect};
+    std::erase_if(itemSlotHits, [&](const ItemSlotHit& hit) {
+        const float cx = hit.rect.x + hit.rect.w / 2, cy = hit.rect.y + hit.rect.h / 2;
+        return std::any_of(std::begin(covers), std::end(covers),
+                           [&](const SDL_FRect& r) { return mmo::pointInRect(r, cx, cy); });
+    });
+    drawStore(now);
+    if (optionsOpen) {
+        drawOptions();
+        return;
+    }
+    if (amountDialog.open) {
+        drawAmountDialog();
+        return;
+    }
+
+    const ItemSlotHit* hit = rectAt(mouseX, mouseY);
+    if (itemDrag.armed && itemDrag.moved) {
+        drawItemIcon(itemDrag.thing.item, mouseX - 16 * s, mouseY - 16 * s, s);
+        return;
+    }
+    if (hit != nullptr && hit->thing.item != 0) drawItemTooltip(hit->thing, 235);
+}
+
+void Client::drawWaiting(int W, int H, u64 now) {
+    if (accountStage == SignIn || accountStage == CharacterList)
+        uiScale = std::max(uiScale, W >= 1500 && H >= 850 ? 2 : 1);
+    if (linkAlive && accountStage == SignIn) {
+        drawLogin(static_cast<float>(W), static_cast<float>(H), now);
+        return;
+    }
+    if (linkAlive && accountStage == CharacterList) {
+        drawCharacters(static_cast<float>(W), static_cast<float>(H), now);
+        return;
+    }
+    std::string text = !disconnectText.empty() ? disconnectText
+                       : linkAlive             ? "Entering the world..."
+                                               : "Connecting...";
+    if (accountStage == SigningIn) {
+        if (updateState.listReceived && !updateState.sealVerified && now > updateState.listTime + 8000) {
+            lastServerText = "The update could not be verified, so nothing was changed.";
+            accountStage = SignIn;
+        }
+        if (accountStage == SigningIn && linkAlive) text = statusText;
+    }
+    const float scale = 2 * static_cast<float>(uiScale);
+    drawText(text, (static_cast<float>(W) - textWidth(text, scale)) / 2, 0.82f * static_cast<float>(H), Theme::Gold,
+             scale);
 }

@@ -276,7 +276,7 @@ void Client::drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& pl
     itemSlotHits.push_back({box, place, slot});
 }
 
-void Client::drawItemTooltip(ItemSlot slot) {
+void Client::drawItemTooltip(ItemSlot slot, u8 alpha) {
     const auto s = static_cast<float>(uiScale);
     const std::vector<std::string> lines = itemDescription(slot.word());
     float widest = 0;
@@ -285,7 +285,7 @@ void Client::drawItemTooltip(ItemSlot slot) {
     const float h = static_cast<float>(lines.size()) * 12 * s + 5 * s;
     const float x = std::min(mouseX + 14, static_cast<float>(windowWidth) - w);
     const float y = std::min(mouseY + 18, static_cast<float>(windowHeight) - h);
-    fillRect({x, y, w, h}, colourOf(8, 9, 12, 240));
+    fillRect({x, y, w, h}, colourOf(8, 9, 12, alpha));
     const Colour edge = colourOf(92, 98, 112);
     drawBevel({x, y, w, h}, edge, edge);
     for (std::size_t i = 0; i < lines.size(); ++i)

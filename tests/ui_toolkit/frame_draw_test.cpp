@@ -1,0 +1,66 @@
+// The frame draw's own rules: the waiting screen, the account screens'
+// larger scale and the conversation that ends when the player walks away.
+#include "toolkit_fixture.hpp"
+
+using FrameDraw = ToolkitTest;
+
+TEST_F(FrameDraw, AnUnverifiedUpdateListTurnsIntoTheSignInFormAfterEightSeconds) {
+    client->accountStage = SigningIn;
+    client->updateState.listReceived = true;
+    client->updateState.listTime = 1000;
+    client->draw(9000);
+    EXPECT_EQ(client->accountStage, SigningIn);
+    client->draw(9001);
+    EXPECT_EQ(client->accountStage, SignIn);
+    EXPECT_EQ(client->lastServerText, "The update could not be verified, so nothing was changed.");
+
+    client->accountStage = SigningIn;
+    client->lastServerText.clear();
+    client->updateState.sealVerified = true; // a verified list waits as long as it takes
+    client->draw(60000);
+    EXPECT_EQ(client->accountStage, SigningIn);
+    EXPECT_TRUE(client->lastServerText.empty());
+}
+
+TEST_F(FrameDraw, TheAccountScreensDrawLargeInALargeWindow) {
+    const struct {
+        int W, H;
+        mmo::i32 stage;
+        mmo::i32 scale;
+    } cases[] = {{1600, 900, SignIn, 2}, {1440, 900, SignIn, 1}, {1600, 849, CharacterList, 1},
+                 {1600, 900, CharacterList, 2}, {1600, 900, EnteringWorld, 1}};
+    for (const auto& c : cases) {
+        client->uiScale = 1;
+        client->accountStage = c.stage;
+        client->drawWaiting(c.W, c.H, 0);
+        EXPECT_EQ(client->uiScale, c.scale) << c.W << "x" << c.H << " stage " << c.stage;
+    }
+}
+
+TEST_F(FrameDraw, WalkingAwayFromTheNpcEndsTheConversation) {
+    client->ownId = 1;
+    CreatureView& own = client->creatures[1];
+    own.id = 1;
+    own.position = own.previousPosition = {100, 100, 7};
+    CreatureView& npc = client->creatures[50];
+    npc.id = 50;
+    npc.npc = 1;
+    npc.position = npc.previousPosition = {103, 98, 7};
+    client->talk.open = 1;
+    client->talk.npcId = 50;
+    client->draw(1000);
+    EXPECT_EQ(client->talk.open, 1); // three tiles away: still talking
+    npc.position = {104, 100, 7};
+    client->draw(2000);
+    EXPECT_EQ(client->talk.open, 0);
+    EXPECT_EQ(client->talk.lastNpc, 50u);
+    EXPECT_EQ(client->talk.reopenAt, 4500u);
+    client->draw(3000); // a closed conversation stays as it was closed
+    EXPECT_EQ(client->talk.reopenAt, 4500u);
+
+    npc.position = {101, 100, 7};
+    client->talk.open = 1;
+    client->shopWindow.open = 1; // the shop takes the conversation's place
+    client->draw(5000);
+    EXPECT_EQ(client->talk.open, 0);
+}
