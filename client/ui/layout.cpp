@@ -105,7 +105,7 @@ SDL_FPoint Client::floatingDefault(i32 panel) const {
 void Client::toggleHudPanel(int i) {
     if (!newLayout || i < 0 || i >= kHudFrameCount) return;
     hudHidden[static_cast<std::size_t>(i)] = hudHidden[static_cast<std::size_t>(i)] ? 0 : 1;
-    saveLayoutFile(userFolder, *this, newLayout);
+    saveLayout();
     layout(windowWidth, windowHeight);
 }
 
@@ -117,7 +117,7 @@ void Client::resetLayout() {
     mapZoomStep = 1;
     mapCentre = {0, 0};
     trackerCollapsed = 0;
-    saveLayoutFile(userFolder, *this, newLayout);
+    saveLayout();
     layout(windowWidth, windowHeight);
 }
 
@@ -138,7 +138,7 @@ bool Client::hudDragStart(u8 button, float x, float y) {
             auto& offset = keyIconOffset[static_cast<std::size_t>(k)];
             if (button == SDL_BUTTON_RIGHT) {
                 offset = {0, 0};
-                saveLayoutFile(userFolder, *this, newLayout);
+                saveLayout();
             } else {
                 grab(100 + k, offset);
             }
@@ -151,7 +151,7 @@ bool Client::hudDragStart(u8 button, float x, float y) {
         if (button == SDL_BUTTON_RIGHT) {
             offset = {0, 0};
             layout(windowWidth, windowHeight);
-            saveLayoutFile(userFolder, *this, newLayout);
+            saveLayout();
         } else {
             grab(i, offset);
         }
@@ -187,6 +187,6 @@ bool Client::hudRelease(float /*x*/, float /*y*/, bool /*ctrl*/) {
         }
     }
     hudFrames.dragged = -1;
-    saveLayoutFile(userFolder, *this, newLayout);
+    saveLayout();
     return true;
 }
