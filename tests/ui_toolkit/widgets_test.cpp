@@ -213,3 +213,29 @@ TEST(WidgetHelpers, RectanglesSpellSetsAndSlotIcons) {
                                                  {"feet", 10}, {"neck", 300}, {"", 0}, {"Head", 0}};
     for (const auto& [name, icon] : icons) EXPECT_EQ(emptySlotIcon(name), icon) << name;
 }
+
+TEST_F(Widgets, ItemIconsExistOnlyForTheTableIds) {
+    client->itemsTexture = solidTexture(sdl.renderer, 490 * 32, 32, 255, 0, 0);
+    const struct {
+        mmo::u16 item;
+        bool drawn;
+    } cases[] = {{0, false}, {1, true}, {490, true}, {491, false}};
+    for (const auto& c : cases) {
+        clear(0);
+        client->drawItemIcon(c.item, 10, 10, 2);
+        Shot shot(sdl.renderer);
+        EXPECT_EQ(shot.pixel(73, 73)[0] == 255, c.drawn) << c.item; // 32 x 2 from (10, 10)
+        EXPECT_EQ(shot.pixel(74, 74)[0], 0);
+    }
+}
+
+TEST_F(Widgets, ATooltipNearTheCornerStaysInsideTheWindow) {
+    client->layout(1280, 800);
+    client->mouseX = 1275;
+    client->mouseY = 795;
+    clear(0);
+    client->drawItemTooltip(ItemSlot{3, 1});
+    Shot shot(sdl.renderer);
+    EXPECT_EQ(shot.pixel(1279, 799), (Rgb{92, 98, 112})); // its outline on the last column and row
+    EXPECT_EQ(shot.pixel(1275, 790), (Rgb{8 * 240 / 255, 9 * 240 / 255, 12 * 240 / 255}));
+}
