@@ -270,9 +270,11 @@ public:
     bool hudMode() const;
     void toggleHudPanel(int i);
     void resetLayout();
+    bool hudClick(u8 button, float x, float y);
     bool hudDragStart(u8 button, float x, float y);
     void hudDrag(float x, float y);
     bool hudRelease(float x, float y, bool ctrl);
+    bool releaseMapPan(float x, float y, bool ctrl);
 
     // --- world state, walking, path finding and picking ---
     void loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8 floor, bool partial);
@@ -352,6 +354,7 @@ public:
     u8 firstRun = 0;
     mmo::i32 mapZoomStep = 1;
     SDL_FPoint mapCentre{};
+    RoundMapState roundMap;
     std::map<mmo::i32, SDL_FPoint> floatingPanels; // section id -> its top left corner
     std::set<mmo::i32> followsDefault;
     std::vector<ClickTarget> topClicks;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "client/core/client.hpp"
@@ -88,8 +87,7 @@ void Client::draw(u64 now) {
     if (talk.open) {
         const CreatureView* npc = talk.npcId != 0 ? findCreature(talk.npcId) : nullptr;
         const bool near = npc != nullptr && npc->position.z == own->position.z &&
-                          std::max(std::abs(npc->position.x - own->position.x),
-                                   std::abs(npc->position.y - own->position.y)) < 4;
+                          chebyshevDistance(npc->position, own->position) < 4;
         const bool covered = errandOffer.open || shopWindow.open || storeWindow.open || pathsWindow.open ||
                              bestiaryWindow.open;
         if (near && !covered) {

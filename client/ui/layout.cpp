@@ -121,6 +121,41 @@ void Client::resetLayout() {
     layout(windowWidth, windowHeight);
 }
 
+bool Client::hudClick(u8 button, float x, float y) {
+    if (!newLayout) return false;
+    if (button == SDL_BUTTON_LEFT) {
+        const SDL_FRect& title = questLog.trackerRect;
+        if (title.w > 0 && mmo::pointInRect(title, x, y)) {
+            trackerCollapsed = trackerCollapsed ? 0 : 1;
+            sound.play(10, 1);
+            saveLayout();
+            return true;
+        }
+        const int zoom = mmo::pointInRect(roundMap.zoomIn, x, y) ? 1 : mmo::pointInRect(roundMap.zoomOut, x, y) ? -1 : 0;
+        if (zoom != 0) {
+            mapZoomStep = std::clamp(mapZoomStep + zoom, 0, 4);
+            saveLayout();
+            return true;
+        }
+        if (roundMap.recentre.w > 0 && mmo::pointInRect(roundMap.recentre, x, y)) {
+            mapCentre = {0, 0};
+            sound.play(10, 1);
+            return true;
+        }
+    }
+    if (hudHidden[RoundMapFrame] || !mmo::pointInRect(hudFrames.drawn[RoundMapFrame], x, y)) return false;
+    if (button == SDL_BUTTON_RIGHT) {
+        mapCentre = {0, 0};
+        return true;
+    }
+    if (button != SDL_BUTTON_LEFT) return false;
+    roundMap.panPressed = 1;
+    roundMap.panMoved = 0;
+    roundMap.pressPoint = {x, y};
+    roundMap.panAtPress = mapCentre;
+    return true;
+}
+
 // Alt and a press on a HUD frame or an action-key icon moves it; the right
 // button puts it back where it belongs.
 bool Client::hudDragStart(u8 button, float x, float y) {
@@ -171,10 +206,18 @@ void Client::hudDrag(float x, float y) {
     } else if (id >= 100 && id < 100 + kActionKeys) {
         keyIconOffset[static_cast<std::size_t>(id - 100)] = moved;
     }
+    if (!roundMap.panPressed) return;
+    // A small wobble of the press is still a click on the map, not a pan.
+    if (std::fabs(x - roundMap.pressPoint.x) > 4 || std::fabs(y - roundMap.pressPoint.y) > 4) roundMap.panMoved = 1;
+    if (!roundMap.panMoved) return;
+    const float f = s * mapZoomFactor(mapZoomStep);
+    mapCentre = {roundMap.panAtPress.x - (x - roundMap.pressPoint.x) / f,
+                 roundMap.panAtPress.y - (y - roundMap.pressPoint.y) / f};
 }
 
-bool Client::hudRelease(float /*x*/, float /*y*/, bool /*ctrl*/) {
-    if (!newLayout || hudFrames.dragged < 0) return false;
+bool Client::hudRelease(float x, float y, bool ctrl) {
+    if (!newLayout) return false;
+    if (hudFrames.dragged < 0) return releaseMapPan(x, y, ctrl);
     const i32 id = hudFrames.dragged;
     if (id >= 100 && id < 100 + kActionKeys) {
         const int k = id - 100;
@@ -188,5 +231,28 @@ bool Client::hudRelease(float /*x*/, float /*y*/, bool /*ctrl*/) {
     }
     hudFrames.dragged = -1;
     saveLayout();
+    return true;
+}
+
+// A press on the round map that never moved walks to the tile under it.
+bool Client::releaseMapPan(float x, float y, bool ctrl) {
+    if (!roundMap.panPressed) return false;
+    roundMap.panPressed = 0;
+    const CreatureView* own = findCreature(ownId);
+    const SDL_FRect& map = hudFrames.drawn[RoundMapFrame];
+    if (roundMap.panMoved || own == nullptr || !mmo::pointInRect(map, x, y)) return true;
+    const float f = static_cast<float>(uiScale) * mapZoomFactor(mapZoomStep);
+    const float cx = map.x + map.w / 2, cy = map.y + map.w / 2;
+    const TilePos tile{own->position.x + static_cast<i32>(std::lround(mapCentre.x)) +
+                           static_cast<i32>(std::floor((x - cx) / f + 0.5f)),
+                       own->position.y + static_cast<i32>(std::lround(mapCentre.y)) +
+                           static_cast<i32>(std::floor((y - cy) / f + 0.5f)),
+                       own->position.z};
+    // A privileged player's Ctrl-click is a "/goto" of the chat's command
+    // line, which carries it once the chat is built; it walks nowhere.
+    if (privileged && ctrl) return true;
+    walkGoal = tile;
+    walkGoalActive = 1;
+    pathSearch.repeats = 0;
     return true;
 }

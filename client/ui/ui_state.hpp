@@ -132,3 +132,18 @@ struct HudFrameState {
     SDL_FPoint grab{};
     SDL_FPoint grabOffset{}; // the dragged piece's offset when it was grabbed
 };
+
+// The round map's buttons drawn this frame, and a pan with the left button.
+struct RoundMapState {
+    SDL_FRect zoomIn{}, zoomOut{}, recentre{};
+    mmo::u8 panPressed = 0;
+    mmo::u8 panMoved = 0;
+    SDL_FPoint pressPoint{};
+    SDL_FPoint panAtPress{};
+};
+
+// The round map's scale per zoom step 0..4.
+inline float mapZoomFactor(mmo::i32 step) {
+    static constexpr float kFactors[5] = {1, 2, 3, 4, 6};
+    return kFactors[step < 0 ? 0 : step > 4 ? 4 : step];
+}

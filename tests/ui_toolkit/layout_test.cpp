@@ -241,3 +241,56 @@ TEST_F(HudDrag, AKeyIconIsTestedBeforeTheFrameUnderIt) {
     EXPECT_TRUE(client->hudDragStart(SDL_BUTTON_LEFT, 850, 1040));
     EXPECT_EQ(client->hudFrames.dragged, ActionBarFrame);
 }
+
+using RoundMapPress = HudDrag;
+
+TEST_F(RoundMapPress, ButtonsZoomRecentreAndFoldTheTracker) {
+    SDL_SetModState(SDL_KMOD_NONE);
+    client->roundMap.zoomIn = {1800, 190, 16, 16};
+    client->roundMap.zoomOut = {1820, 190, 16, 16};
+    client->roundMap.recentre = {1840, 190, 16, 16};
+    client->questLog.trackerRect = {1722, 220, 190, 17};
+    client->mapZoomStep = 3;
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1805, 195));
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1805, 195));
+    EXPECT_EQ(client->mapZoomStep, 4); // the last step holds
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1825, 195));
+    EXPECT_EQ(client->mapZoomStep, 3);
+    client->mapCentre = {5, 6};
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1845, 195));
+    EXPECT_FLOAT_EQ(client->mapCentre.x, 0);
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1730, 225));
+    EXPECT_EQ(client->trackerCollapsed, 1);
+    EXPECT_FALSE(client->hudClick(SDL_BUTTON_LEFT, 960, 500));
+    client->newLayout = false;
+    EXPECT_FALSE(client->hudClick(SDL_BUTTON_LEFT, 1730, 225));
+}
+
+TEST_F(RoundMapPress, AStillPressWalksToTheTileAndADragPans) {
+    SDL_SetModState(SDL_KMOD_NONE);
+    client->ownId = 1;
+    CreatureView& own = client->creatures[1];
+    own.id = 1;
+    own.position = {100, 200, 7};
+    client->mapZoomStep = 2; // 3 pixels a tile at scale 1
+    const SDL_FRect map = client->hudFrames.drawn[RoundMapFrame]; // 1740, 8, 172 wide: centre 1826, 94
+    ASSERT_FLOAT_EQ(map.x, 1740);
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1832, 88));
+    client->hudDrag(1834, 86); // a wobble of 2 pixels is no pan
+    EXPECT_TRUE(client->hudRelease(1834, 86, false));
+    EXPECT_EQ(client->walkGoalActive, 1);
+    EXPECT_EQ(client->walkGoal.x, 103); // floor(8 / 3 + 0.5)
+    EXPECT_EQ(client->walkGoal.y, 197); // floor(-8 / 3 + 0.5)
+    EXPECT_EQ(client->walkGoal.z, 7);
+
+    client->walkGoalActive = 0;
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1826, 94));
+    client->hudDrag(1838, 82);
+    EXPECT_FLOAT_EQ(client->mapCentre.x, -4);
+    EXPECT_FLOAT_EQ(client->mapCentre.y, 4);
+    EXPECT_TRUE(client->hudRelease(1838, 82, false));
+    EXPECT_EQ(client->walkGoalActive, 0); // a pan walks nowhere
+    EXPECT_FALSE(client->hudRelease(1838, 82, false));
+    EXPECT_TRUE(client->hudClick(SDL_BUTTON_RIGHT, 1826, 94));
+    EXPECT_FLOAT_EQ(client->mapCentre.x, 0);
+}
