@@ -126,6 +126,39 @@ public:
     // --- art ---
     Texture loadOptionalTexture(const std::string& name);
     SpriteSheet* loadSheet(const std::string& name);
+    TintSprite* tintSprite(const std::string& name);
+    OutfitLayers* outfitLayers(const SpriteSheet& sheet, const std::string& name);
+    void drawOutfitLayers(const SpriteSheet& sheet, const std::string& name, const uint8_t* colours,
+                          const SDL_FRect* src, const SDL_FRect* dst, bool warm, double angle, float brightness);
+
+    // --- the world frame and the pieces it draws ---
+    void makeWorldTargets();
+    void drawWorld(u64 now, const CreatureView& player);
+    int tileToScreenX(float x) const;
+    int tileToScreenY(float y) const;
+    int topVisibleFloor(const TilePos& p) const;
+    void drawGround(i32 x, i32 y, i32 floor);
+    void drawObject(const TilePos& pos, u16 kind);
+    void drawTileItems(const TilePos& pos);
+    void drawCreature(const CreatureView& c, u64 now, bool shadow);
+    void drawCliffFaces(const TilePos& p);
+    void drawFloorEdges(const TilePos& p);
+    int upperFloorEdges(const TilePos& p) const;
+    void drawHighlights(u64 now, u8 floor);
+
+    // --- effects, missiles, splats and floating texts ---
+    u64 effectDuration(const VisualEffect& effect) const;
+    void drawEffects(u64 now);
+    void drawEffectFrame(const EffectSheet& sheet, float x, float y, u64 elapsed, float angle, bool loop, float size,
+                         uint8_t flip);
+    void drawMissiles(u64 now);
+    void drawSplats(u64 now, uint8_t floor);
+    void drawFloatingTexts(u64 now);
+
+    // --- text and filled boxes ---
+    void fillRect(const SDL_FRect& rect, Colour colour);
+    void drawText(const std::string& text, float x, float y, Colour colour, float scale);
+    float textWidth(const std::string& text, float scale) const;
 
     // --- character, progression and account windows ---
     void drawLogin(float W, float H, u64 now);
@@ -547,6 +580,19 @@ public:
     std::string privateNames[kChatTabCount];
     u8 chatUnread[kChatTabCount] = {};
     mmo::i32 chatScroll = 0;
+
+    // the world frame: its render targets, camera and floor being drawn
+    mmo::i32 worldRenderScale = 1;
+    Texture worldTarget;
+    Texture silhouetteTarget;
+    mmo::i32 worldTargetBaseWidth = 0; // the view width the targets were made for
+    SDL_Point cameraPixel{};
+    mmo::i32 floorOffset = 0;
+    mmo::i32 topFloor = 0;
+    u8 playerHidden = 0;
+    // Sees every piece the world frame hands to a drawer, in drawing order, so
+    // tests can check the order without reading pixels.
+    std::function<void(const WorldPiece&)> worldDrawTap;
 
     u64 nextStepAt = 0;
     bool noAudio = false;

@@ -5,6 +5,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "client/core/texture.hpp"
 
@@ -62,3 +63,23 @@ SpriteSheet loadSpriteSheet(SDL_Renderer* renderer, const std::string& path);
 
 // The gear layer sheet name of the wanderer for weapon variant v and layer l.
 std::string gearSheetName(int variant, int layer);
+
+// The outfit colour ramp: index 1..133 (7 rows of 19); white outside it.
+void outfitColour(int index, mmo::u8& r, mmo::u8& g, mmo::u8& b);
+
+// The pixel buffers behind a tint sprite and an outfit's layers, RGBA bytes
+// of the picture's size; kept apart from the textures so they can be checked.
+struct TintPixels {
+    std::vector<mmo::u8> fixed; // alpha 254 made opaque
+    std::vector<mmo::u8> grey;  // every other visible pixel as a grey level
+};
+TintPixels splitTintPixels(const mmo::u8* rgba, int width, int height);
+
+struct OutfitPixels {
+    std::vector<mmo::u8> base;
+    std::vector<mmo::u8> plain[4]; // head, body, legs, feet
+    std::vector<mmo::u8> grey[4];
+};
+// metal: a weapon variant sheet, whose bright grey blades stay untinted.
+OutfitPixels splitOutfitPixels(const mmo::u8* rgba, int width, int height, int frameWidth, int frameHeight,
+                               bool metal);

@@ -69,3 +69,27 @@ struct GameClock {
     mmo::i32 day = 21;
     mmo::u64 received = 0; // tick the minute came with
 };
+
+// One piece the world frame hands to a drawer, as its draw tap sees it.
+struct WorldPiece {
+    enum Drawer : mmo::u8 {
+        Ground,
+        FlatObject,
+        Splats,
+        Highlights,
+        TileItems,
+        TallObject,
+        LargeItems,
+        Creature,
+        CliffFaces,
+        FloorEdges,
+        Silhouette,
+        CutAwayObject,
+        CutAwayCreature,
+    };
+    Drawer drawer = Ground;
+    TilePos pos;          // the tile; the floor for splats and highlights
+    mmo::i32 kind = 0;    // object kind for object entries
+    mmo::u32 creature = 0;
+    mmo::i32 floorOffset = 0;
+};
