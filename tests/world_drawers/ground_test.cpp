@@ -237,3 +237,46 @@ TEST_F(Ground, ShadowsFallFromHigherNeighboursNorthAndWest) {
     client->drawGround(0, 0, 0);
     EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), (Rgb3{255, 255, 3 * 30}));
 }
+
+TEST_F(Ground, ACliffEdgeRunningNorthWestToSouthEastEndsInDiagonalPieces) {
+    // Solid earth on and below the diagonal y = x.
+    for (int x = -6; x <= 6; ++x)
+        for (int y = -6; y <= 6; ++y)
+            if (y >= x) tile(x, y, 0, 8);
+    struct Case {
+        int x, y, mask, piece;
+    };
+    const Case cases[] = {
+        {0, 0, 248, 0},  // on the edge
+        {0, 1, 253, 1},  // one below it
+        {0, 3, 255, -1}, // inside
+        {1, 0, -1, -1},  // not solid earth
+    };
+    for (const Case& c : cases) {
+        const TilePos p{c.x, c.y, 0};
+        const int mask = client->cliffMask(p, 0);
+        EXPECT_EQ(mask, c.mask) << c.x << "," << c.y;
+        EXPECT_EQ(client->diagonalCliffPiece(p, 0, mask), c.piece) << c.x << "," << c.y;
+    }
+    // The peak class never has diagonal pieces; a lone tile continues nowhere.
+    EXPECT_EQ(client->diagonalCliffPiece({0, 0, 0}, 2, 248), -1);
+    tile(20, 20, 0, 8);
+    EXPECT_EQ(client->cliffMask({20, 20, 0}, 0), 0);
+}
+
+TEST_F(Ground, WallTestsFindBlocksThickWallsAndDoorsInRuns) {
+    // A 3 x 3 block of stone walls at (0..2, 0..2), a door in a west-east run at (10, 0).
+    for (int x = 0; x <= 2; ++x)
+        for (int y = 0; y <= 2; ++y) tile(x, y, 0, 3, 2);
+    tile(9, 0, 0, 3, 2);
+    tile(10, 0, 0, 3, 14);
+    tile(11, 0, 0, 3, 81);
+    EXPECT_TRUE(client->wallBlockAt({0, 0, 0}));
+    EXPECT_TRUE(client->wallBlockInterior({1, 1, 0}));
+    EXPECT_FALSE(client->wallBlockInterior({0, 1, 0}));
+    EXPECT_FALSE(client->wallBlockInterior({1, 1, 255})); // underground: never inside
+    EXPECT_TRUE(client->thickWallAt({0, 1, 0}));
+    EXPECT_FALSE(client->thickWallAt({1, 1, 0}));
+    EXPECT_FALSE(client->wallBlockAt({10, 0, 0}));
+    EXPECT_TRUE(client->doorInWallAt({10, 0, 0}));
+}
