@@ -69,6 +69,7 @@ void Launcher::submitForm() {
 }
 
 void Launcher::onAccountConnected() {
+    signInSentAt = now;
     sendAccountRequest(createMode ? kCreateAccount : kLogIn, passwordField);
     // Sent: the password has no further use here.
     wipe(passwordField);

@@ -48,7 +48,9 @@ ProgressView progressView(const ProgressFacts& f) {
         const mmo::u64 fileNumber = f.filesLeft <= f.filesTotal ? f.filesTotal - f.filesLeft + 1 : 1;
         v.title = "Updating  " + lastComponent(f.firstFetchPath);
         v.fillTarget = static_cast<float>(fill);
-        v.percent = std::to_string(static_cast<int>(fill * 100.0)) + "%";
+        // In whole numbers: 29 of 100 through a double fraction would read 28.
+        const mmo::u64 percent = f.bytesTotal == 0 ? 0 : std::min<mmo::u64>(100, f.bytesDone * 100 / f.bytesTotal);
+        v.percent = std::to_string(percent) + "%";
         v.detail = "File " + std::to_string(fileNumber) + " of " + std::to_string(f.filesTotal) + kSeparator +
                    formatBytes(f.bytesDone) + " of " + formatBytes(f.bytesTotal);
         if (f.speed > 0) v.detail += kSeparator + formatBytes(f.speed) + "/s";

@@ -126,18 +126,8 @@ std::string Launcher::readOptions() {
     return signInValue;
 }
 
-// The copies an earlier update kept. A folder that cannot be read ends the walk;
-// a file that cannot be removed stays.
-void Launcher::removeOldFiles() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> old;
-    for (fs::recursive_directory_iterator it(".", fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".old") old.push_back(it->path());
-    }
-    for (const auto& path : old) fs::remove(path, ec);
-}
+// The copies an earlier update kept; a file that cannot be removed stays.
+void Launcher::removeOldFiles() { mmo::removeOldCopies("."); }
 
 void Launcher::tick(u64 nowMs) {
     // 1. Frame time, capped so animations do not jump after a stall.
@@ -169,6 +159,9 @@ void Launcher::tick(u64 nowMs) {
         refuseUpdate("the server sent no seal for its file list");
     }
 
+    // A server that stopped answering the update is treated like a lost link.
+    if (updateServerSilent()) onUpdateClosed("the server stopped answering");
+
     // 7. Self-restart.
     if (updateState == UpdateState::Restarting && now >= restartAt) {
         if (restartProgram(argc, argv)) {
@@ -190,6 +183,10 @@ void Launcher::tick(u64 nowMs) {
         autoSubmitAt = 0;
         submitForm();
     }
+
+    // A sign-in the server took but never answered ends like an unreachable world.
+    if (signIn == SignInState::SigningIn && accountLink.ready && now >= signInSentAt + kSignInAnswerMs)
+        accountLink.fail("timed out");
 
     // 11. Keep-alive.
     if (signIn == SignInState::SignedIn && accountLink.ready && now >= nextKeepAliveAt) {

@@ -32,6 +32,9 @@ enum class UpdateState : int {
     Restarting = 7,  // the launcher replaced itself and restarts at restartAt
 };
 
+inline constexpr mmo::u64 kUpdateSilenceMs = 20000;
+inline constexpr mmo::u64 kSignInAnswerMs = 8000;
+
 enum class SignInState : int { SignedOut = 0, SigningIn = 1, SignedIn = 2 };
 
 // Stored in launcher.txt under "afterplay".
@@ -82,6 +85,9 @@ public:
     mmo::i64 lampMarks = -1;
     mmo::u64 nextKeepAliveAt = 0;
     mmo::u64 sessionAskedAt = 0;
+    // When the sign-in or creation request went out; unanswered for kSignInAnswerMs
+    // the attempt ends as if the world could not be reached.
+    mmo::u64 signInSentAt = 0;
     mmo::u64 lastKeyAt = 0;
     mmo::u64 autoSubmitAt = 0;
     float panelHeight = 0;
@@ -125,6 +131,9 @@ public:
     bool sealReceived = false;
     mmo::u64 sealDeadline = 0;
     bool listReceived = false;
+    // Last request or frame on the update link; a server silent for kUpdateSilenceMs
+    // while the update waits for it counts as lost, so it never holds PLAY for good.
+    mmo::u64 updateActiveAt = 0;
     bool installedAny = false;
     bool selfUpdated = false;
     bool launcherFilesChanged = false;
@@ -194,6 +203,7 @@ public:
     void patchFrame(mmo::u8 kind, mmo::Reader& body);
     void onUpdateClosed(const std::string& reason);
     bool compareReady();
+    bool updateServerSilent() const;
     void onCompareDone();
     void requestChunk();
     void storeFile();

@@ -81,6 +81,7 @@ void Launcher::startUpdate() {
 
 void Launcher::onUpdateConnected() {
     updateState = UpdateState::Comparing;
+    updateActiveAt = now;
     log("connected; asking for the file list");
     remoteFiles.clear();
     mmo::Writer w(15);
@@ -89,6 +90,7 @@ void Launcher::onUpdateConnected() {
 }
 
 void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
+    updateActiveAt = now;
     switch (kind) {
     case 27: {
         if (listReceived) return;
@@ -130,11 +132,20 @@ void Launcher::takeChunk(mmo::Reader& body) {
     const std::size_t at = download.size();
     download.resize(at + have);
     body.bytes(download.data() + at, have);
-    if (have < n) return; // cut short: nothing more is asked for
+    // Cut short: asking on would repeat the broken exchange, and waiting would
+    // hold the update (and PLAY) for good.
+    if (have < n) return onUpdateClosed("the server sent a chunk shorter than it said");
     bytesDone += n;
     speedSamples.push_back({now, bytesDone});
     while (speedSamples.size() > 2 && now - speedSamples.front().atMs > 2500) speedSamples.pop_front();
     continueDownload();
+}
+
+// The list, the seal or a chunk is awaited from the server (not the local comparison).
+bool Launcher::updateServerSilent() const {
+    const bool waiting = (updateState == UpdateState::Comparing && !sealReceived) ||
+                         updateState == UpdateState::Downloading;
+    return waiting && updateLink.ready && now >= updateActiveAt + kUpdateSilenceMs;
 }
 
 bool Launcher::compareReady() {
@@ -172,6 +183,7 @@ void Launcher::continueDownload() {
 
 void Launcher::requestChunk() {
     if (toFetch.empty()) return;
+    updateActiveAt = now;
     mmo::Writer w(15);
     w.u8(1).u16(toFetch.front().index).u32(static_cast<mmo::u32>(download.size()));
     updateLink.send(std::move(w.data));
@@ -262,6 +274,8 @@ void Launcher::finishUpdate() {
 void Launcher::refuseUpdate(const std::string& reason) {
     log("update refused: " + reason);
     updateLink.close();
+    // A refused list waits for no seal, so its deadline must not refuse it again.
+    sealDeadline = 0;
     updateState = UpdateState::Offline;
     statusText =
         "The update could not be verified, so nothing was changed. You can still play with the files you have.";

@@ -111,9 +111,9 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
         const fs::file_status old = fs::status(path, ec);
         if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
         out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
-        out.flush();
+        // Closing writes the last buffered bytes, so its failure counts too.
+        out.close();
         if (!out) {
-            out.close();
             std::error_code ec;
             fs::remove(tmp, ec);
             return false;
@@ -126,6 +126,24 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
         return false;
     }
     return true;
+}
+
+void removeOldCopies(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Renaming while walking would upset the iterator: collect first.
+    std::vector<fs::path> old;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".old") old.push_back(it->path());
+    for (const auto& path : old) {
+        fs::path file = path;
+        file.replace_extension();
+        if (fs::is_regular_file(path, ec) && !fs::exists(fs::symlink_status(file, ec)))
+            fs::rename(path, file, ec);
+        else
+            fs::remove_all(path, ec);
+    }
 }
 
 } // namespace mmo

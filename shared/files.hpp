@@ -30,4 +30,9 @@ inline bool writeFileAtomic(const std::string& path, const std::string& text) {
     return writeFileAtomic(path, text.data(), text.size());
 }
 
+// Removes the ".old" copies an earlier update kept, in folder and below. A kept
+// copy whose file is missing is that file itself (the update stopped between
+// moving it aside and installing the new one), so it is put back, not lost.
+void removeOldCopies(const std::string& folder);
+
 } // namespace mmo

@@ -117,11 +117,15 @@ public:
     // --- layout, settings and per-user files ---
     void setClassic(bool classic);
     void loadLayout();
+    void saveLayout();
     void loadSettings();
     void saveSettings();
     void applyVolume();
     void loadMinimap();
     void saveMinimap();
+    // Makes name the owner of the tracking line and loads its errand ids.
+    void loadTracking(const std::string& name);
+    void saveTracking();
     void playDueSounds(u64 now);
 
     // --- art ---

@@ -153,6 +153,11 @@ void Client::readUpdateChunk(mmo::Reader& reader) {
     u.fileBytes.resize(at + have);
     reader.bytes(u.fileBytes.data() + at, have);
     if (have < n) return;
+    // Asking again after an empty chunk would go back and forth for ever.
+    if (n == 0 && u.fileBytes.size() < u.fetchList.front().size) {
+        refuseUpdate(kNotVerified);
+        return;
+    }
     if (u.fileBytes.size() < u.fetchList.front().size)
         requestUpdateChunk();
     else

@@ -10,6 +10,7 @@
 #include "client/core/client.hpp"
 #include "client/core/frame_loop.hpp"
 #include "shared/crypto.hpp"
+#include "shared/files.hpp"
 #include "shared/platform.hpp"
 
 namespace fs = std::filesystem;
@@ -38,12 +39,8 @@ void readCommandLine(int argc, char** argv, StartupValues& values) {
 
 void cleanInstalledCopy(const std::string& folder) {
     std::error_code ec;
-    // Deleting while walking would upset the iterator: collect first.
+    mmo::removeOldCopies(folder);
     std::vector<fs::path> doomed;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".old") doomed.push_back(it->path());
-    for (const auto& p : doomed) fs::remove_all(p, ec);
 
     const fs::path assets = fs::path(folder) / "assets";
     bool sealed = false;

@@ -1,6 +1,7 @@
 // The per-frame update: the minimap's load and save, the network's ready
-// completions, due sounds, the follow and chase goals, and the step requests
-// from held keys or the walk goal at a fixed pace.
+// completions, due sounds, the own character's tracking line, the follow and
+// chase goals, and the step requests from held keys or the walk goal at a
+// fixed pace.
 #include <SDL3/SDL_scancode.h>
 
 #include "client/core/client.hpp"
@@ -56,6 +57,9 @@ void Client::update(u64 now, const bool* keyboard) {
 
     const CreatureView* own = findCreature(ownId);
     if (!own) return;
+    // Loaded whenever the own character changes, so a later save never lands
+    // on another character's line.
+    if (!own->name.empty() && own->name != trackingOwner) loadTracking(own->name);
 
     if (followTarget != 0) {
         const CreatureView* followed = findCreature(followTarget);

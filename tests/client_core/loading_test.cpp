@@ -315,3 +315,51 @@ TEST(ClientRecords, SettingsSaverWritesWhenTheScopeEnds) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("volume 3\n"), std::string::npos);
 }
+
+namespace {
+
+// A client built with a scratch per-user folder, which stays in place until it goes.
+struct ScratchClient {
+    ScratchClient() {
+        userFolder = dir.path.string() + "/";
+        buildAndCapture(sdl, (dir.path / "assets").string(), &client);
+    }
+    ~ScratchClient() { userFolder = saved; }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir.path / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    Headless sdl;
+    ScratchDir dir;
+    std::string saved = userFolder;
+    std::unique_ptr<Client> client;
+};
+
+} // namespace
+
+TEST(ClientRecords, FreshClientWritesTheDefaultSettingsFile) {
+    ScratchClient c;
+    c.client->saveSettings();
+    std::string expected = "ui 0\nnames 1\nbattle 1\nskills 1\nspells 0\nfriends 1\nvolume 2\nguide 0\nchase 1\n"
+                           "fight 1\nsecure 1\nclassic 0\nglass 2\n";
+    for (int i = 0; i < 10; ++i) expected += "key " + std::to_string(i) + " 0 -1\n";
+    EXPECT_EQ(c.read("settings.txt"), expected);
+    EXPECT_FLOAT_EQ(c.client->sound.volume, 0.66f); // volume 2 x 0.33
+}
+
+TEST(ClientRecords, LayoutIsSavedToTheFileOfTheLayoutInUse) {
+    ScratchClient c;
+    Client& client = *c.client;
+    client.hudFrameOffset[2] = {5, -6};
+    client.saveLayout();
+    EXPECT_TRUE(c.dir.has("layout_hud1.txt"));
+    EXPECT_FALSE(c.dir.has("layout4.txt"));
+    client.setClassic(true);
+    client.panelFolded[4] = 1;
+    client.saveLayout();
+    client.setClassic(false); // reads the HUD file back
+    EXPECT_EQ(client.hudFrameOffset[2], (std::array<float, 2>{5, -6}));
+    EXPECT_EQ(c.read("layout4.txt"), "2 4 3 8 -1\n0 5 6 7 1 -1\n0 0 0 0 1 0 0 0 0 \n");
+}

@@ -249,3 +249,27 @@ TEST(WalkGoal, WithoutKeysTheGoalGivesTheStep) {
     EXPECT_EQ(w.steps()[0], (Bytes{2, 1}));
     EXPECT_EQ(w->walkGoalActive, 1);
 }
+
+TEST(FrameUpdate, TrackingLineFollowsTheOwnCharacter) {
+    ScratchDir dir;
+    userFolder = rootOf(dir);
+    dir.write("tracking.txt", "Ann\t3 \nAnna\t1 2 \n");
+    World w;
+    w->creatures[1].name = "Ann";
+    w.pass(5000);
+    EXPECT_EQ(w->trackingOwner, "Ann");
+    EXPECT_EQ(w->untrackedErrands, (std::set<u8>{3}));
+
+    // Another character enters the world: its own line, so a change never lands on Ann's.
+    w->creatures.clear();
+    w->ownId = 2;
+    w.put(2, {100, 100, 7});
+    w->creatures[2].name = "Anna";
+    w.pass(5001);
+    EXPECT_EQ(w->trackingOwner, "Anna");
+    EXPECT_EQ(w->untrackedErrands, (std::set<u8>{1, 2}));
+    w->untrackedErrands.insert(9);
+    w->saveTracking();
+    EXPECT_EQ(readIn(dir, "tracking.txt"), "Ann\t3 \nAnna\t1 2 9 \n");
+    userFolder.clear();
+}

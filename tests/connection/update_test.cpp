@@ -273,6 +273,19 @@ TEST(InClientUpdate, ChunkForAnotherFileOrOffsetIsIgnored) {
     EXPECT_EQ(rig.chunkRequests().size(), 1u); // the download stands still
 }
 
+TEST(InClientUpdate, EmptyChunkBeforeTheEndRefusesInsteadOfAskingAgain) {
+    UpdateRig rig;
+    rig.add("a.txt", "0123456789");
+    rig.sendList();
+    rig.sendSeal();
+    ASSERT_EQ(rig.chunkRequests().size(), 1u);
+    rig.deliver(standin::fileChunk(0, 0, nullptr, 0)); // a server that answers every request with nothing
+    EXPECT_EQ(rig.chunkRequests().size(), 1u);
+    EXPECT_EQ(rig.c->lastServerText, kNotVerified);
+    EXPECT_EQ(rig.c->accountStage, SignIn);
+    EXPECT_FALSE(rig.dir.has("a.txt.new"));
+}
+
 TEST(InClientUpdate, LargeFilesShowTheirProgress) {
     UpdateRig rig;
     rig.chunk = 60000;

@@ -106,6 +106,19 @@ TEST_F(LauncherTest, OldCopiesAreRemovedOnlyInAnInstalledCopy) {
     }
 }
 
+// An update stopped between moving a file aside and putting the new one in its
+// place leaves only the kept copy: that copy is the file, and is put back.
+TEST_F(LauncherTest, KeptCopyWithoutItsFileIsPutBack) {
+    folder.write("installed.txt", "");
+    folder.write("ZarvoLauncher.old", "the launcher");
+    folder.write("assets/deep/sheet.png.old", "the sheet");
+    start({});
+    EXPECT_EQ("the launcher", folder.read("ZarvoLauncher"));
+    EXPECT_EQ("the sheet", folder.read("assets/deep/sheet.png"));
+    EXPECT_FALSE(fs::exists("ZarvoLauncher.old"));
+    EXPECT_FALSE(fs::exists("assets/deep/sheet.png.old"));
+}
+
 TEST_F(LauncherTest, FrameTimeIsCapped) {
     Launcher& l = start({});
     l.tick(1000);
@@ -260,7 +273,12 @@ TEST_F(LauncherTest, PlayAfterWaitsForTheAutomaticSignIn) {
 }
 
 TEST_F(LauncherTest, ProgramShowsItsWindowAndQuitsCleanly) {
-    const std::string exe = std::string(ZARVO_BIN_DIR) + "/ZarvoLauncher";
+    // A copy in this test's own folder, since the launcher works in its program's
+    // folder: the shared build folder stays untouched, and server.txt sends its
+    // connections to a port of this test's choosing instead of the default one.
+    const std::string exe = folder.file("ZarvoLauncher");
+    fs::copy_file(std::string(ZARVO_BIN_DIR) + "/ZarvoLauncher", exe);
+    folder.write("server.txt", "127.0.0.1 " + std::to_string(deadPort()) + "\n");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -287,7 +305,7 @@ TEST_F(LauncherTest, ProgramShowsItsWindowAndQuitsCleanly) {
     EXPECT_EQ(0, WEXITSTATUS(status));
     std::ifstream in(log);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NE(std::string::npos, text.find("---- launcher started in " + fs::canonical(ZARVO_BIN_DIR).string()));
+    EXPECT_NE(std::string::npos, text.find("---- launcher started in " + fs::canonical(folder.path).string() + "\n"));
     EXPECT_EQ(std::string::npos, text.find("hunter22"));
 }
 

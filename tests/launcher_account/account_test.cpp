@@ -51,12 +51,16 @@ protected:
     Launcher& startPinned(mmo::u16 port, std::vector<std::string> options = {}) {
         return start(port, keyHexFor(1), std::move(options));
     }
-    // Submits the form and lets the server accept it under that name.
-    bool signInAs(FakeServer& server, const std::string& name) {
+    // Submits the form as warden / lamplight and waits until the server has the request.
+    bool submitSignIn(FakeServer& server) {
         launcher->nameField = "warden";
         launcher->passwordField = "lamplight";
         launcher->submitForm();
-        if (!drive([&] { return server.requests.size() == 1; })) return false;
+        return drive([&] { return server.requests.size() == 1; });
+    }
+    // Submits the form and lets the server accept it under that name.
+    bool signInAs(FakeServer& server, const std::string& name) {
+        if (!submitSignIn(server)) return false;
         server.send(signedIn(name, 0, {}, {}));
         return drive([&] { return launcher->signIn == SignInState::SignedIn; });
     }
@@ -114,10 +118,7 @@ TEST_F(AccountTest, SignsInOverThePinnedLinkAndWipesThePasswordOnceSent) {
     FakeServer server(serverIo, true, 1);
     server.listen();
     Launcher& l = startPinned(server.port());
-    l.nameField = "warden";
-    l.passwordField = "lamplight";
-    l.submitForm();
-    ASSERT_TRUE(drive([&] { return !server.requests.empty(); }));
+    ASSERT_TRUE(submitSignIn(server));
     const AccountRequest q = readRequest(server.requests[0]);
     EXPECT_EQ(14, q.kind);
     EXPECT_EQ(24, q.constant);
@@ -299,6 +300,23 @@ TEST_F(AccountTest, ClosedLinkDependsOnTheSignInState) {
             EXPECT_EQ(1, l.focus);
         }
     }
+}
+
+TEST_F(AccountTest, UnansweredSignInGivesUpAfterEightSeconds) {
+    // The server takes the request and never answers: the form must not stay
+    // "SIGNING IN..." for good, with no input and PLAY waiting on it.
+    FakeServer server(serverIo, true, 1);
+    server.listen();
+    Launcher& l = startPinned(server.port());
+    ASSERT_TRUE(submitSignIn(server));
+    l.tick(8999);
+    EXPECT_EQ(SignInState::SigningIn, l.signIn);
+    l.tick(9000);
+    EXPECT_EQ(SignInState::SignedOut, l.signIn);
+    EXPECT_FALSE(l.accountLink.ready);
+    EXPECT_EQ("The world cannot be reached right now. Try again shortly.", l.formMessage);
+    EXPECT_TRUE(l.formError);
+    EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("account connection closed: "));
 }
 
 TEST_F(AccountTest, OnlyThePinnedServerIsBelieved) {

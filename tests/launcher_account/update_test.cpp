@@ -28,6 +28,9 @@ struct UpdateServer {
     u8 signingSeed = kSeed;
     int offsetShift = 0;
     bool emptyChunks = false;
+    bool shortChunks = false; // a chunk says n bytes and carries two fewer
+    bool answersList = true;
+    bool answersChunks = true;
     std::vector<std::pair<mmo::u16, mmo::u32>> chunkRequests;
 
     explicit UpdateServer(asio::io_context& io) : server(io, false) {
@@ -40,6 +43,7 @@ struct UpdateServer {
         if (q.kind != 15) return;
         mmo::Reader r = q.reader();
         if (r.u8() == 0) {
+            if (!answersList) return;
             server.send(list());
             if (sendSeal) server.send(seal());
             return;
@@ -47,12 +51,13 @@ struct UpdateServer {
         const mmo::u16 index = r.u16();
         const mmo::u32 offset = r.u32();
         chunkRequests.emplace_back(index, offset);
+        if (!answersChunks) return;
         const std::string& bytes = served.count(index) ? served[index] : files.at(index).content;
         const std::size_t left = bytes.size() - std::min<std::size_t>(offset, bytes.size());
         const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, left);
         mmo::Writer w(28);
         w.u16(index).u32(offset + offsetShift).u16(static_cast<mmo::u16>(n));
-        w.bytes(bytes.data() + (bytes.size() - left), n);
+        w.bytes(bytes.data() + (bytes.size() - left), shortChunks && n > 2 ? n - 2 : n);
         server.send(w);
     }
 
@@ -95,6 +100,20 @@ protected:
         folder.write("installed.txt", "");
         folder.write("version.txt", "1.0\n");
         return start(server.port(), keyHex);
+    }
+    // The connections polled without tick, which could otherwise take a
+    // comparison that finished at once before the test looks at it.
+    bool pollLinks(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            launcher->io.poll();
+            launcher->io.restart();
+            serverIo.poll();
+            serverIo.restart();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     bool settled() const {
         const UpdateState s = launcher->updateState;
@@ -224,6 +243,67 @@ TEST_F(UpdateTest, EmptyChunkEndsTheExchangeInsteadOfAskingAgain) {
     EXPECT_EQ("some bytes", folder.read("a.txt"));
 }
 
+TEST_F(UpdateTest, ChunkCutShortEndsTheExchangeInsteadOfWaiting) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "some bytes"}};
+    server.shortChunks = true;
+    Launcher& l = startInstalled(server);
+    // Nothing more would ever be asked for on this link: the update must not hang
+    // in Downloading with PLAY held.
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ(6000u, l.retryAt);
+    EXPECT_EQ(1u, server.chunkRequests.size());
+    EXPECT_FALSE(l.updateLink.ready);
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
+}
+
+TEST_F(UpdateTest, ServerThatFallsSilentIsTreatedAsLost) {
+    struct Case {
+        const char* what;
+        bool answersList;
+        UpdateState waiting;
+    };
+    const std::vector<Case> cases = {
+        {"no list", false, UpdateState::Comparing},
+        {"no chunk", true, UpdateState::Downloading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateServer server(serverIo);
+        server.files = {{"a.txt", "some bytes"}};
+        server.answersList = c.answersList;
+        server.answersChunks = false;
+        Launcher& l = startInstalled(server);
+        ASSERT_TRUE(drive([&] { return !server.server.requests.empty() && l.updateState == c.waiting; }));
+        driveFor(std::chrono::milliseconds(50));
+        ASSERT_EQ(c.waiting, l.updateState);
+        l.tick(20999);
+        EXPECT_EQ(c.waiting, l.updateState);
+        l.tick(21000);
+        EXPECT_EQ(UpdateState::Offline, l.updateState);
+        EXPECT_EQ(26000u, l.retryAt);
+        EXPECT_FALSE(l.updateLink.ready);
+        EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("update connection lost: "));
+        launcher.reset();
+    }
+}
+
+TEST_F(UpdateTest, LongComparisonIsNotTakenForASilentServer) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "some bytes"}};
+    Launcher& l = startInstalled(server);
+    l.tick(1000);
+    ASSERT_TRUE(pollLinks([&] { return l.sealReceived; }));
+    l.compareTask.wait();
+    // The result is taken long after the seal came; the wait for chunks starts now.
+    l.tick(30000);
+    EXPECT_EQ(UpdateState::Downloading, l.updateState);
+    ASSERT_TRUE(drive([&] { return settled(); }, 30000));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ("some bytes", folder.read("a.txt"));
+}
+
 TEST_F(UpdateTest, FileThatIsNotTheSignedOneIsNotInstalled) {
     UpdateServer server(serverIo);
     server.files = {{"good.txt", "good"}, {"a.txt", "the signed bytes"}};
@@ -269,6 +349,11 @@ TEST_F(UpdateTest, SealThatDoesNotCheckOutRefusesTheList) {
         EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
         EXPECT_NE(std::string::npos,
                   readAll(prefFolder() + "launcher_log.txt").find("update refused: its seal does not check out"));
+        // The refused list's seal deadline passes: nothing is refused a second time.
+        l.tick(9001);
+        EXPECT_EQ(UpdateState::Offline, l.updateState);
+        EXPECT_EQ(61000u, l.retryAt);
+        EXPECT_EQ(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("sent no seal"));
         launcher.reset();
     }
 }
@@ -381,7 +466,8 @@ TEST_F(UpdateTest, LinkLostWhileComparingDropsTheResult) {
     server.files = {{"a.txt", "bytes"}};
     Launcher& l = startInstalled(server);
     // Stop at the seal, before the result is taken.
-    ASSERT_TRUE(drive([&] { return l.sealReceived; }));
+    ASSERT_TRUE(pollLinks([&] { return l.sealReceived; }));
+    ASSERT_TRUE(l.compareTask.valid());
     l.compareTask.wait();
     l.updateLink.close();
     l.tick(2000);

@@ -85,6 +85,13 @@ TEST(Labels, ProgressWhileDownloading) {
     ProgressView v = progressView(f);
     EXPECT_EQ(v.title, "Updating  hero.png");
     EXPECT_EQ(v.percent, "99%"); // 99.9 % shows its integer part
+    // Whole percentages read as themselves, not one less through rounding of the fraction.
+    for (mmo::u64 done : {29u, 57u, 58u}) {
+        ProgressFacts exact = f;
+        exact.bytesDone = done;
+        exact.bytesTotal = 100;
+        EXPECT_EQ(progressView(exact).percent, std::to_string(done) + "%");
+    }
     EXPECT_FLOAT_EQ(v.fillTarget, 0.999f);
     EXPECT_EQ(v.shimmer, Shimmer::FilledPart);
     EXPECT_EQ(v.detail, "File 8 of 10" + kDot + "1 KB of 1 KB");

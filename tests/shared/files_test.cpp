@@ -186,3 +186,18 @@ TEST(Platform, ExePathStaysThePathTheProgramStartedFrom) {
     std::getline(in, named);
     EXPECT_EQ(named, game) << "a restart after an update must start the new file";
 }
+
+TEST(Files, RemoveOldCopiesPutsBackAFileAnUpdateLeftMissing) {
+    TempDir dir;
+    fs::create_directories(dir.path / "assets" / "sub.old");
+    std::ofstream(dir.path / "game").put('n');
+    std::ofstream(dir.path / "game.old").put('o');
+    // The update stopped after moving this one aside: its kept copy is all there is.
+    std::ofstream(dir.path / "assets" / "font.png.old").put('f');
+    removeOldCopies(dir.path.string());
+    EXPECT_FALSE(fs::exists(dir.path / "game.old"));
+    EXPECT_EQ(*readFile((dir.path / "game").string()), std::vector<u8>{'n'});
+    EXPECT_FALSE(fs::exists(dir.path / "assets" / "font.png.old"));
+    EXPECT_EQ(*readFile((dir.path / "assets" / "font.png").string()), std::vector<u8>{'f'});
+    EXPECT_FALSE(fs::exists(dir.path / "assets" / "sub.old"));
+}

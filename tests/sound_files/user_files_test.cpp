@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,8 @@
 #include <map>
 #include <sstream>
 #include <unordered_map>
+
+#include <unistd.h>
 
 #include "client/core/layout_files.hpp"
 #include "client/core/minimap_file.hpp"
@@ -26,8 +27,9 @@ class UserFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("zarvo_user_") + info->test_suite_name() + "_" + info->name() + "_" +
-                                            std::to_string(::getpid()));
+        // The process id keeps runs of other build trees on this machine apart.
+        dir = fs::temp_directory_path() / (std::string("zarvo_user_") + std::to_string(getpid()) + "_" +
+                                           info->test_suite_name() + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         folder = dir.string() + "/";

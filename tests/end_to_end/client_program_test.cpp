@@ -1,0 +1,80 @@
+// The game as a program in an installed copy against the stand-in server: it
+// proves the server's identity, brings the copy up to date and starts again,
+// and signs in with the session it was given.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shared/platform.hpp"
+#include "support.hpp"
+#include "tools/standin_server/world.hpp"
+
+using namespace e2e;
+
+namespace {
+
+const fs::path kBin = ZARVO_BIN_DIR;
+const char* const kTokenHex = "8899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677";
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(ClientProgram, InstalledCopyUpdatesRestartsAndSignsInWithItsSession) {
+    Scratch scratch;
+    const std::string output = scratch.file("output.txt");
+    const fs::path inst = scratch.path / "installation";
+    const fs::path publish = scratch.path / "publish";
+    const fs::path game = inst / mmo::exeName("AshesOfZarvo");
+    const StopAllOnExit leftOver{game};
+    for (const fs::path& folder : {inst, publish}) {
+        fs::create_directories(folder);
+        fs::copy_file(kBin / mmo::exeName("AshesOfZarvo"), folder / mmo::exeName("AshesOfZarvo"));
+        std::ofstream(folder / "version.txt") << "7.3\n";
+    }
+    std::ofstream(inst / "installed.txt") << "";
+    std::ofstream(inst / "notes.txt") << "the old notes\n";
+    std::ofstream(publish / "notes.txt") << "the notes of build 7.3\n";
+
+    const std::string keyHex = makeServerKey(scratch.file("server.key"), output);
+    ASSERT_EQ(64u, keyHex.size()) << readAll(output);
+    // A token the world always takes, since the restarted copy signs in with it again.
+    scratch.write("world.txt", std::string(standin::defaultWorldText()) + "token tester " + kTokenHex + "\n");
+    ServerProgram server(scratch.file("server.key"),
+                         {"--publish", publish.string(), "--world", scratch.file("world.txt"), "--log",
+                          scratch.file("requests.log")},
+                         output);
+    ASSERT_GT(server.port, 0) << readAll(output);
+    std::ofstream(inst / "server.txt") << "127.0.0.1 " << server.port << " " << keyHex << "\n";
+
+    Program first({game.string(), "--session", std::string("tester:") + kTokenHex}, inst,
+                  headlessEnvironment({"XDG_DATA_HOME=" + scratch.file("data")}), output);
+    ASSERT_TRUE(first.started());
+    // The first copy ends by starting the updated one.
+    const bool firstEnded = first.waitExit(seconds(30));
+    const std::vector<pid_t> restarted = waitForRunning(game, 1);
+    const std::string after = waitForText(scratch.file("requests.log"), "conn=2 signed-in");
+    const bool stopped = stopAllRunning(game);
+
+    EXPECT_TRUE(firstEnded) << readAll(output);
+    EXPECT_EQ(1u, restarted.size()) << "the updated copy is not running";
+    EXPECT_TRUE(stopped) << "the game did not end on SIGTERM";
+    EXPECT_EQ("the notes of build 7.3\n", readAll(inst / "notes.txt"));
+    EXPECT_FALSE(fs::exists(inst / "notes.txt.new"));
+    // The restarted copy clears away what the update moved aside.
+    EXPECT_FALSE(fs::exists(inst / "notes.txt.old"));
+    EXPECT_TRUE(fs::exists(game));
+    EXPECT_NE(fs::perms::none, fs::status(game).permissions() & fs::perms::owner_exec);
+
+    // Both copies prove the pinned identity (a secure link each), sign in with
+    // the session and ask for the list; the first one fetches the stale file.
+    EXPECT_EQ(2u, count(after, "signed-in account=\"tester\" by=test-token")) << after;
+    EXPECT_EQ(1u, count(after, "conn=1 secure kind=15 update sub=0")) << after;
+    EXPECT_EQ(1u, count(after, "conn=1 secure kind=15 update sub=1")) << after;
+    EXPECT_EQ(1u, count(after, "conn=2 secure kind=15 update sub=0")) << after;
+    EXPECT_EQ(std::string::npos, after.find(kTokenHex)) << "the token was logged";
+}
+
+} // namespace
