@@ -157,7 +157,9 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         const u16 o = objectOf(t);
         if (!isRoofGround(g) || (o != 0 && o != 95)) continue;
         if (groundMap.find(positionKey(near(over, 0, 1))) != groundMap.end()) continue;
-        SDL_FRect run{static_cast<float>(tileToScreenX(static_cast<float>(over.x))), Y, 32 * Z, 32 * Z};
+        // The roof tile as its own floor draws it: one tile up and left.
+        SDL_FRect run{static_cast<float>(tileToScreenX(static_cast<float>(over.x))) - 32 * Z, Y - 32 * Z, 32 * Z,
+                      32 * Z};
         groundRun(over, g, run);
         const float m = std::max(run.x, left), n = std::min(run.x + run.w, right);
         if (n <= m || run.w <= 0) continue;

@@ -142,3 +142,27 @@ TEST_F(Objects, AFallenWardenShowsItsFigureOrElseItsCorpsePicture) {
     EXPECT_TRUE(near(shot.pixel(left(2) + 16, top(0) + 9), {183, 183, 183}));
     EXPECT_EQ(shot.pixel(left(2) + 5, top(0) + 16), (Rgb3{0, 0, 0}));
 }
+
+TEST_F(Objects, AWallUnderTheSouthEdgeOfARoofGetsItsEave) {
+    // roofs.png with one row per band: the eave row lies at y = 256; slate
+    // (16) takes columns 32..63 of it.
+    client->roofRows = 1;
+    client->roofsTexture = paintedTexture(sdl.renderer, 128, 288, [](int x, int y) {
+        return y >= 256 && x >= 32 && x < 64 ? Rgba{0, 200, 200, 255} : Rgba{0, 0, 0, 0};
+    });
+    client->topFloor = 1;
+    tile(0, 3, 0, 3, 2);
+    tile(1, 3, 1, 16); // drawn by its floor exactly over the wall's column
+    client->drawObject({0, 3, 0}, 2);
+    EXPECT_EQ(pixel(left(0) + 16, top(3) - 16), (Rgb3{0, 200, 200}));
+    // Not at the roof's south edge: no eave.
+    blank();
+    tile(1, 4, 1, 16);
+    client->drawObject({0, 3, 0}, 2);
+    EXPECT_EQ(pixel(left(0) + 16, top(3) - 16), (Rgb3{0, 0, 0}));
+    // Nor when no floor above is drawn.
+    client->groundMap.erase(positionKey({1, 4, 1}));
+    client->topFloor = 0;
+    client->drawObject({0, 3, 0}, 2);
+    EXPECT_EQ(pixel(left(0) + 16, top(3) - 16), (Rgb3{0, 0, 0}));
+}
