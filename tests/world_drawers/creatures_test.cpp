@@ -201,3 +201,64 @@ TEST_F(Creatures, AShieldInTheSecondHandIsDrawnInItsTint) {
     client->drawCreature(v, 100, false);
     EXPECT_EQ(pixel(X - 4, Y - 8), (Rgb3{0, 0, 0}));
 }
+
+TEST_F(Creatures, FacingSouthTheMountsLowerPartCoversTheRider) {
+    SpriteSheet& pony = makeSheet(*client, sdl.renderer, 62, 40, 20, 20, 15, [](int, int) { return Rgba{250, 0, 0, 255}; });
+    pony.animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    pony.hasSaddle = true;
+    pony.saddle[1] = pony.saddle[2] = {0, -10};
+    // 16 high from 19 above the anchor: it reaches 3 pixels below the cut 4 under the saddle.
+    SpriteSheet& rider = makeSheet(*client, sdl.renderer, 66, 10, 16, 5, 9, [](int, int) { return Rgba{0, 250, 0, 255}; });
+    rider.animations["ride"] = SheetAnimation{1, {0, 1, 2, 3}};
+    CreatureView& v = place(5, 0, 0, 0);
+    v.player = 1;
+    v.look = 1;
+    v.mount = 1;
+    const int X = static_cast<int>(anchorX(0)), Y = static_cast<int>(anchorY(0));
+    for (const auto& [facing, colour] : {std::pair<u8, Rgb3>{1, {0, 250, 0}}, {2, {250, 0, 0}}}) {
+        blank();
+        v.facing = facing;
+        client->drawCreature(v, 100, false);
+        EXPECT_EQ(pixel(X, Y - 5), colour) << int(facing);
+        EXPECT_EQ(pixel(X, Y - 12), (Rgb3{0, 250, 0})) << int(facing);
+    }
+}
+
+TEST_F(Creatures, AHeavyWeaponRidesAsItsLighterKinWhenItHasNoRidingSheet) {
+    const std::string ride = "10 10 5 9\nride 1 2 1 0 3\n";
+    const std::string still = "10 10 5 9\nidle 1 2 1 0 3\n";
+    SpriteSheet& pony = makeSheet(*client, sdl.renderer, 62, 40, 20, 20, 15, [](int, int) { return Rgba{250, 0, 0, 255}; });
+    pony.animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    pony.hasSaddle = true;
+    makeSheet(*client, sdl.renderer, 66, 10, 10, 5, 9, [](int, int) { return Rgba{0, 250, 0, 255}; })
+        .animations["ride"] = SheetAnimation{1, {0, 1, 2, 3}};
+    dir.write("assets/wanderer_ride__greataxe.txt", still); // no "ride": not taken
+    dir.write("assets/wanderer_ride__greataxe.png", pngOf(10, 40, 0xFF0000FFu));
+    dir.write("assets/wanderer_ride__axe.txt", ride);
+    dir.write("assets/wanderer_ride__axe.png", pngOf(10, 40, 0xFF0000FFu));
+    dir.write("assets/wanderer_ride__maul.txt", ride);
+    dir.write("assets/wanderer_ride__maul.png", pngOf(10, 40, 0xFF0000FFu));
+    CreatureView& v = place(5, 0, 0, 0);
+    v.player = 1;
+    v.look = 1;
+    v.mount = 1;
+    struct Case {
+        u8 weapon;
+        const char* rider;
+    };
+    const Case cases[] = {
+        {8, "wanderer_ride__axe"},   // greataxe falls back to axe
+        {9, "wanderer_ride__maul"},  // the maul has its own
+        {4, "wanderer_ride"},        // no spear sheet: the plain rider
+        {0, "wanderer_ride"},
+    };
+    for (const Case& c : cases) {
+        v.weapon = c.weapon;
+        const MountedOutfit m = client->mountedOutfit(v);
+        EXPECT_TRUE(m.valid);
+        EXPECT_EQ(m.riderName, c.rider) << int(c.weapon);
+    }
+    // Only the six outfit looks ride.
+    v.look = kTownsman;
+    EXPECT_FALSE(client->mountedOutfit(v).valid);
+}
