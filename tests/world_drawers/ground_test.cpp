@@ -280,3 +280,69 @@ TEST_F(Ground, WallTestsFindBlocksThickWallsAndDoorsInRuns) {
     EXPECT_FALSE(client->wallBlockAt({10, 0, 0}));
     EXPECT_TRUE(client->doorInWallAt({10, 0, 0}));
 }
+
+TEST_F(Ground, UnderALeaningWallTheGroundComesFromANeighbour) {
+    client->wallsLeanTexture = paintedTexture(sdl.renderer, 8, 8, [](int, int) { return Rgba{0, 0, 0, 0}; });
+    struct Around {
+        int dx, dy;
+        u16 ground, object;
+    };
+    struct Case {
+        const char* name;
+        u16 own;
+        std::vector<Around> around;
+        Rgb3 centre;
+    };
+    const std::vector<Case> cases = {
+        {"north by default", 3, {{0, -1, 7, 0}, {-1, 0, 1, 0}}, groundColour(7, plainVariant(0, 0))},
+        {"west when a wall runs north", 3, {{0, -1, 7, 2}, {-1, 0, 1, 0}}, groundColour(1, plainVariant(0, 0))},
+        {"north when west is a wall too", 3, {{0, 1, 7, 81}, {-1, 0, 1, 14}, {0, -1, 10, 0}},
+         groundColour(10, plainVariant(0, 0))},
+        {"north-west when both are walls", 3, {{0, -1, 7, 2}, {-1, 0, 1, 2}, {-1, -1, 20, 0}},
+         groundColour(20, plainVariant(0, 0))},
+        {"a neighbour without ground leaves the tile empty", 3, {{-1, 0, 1, 0}}, {0, 0, 0}},
+        {"a roof neighbour lends nothing", 3, {{0, -1, 16, 0}}, groundColour(3, plainVariant(0, 0))},
+        {"cliff ground is drawn as it is", 3, {{0, -1, 8, 0}}, groundColour(8, groundVariant(8, 0, 0))},
+        {"a shingled roof keeps its ground with the second hash", 18, {{0, -1, 7, 0}},
+         groundColour(18, groundVariant(1, 0, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->groundMap.clear();
+        blank();
+        tile(0, 0, 0, c.own, 2);
+        for (const Around& a : c.around) tile(a.dx, a.dy, 0, a.ground, a.object);
+        client->drawGround(0, 0, 0);
+        EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), c.centre);
+    }
+}
+
+TEST_F(Ground, GroundOverAWallBelowKeepsOnlyItsInnerStripsAtAnOpenEdge) {
+    client->wallsLeanTexture = paintedTexture(sdl.renderer, 8, 8, [](int, int) { return Rgba{0, 0, 0, 0}; });
+    struct Case {
+        const char* name;
+        bool westOpen, northOpen;
+    };
+    const Case cases[] = {
+        {"west edge: the eastmost 8 columns", true, false},
+        {"north edge: the southmost 8 rows", false, true},
+        {"both: the south-east corner", true, true},
+        {"neither: the whole tile", false, false},
+    };
+    const Rgb3 grass = groundColour(1, plainVariant(0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->groundMap.clear();
+        blank();
+        tile(0, 0, 0, 3, 2); // the wall below
+        tile(0, 0, 1, 1);
+        if (!c.westOpen) tile(-1, 0, 1, 1);
+        if (!c.northOpen) tile(0, -1, 1, 1);
+        client->drawGround(0, 0, 1);
+        Shot shot(sdl.renderer);
+        EXPECT_EQ(shot.pixel(left(0) + 28, top(0) + 28), grass);
+        EXPECT_EQ(shot.pixel(left(0) + 10, top(0) + 28) == grass, !c.westOpen);
+        EXPECT_EQ(shot.pixel(left(0) + 28, top(0) + 10) == grass, !c.northOpen);
+        EXPECT_EQ(shot.pixel(left(0) + 10, top(0) + 10) == grass, !c.westOpen && !c.northOpen);
+    }
+}
