@@ -11,6 +11,7 @@
 
 #include "client/core/client.hpp"
 #include "tools/art_gen/generate.hpp"
+#include "view_fixture.hpp" // for Shot only; its fixture needs the helpers this program lacks
 
 // The generator brings its own PNG writer, so this program cannot link the
 // client core tests' helpers; it keeps its own window and folder.
@@ -43,21 +44,6 @@ struct Folder {
         std::filesystem::remove_all(path, ec);
     }
     std::filesystem::path path;
-};
-
-struct Shot {
-    SDL_Surface* surface = nullptr;
-    explicit Shot(SDL_Renderer* renderer) : surface(SDL_RenderReadPixels(renderer, nullptr)) {}
-    ~Shot() {
-        if (surface) SDL_DestroySurface(surface);
-    }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    Rgb3 pixel(int x, int y) const {
-        Uint8 r = 0, g = 0, b = 0, a = 0;
-        SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
-        return {r, g, b};
-    }
 };
 
 struct GeneratedArt : testing::Test {
