@@ -262,3 +262,37 @@ TEST_F(Creatures, AHeavyWeaponRidesAsItsLighterKinWhenItHasNoRidingSheet) {
     v.look = kTownsman;
     EXPECT_FALSE(client->mountedOutfit(v).valid);
 }
+
+TEST_F(Creatures, TheWanderersCloakAndHatFollowTheAddOnMask) {
+    SpriteSheet& body = makeSheet(*client, sdl.renderer, 1, 4, 4, 2, 2, [](int, int) { return Rgba{0, 0, 250, 255}; });
+    body.animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    // The hat 6 x 6 above the anchor, the cloak 6 x 6 beside it.
+    auto layer = [&](int l, int ax, int ay, Rgba colour) {
+        SpriteSheet& s = client->gearSheets[0][l];
+        s.texture = paintedTexture(sdl.renderer, 6, 24, [colour](int, int) { return colour; });
+        s.frameWidth = s.frameHeight = 6;
+        s.anchorX = ax;
+        s.anchorY = ay;
+        s.animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    };
+    layer(0, 3, 12, Rgba{250, 250, 0, 255});
+    layer(1, 12, 3, Rgba{0, 250, 250, 255});
+    CreatureView& v = place(5, 0, 0, 0);
+    v.player = 1;
+    v.look = 1;
+    const int X = static_cast<int>(anchorX(0)), Y = static_cast<int>(anchorY(0));
+    for (u8 mask = 0; mask < 4; ++mask) {
+        blank();
+        v.addons = mask;
+        client->drawCreature(v, 100, false);
+        EXPECT_EQ(pixel(X, Y - 9) == (Rgb3{250, 250, 0}), (mask & 1) != 0) << int(mask);
+        EXPECT_EQ(pixel(X - 9, Y) == (Rgb3{0, 250, 250}), (mask & 2) != 0) << int(mask);
+    }
+    // Only the wanderer look wears them.
+    blank();
+    client->creatureSheets[kTownsman].animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    v.look = kTownsman;
+    v.addons = 3;
+    client->drawCreature(v, 100, false);
+    EXPECT_NE(pixel(X - 9, Y), (Rgb3{0, 250, 250}));
+}

@@ -166,3 +166,20 @@ TEST_F(Objects, AWallUnderTheSouthEdgeOfARoofGetsItsEave) {
     client->drawObject({0, 3, 0}, 2);
     EXPECT_EQ(pixel(left(0) + 16, top(3) - 16), (Rgb3{0, 0, 0}));
 }
+
+TEST_F(Objects, ALampPostLeansItsUpperPartsUpAndLeft) {
+    // Source rows 0..17 red, 18..35 green, 36..39 blue; anchor (4, 36).
+    client->objectsTexture = paintedTexture(sdl.renderer, 8, 40, [](int, int y) {
+        return y < 18 ? Rgba{250, 0, 0, 255} : y < 36 ? Rgba{0, 250, 0, 255} : Rgba{0, 0, 250, 255};
+    });
+    client->objectArt[21] = ObjectArt{0, 0, 8, 40, 4, 36};
+    client->drawObject({0, 0, 0}, 21);
+    Shot shot(sdl.renderer);
+    const int X = left(0), Y = top(0);
+    // Below the anchor row the post stands upright on its tile...
+    EXPECT_EQ(shot.pixel(X + 16, Y + 22), (Rgb3{0, 0, 250}));
+    // ...above it the middle leans by up to 0.38 x 36 pixels, the top by all of that.
+    EXPECT_EQ(shot.pixel(X + 9, Y + 13), (Rgb3{0, 250, 0}));
+    EXPECT_EQ(shot.pixel(X + 4, Y - 2), (Rgb3{250, 0, 0}));
+    EXPECT_EQ(shot.pixel(X + 16, Y - 10), (Rgb3{0, 0, 0})); // where an upright post would be
+}
