@@ -84,7 +84,18 @@ void Client::readUpdateSeal(mmo::Reader& reader) {
 
 void Client::checkUpdateWait(u64 now) {
     UpdateState& u = updateState;
-    if (accountStage != SigningIn || !u.listRequested || u.finished || u.sealVerified || u.downloadStarted) return;
+    if (accountStage != SigningIn || !u.listRequested || u.finished) return;
+    if (u.downloadStarted) {
+        // A server gone quiet mid-download would hold "Updating: " for good;
+        // it ends like a failed check, with nothing of the exchange installed.
+        if (!u.chunkWaitArmed) {
+            u.chunkWaitArmed = true;
+            u.chunkWaitStart = now;
+        }
+        if (now > u.chunkWaitStart + u.chunkSilenceMs) refuseUpdate(kNotVerified);
+        return;
+    }
+    if (u.sealVerified) return;
     // The wait runs from the list when it came, else from the first frame
     // after asking, so a server that never answers cannot hold the screen.
     if (!u.listReceived && !u.waitArmed) {
@@ -147,17 +158,17 @@ void Client::readUpdateChunk(mmo::Reader& reader) {
     const u32 offset = reader.u32();
     const u16 n = reader.u16();
     if (!reader.ok || index != u.fetchList.front().index || offset != u.fileBytes.size()) return;
-    // A body that runs short keeps what it carried and asks for nothing more.
-    const std::size_t have = std::min<std::size_t>(n, reader.remaining());
-    const std::size_t at = u.fileBytes.size();
-    u.fileBytes.resize(at + have);
-    reader.bytes(u.fileBytes.data() + at, have);
-    if (have < n) return;
-    // Asking again after an empty chunk would go back and forth for ever.
-    if (n == 0 && u.fileBytes.size() < u.fetchList.front().size) {
+    u.chunkWaitArmed = false;
+    // A chunk shorter than it says leaves the file with a gap nothing will
+    // fill, and asking again after an empty one would go back and forth for
+    // ever: either way the exchange cannot finish.
+    if (reader.remaining() < n || (n == 0 && u.fileBytes.size() < u.fetchList.front().size)) {
         refuseUpdate(kNotVerified);
         return;
     }
+    const std::size_t at = u.fileBytes.size();
+    u.fileBytes.resize(at + n);
+    reader.bytes(u.fileBytes.data() + at, n);
     if (u.fileBytes.size() < u.fetchList.front().size)
         requestUpdateChunk();
     else

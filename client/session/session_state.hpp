@@ -98,6 +98,9 @@ struct SpeechBubble {
     mmo::u64 until = 0;
 };
 
+// Chunks may stop coming while a download runs; this long without one ends it.
+inline constexpr mmo::u64 kChunkSilenceMs = 20000;
+
 // The in-client update exchange; there is one per run.
 struct UpdateState {
     std::vector<mmo::update::RemoteFile> updateList;
@@ -117,5 +120,9 @@ struct UpdateState {
     std::vector<mmo::update::RemoteFile> fetchList; // the first is the one in progress
     mmo::u64 fetchTotal = 0;
     std::vector<mmo::u8> fileBytes;
+    // The silence while downloading runs from the first frame after the last chunk.
+    mmo::u64 chunkSilenceMs = kChunkSilenceMs;
+    bool chunkWaitArmed = false;
+    mmo::u64 chunkWaitStart = 0;
     mmo::i32 installedCount = 0;
 };

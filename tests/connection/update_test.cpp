@@ -65,9 +65,10 @@ struct UpdateRig {
             if (r.size() == 8 && r[0] == 15 && r[1] == 1) out.push_back(r);
         return out;
     }
-    // Answers every chunk request not answered yet, and the ones those bring.
-    void serve() {
-        while (answered < c.sent.size()) {
+    // Answers every chunk request not answered yet, and the ones those bring,
+    // or only the next few.
+    void serve(std::size_t most = SIZE_MAX) {
+        for (; answered < c.sent.size() && most > 0; --most) {
             const std::vector<u8> r = c.sent[answered++];
             if (r.size() != 8 || r[0] != 15 || r[1] != 1) continue;
             mmo::Reader in(r.data() + 2, r.size() - 2);
@@ -261,29 +262,90 @@ TEST(InClientUpdate, ChunkForAnotherFileOrOffsetIsIgnored) {
     rig.sendSeal();
     ASSERT_EQ(rig.chunkRequests().size(), 1u);
     const auto* bytes = reinterpret_cast<const u8*>(rig.contents[0].data());
-    rig.deliver(standin::fileChunk(0, 5, bytes + 5, 5)); // offset past the bytes held
-    rig.deliver(standin::fileChunk(1, 0, bytes, 3));     // another file
-    EXPECT_TRUE(rig.c->updateState.fileBytes.empty());
-    EXPECT_EQ(rig.chunkRequests().size(), 1u); // and nothing new was asked for
-
-    mmo::Writer shortChunk(28);
-    shortChunk.u16(0).u32(0).u16(10).bytes(bytes, 4); // says 10, carries 4
-    rig.deliver(shortChunk);
-    EXPECT_EQ(rig.c->updateState.fileBytes.size(), 4u);
-    EXPECT_EQ(rig.chunkRequests().size(), 1u); // the download stands still
+    struct Case {
+        const char* what;
+        u16 index;
+        u32 offset;
+    };
+    for (const Case& k : {Case{"offset past the bytes held", 0, 5}, Case{"offset past the file's end", 0, 0xfffffff0},
+                          Case{"another file", 1, 0}, Case{"an index outside the list", 999, 0}}) {
+        rig.deliver(standin::fileChunk(k.index, k.offset, bytes, 5));
+        EXPECT_TRUE(rig.c->updateState.fileBytes.empty()) << k.what;
+        EXPECT_EQ(rig.chunkRequests().size(), 1u) << k.what; // and nothing new was asked for
+        EXPECT_EQ(rig.c->accountStage, SigningIn) << k.what;
+    }
+    // The download goes on as if they had never come.
+    rig.serve();
+    EXPECT_EQ(readIn(rig.dir, "a.txt"), "0123456789");
+    EXPECT_EQ(readIn(rig.dir, "b.txt"), "abc");
+    EXPECT_EQ(rig.c->updateState.installedCount, 2);
 }
 
-TEST(InClientUpdate, EmptyChunkBeforeTheEndRefusesInsteadOfAskingAgain) {
+// A chunk that cannot complete the file no longer leaves the download standing
+// still: it ends the exchange like a failed check, and the file checked before
+// it is not installed either.
+TEST(InClientUpdate, ChunkThatCannotCompleteTheFileRefuses) {
+    struct Case {
+        const char* what;
+        u16 says;
+        std::string carries;
+    };
+    for (const Case& k : {Case{"says 10, carries 4", 10, "0123"}, Case{"empty before the end", 0, ""},
+                          Case{"more than the file holds", 12, "0123456789XY"}}) {
+        UpdateRig rig;
+        rig.add("one.txt", "first");
+        rig.add("two.txt", "0123456789");
+        rig.dir.write("one.txt", "old");
+        rig.dir.write("two.txt", "old");
+        rig.sendList();
+        rig.sendSeal();
+        rig.deliver(standin::fileChunk(0, 0, reinterpret_cast<const u8*>("first"), 5));
+        ASSERT_TRUE(rig.dir.has("one.txt.new")) << k.what; // checked and kept aside
+        ASSERT_EQ(rig.chunkRequests().size(), 2u) << k.what;
+
+        mmo::Writer chunk(28);
+        chunk.u16(1).u32(0).u16(k.says).bytes(reinterpret_cast<const u8*>(k.carries.data()), k.carries.size());
+        rig.deliver(chunk);
+        EXPECT_EQ(rig.chunkRequests().size(), 2u) << k.what;
+        EXPECT_EQ(rig.c->lastServerText, kNotVerified) << k.what;
+        EXPECT_EQ(rig.c->accountStage, SignIn) << k.what;
+        EXPECT_FALSE(rig.c->restartRequested) << k.what;
+        for (const char* name : {"one.txt", "two.txt"}) {
+            EXPECT_EQ(readIn(rig.dir, name), "old") << k.what << " " << name;
+            EXPECT_FALSE(rig.dir.has(std::string(name) + ".new")) << k.what << " " << name;
+        }
+    }
+}
+
+TEST(InClientUpdate, ServerSilentMidDownloadRefuses) {
     UpdateRig rig;
-    rig.add("a.txt", "0123456789");
+    rig.add("one.txt", "first");
+    rig.add("two.txt", std::string(2500, 't')); // three chunks
     rig.sendList();
     rig.sendSeal();
-    ASSERT_EQ(rig.chunkRequests().size(), 1u);
-    rig.deliver(standin::fileChunk(0, 0, nullptr, 0)); // a server that answers every request with nothing
-    EXPECT_EQ(rig.chunkRequests().size(), 1u);
+    rig.deliver(standin::fileChunk(0, 0, reinterpret_cast<const u8*>("first"), 5));
+    ASSERT_TRUE(rig.dir.has("one.txt.new"));
+    rig.answered = rig.c.sent.size() - 1; // only the request for two.txt's first chunk is left
+
+    const u64 bound = kChunkSilenceMs;
+    rig.c->checkUpdateWait(1000); // the wait runs from the first frame after a chunk
+    rig.c->checkUpdateWait(1000 + bound);
+    EXPECT_EQ(rig.c->accountStage, SigningIn);
+    rig.serve(1); // the server answers once more, then stops
+    ASSERT_EQ(rig.c->updateState.fileBytes.size(), 1000u);
+    rig.c->checkUpdateWait(1001 + bound); // a chunk came: the wait starts over
+    rig.c->checkUpdateWait(1001 + 2 * bound);
+    EXPECT_EQ(rig.c->accountStage, SigningIn);
+    EXPECT_EQ(rig.c->statusText, "Updating: 2 of 2   two.txt");
+
+    // Silent longer than the bound: like a failed check, nothing is installed.
+    rig.c->checkUpdateWait(1002 + 2 * bound);
     EXPECT_EQ(rig.c->lastServerText, kNotVerified);
     EXPECT_EQ(rig.c->accountStage, SignIn);
-    EXPECT_FALSE(rig.dir.has("a.txt.new"));
+    EXPECT_FALSE(rig.c->restartRequested);
+    EXPECT_FALSE(rig.dir.has("one.txt"));
+    EXPECT_FALSE(rig.dir.has("one.txt.new"));
+    EXPECT_FALSE(rig.dir.has("two.txt.new"));
 }
 
 TEST(InClientUpdate, LargeFilesShowTheirProgress) {

@@ -34,6 +34,10 @@ TEST(ClientProgram, InstalledCopyUpdatesRestartsAndSignsInWithItsSession) {
         fs::copy_file(kBin / mmo::exeName("AshesOfZarvo"), folder / mmo::exeName("AshesOfZarvo"));
         std::ofstream(folder / "version.txt") << "7.3\n";
     }
+    // The game built again: the same program with other bytes at its end, so
+    // the running program itself is replaced.
+    std::ofstream(publish / mmo::exeName("AshesOfZarvo"), std::ios::app | std::ios::binary) << "built again";
+    const std::string published = readAll(publish / mmo::exeName("AshesOfZarvo"));
     std::ofstream(inst / "installed.txt") << "";
     std::ofstream(inst / "notes.txt") << "the old notes\n";
     std::ofstream(publish / "notes.txt") << "the notes of build 7.3\n";
@@ -52,28 +56,36 @@ TEST(ClientProgram, InstalledCopyUpdatesRestartsAndSignsInWithItsSession) {
     Program first({game.string(), "--session", std::string("tester:") + kTokenHex}, inst,
                   headlessEnvironment({"XDG_DATA_HOME=" + scratch.file("data")}), output);
     ASSERT_TRUE(first.started());
-    // The first copy ends by starting the updated one.
-    const bool firstEnded = first.waitExit(seconds(30));
+    // The first copy ends by starting the updated one, after fetching a whole
+    // program one chunk a frame.
+    const bool firstEnded = first.waitExit(seconds(90));
     const std::vector<pid_t> restarted = waitForRunning(game, 1);
     const std::string after = waitForText(scratch.file("requests.log"), "conn=2 signed-in");
+    std::error_code ec;
+    const fs::path restartedFrom =
+        restarted.size() == 1 ? fs::read_symlink("/proc/" + std::to_string(restarted[0]) + "/exe", ec) : fs::path();
     const bool stopped = stopAllRunning(game);
 
     EXPECT_TRUE(firstEnded) << readAll(output);
     EXPECT_EQ(1u, restarted.size()) << "the updated copy is not running";
+    EXPECT_EQ(game, restartedFrom) << "the restart must run the installed file, not the one moved aside";
     EXPECT_TRUE(stopped) << "the game did not end on SIGTERM";
-    EXPECT_EQ("the notes of build 7.3\n", readAll(inst / "notes.txt"));
-    EXPECT_FALSE(fs::exists(inst / "notes.txt.new"));
-    // The restarted copy clears away what the update moved aside.
-    EXPECT_FALSE(fs::exists(inst / "notes.txt.old"));
-    EXPECT_TRUE(fs::exists(game));
+    EXPECT_TRUE(published == readAll(game)) << "the installed game is the published one";
     EXPECT_NE(fs::perms::none, fs::status(game).permissions() & fs::perms::owner_exec);
+    EXPECT_EQ("the notes of build 7.3\n", readAll(inst / "notes.txt"));
+    for (const std::string& file : {mmo::exeName("AshesOfZarvo"), std::string("notes.txt")}) {
+        EXPECT_FALSE(fs::exists(inst / (file + ".new"))) << file;
+        // The restarted copy clears away what the update moved aside.
+        EXPECT_FALSE(fs::exists(inst / (file + ".old"))) << file;
+    }
 
     // Both copies prove the pinned identity (a secure link each), sign in with
-    // the session and ask for the list; the first one fetches the stale file.
+    // the session and ask for the list; only the first one fetches files.
     EXPECT_EQ(2u, count(after, "signed-in account=\"tester\" by=test-token")) << after;
     EXPECT_EQ(1u, count(after, "conn=1 secure kind=15 update sub=0")) << after;
-    EXPECT_EQ(1u, count(after, "conn=1 secure kind=15 update sub=1")) << after;
+    EXPECT_LT(1u, count(after, "conn=1 secure kind=15 update sub=1")) << after;
     EXPECT_EQ(1u, count(after, "conn=2 secure kind=15 update sub=0")) << after;
+    EXPECT_EQ(0u, count(after, "conn=2 secure kind=15 update sub=1")) << after;
     EXPECT_EQ(std::string::npos, after.find(kTokenHex)) << "the token was logged";
 }
 
