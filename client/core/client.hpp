@@ -28,6 +28,7 @@
 #include "client/ui/ui_state.hpp"
 #include "client/windows/character/character_state.hpp"
 #include "client/windows/commerce/commerce_state.hpp"
+#include "client/world_view/creature_art.hpp"
 #include "client/world_view/sprite_sheet.hpp"
 #include "client/world_view/view_state.hpp"
 #include "shared/secure_channel.hpp"
@@ -149,6 +150,46 @@ public:
     void drawFloorEdges(const TilePos& p);
     int upperFloorEdges(const TilePos& p) const;
     void drawHighlights(u64 now, u8 floor);
+
+    // --- ground, terrain borders, and the cliff and wall tests they read ---
+    bool isEarthByWall(const TilePos& p) const;
+    bool slopeAgainstCliff(const TilePos& p) const;
+    bool isCliffAt(const TilePos& p) const;
+    bool wallOrDoorAt(const TilePos& p) const;
+    bool builtWallAt(const TilePos& p) const;
+    bool wallBlockAt(const TilePos& p) const;
+    bool wallBlockInterior(const TilePos& p) const;
+    bool thickWallAt(const TilePos& p) const;
+    bool doorInWallAt(const TilePos& p) const;
+    int cliffMask(const TilePos& p, int cliffClass) const;
+    int diagonalCliffPiece(const TilePos& p, int cliffClass, int mask) const;
+    void drawGroundCell(u16 kind, int variant, const SDL_FRect& dst);
+    void drawMoltenRock(const TilePos& p, const SDL_FRect& dst, u64 ticks);
+    void drawGroundEdges(const TilePos& p, u16 ground, const SDL_FRect& dst);
+    void drawCliffShadows(const TilePos& p, u16 ground, const SDL_FRect& dst);
+    // Handed over to the wall and roof drawers; until those exist they draw nothing.
+    bool drawWallFoot(const TilePos& p);
+    int roofPiece(const TilePos& p);
+    void drawRoofTile(const TilePos& p, int piece);
+    void drawLeanWall(const TilePos& p, u16 kind, u8 alpha);
+    void drawWall(const TilePos& p, u16 kind, u8 alpha);
+    void groundRun(const TilePos& p, u16 kind, SDL_FRect& rect);
+
+    // --- objects and items on tiles ---
+    bool drawFigure(const TilePos& pos, const SDL_FRect& cell);
+
+    // --- creatures, outfits and mounts ---
+    bool drawOutfitCreature(const CreatureView& c, u64 now);
+    MountedOutfit mountedOutfit(const CreatureView& c);
+    void drawMountedOutfit(const MountedOutfit& m, const uint8_t* colours, Direction facing,
+                           const SheetAnimation& mountAnimation, int frame, bool walking, u64 now, float x, float y,
+                           float scale);
+    void drawGearLayers(int variant, uint8_t mask, const uint8_t* colours, const char* animation, int frame,
+                        Direction facing, float x, float y, float scale);
+    void drawHeldItem(const std::string& sheetName, u16 item, const char* animation, int frame, Direction facing,
+                      float x, float y, float scale);
+    void drawAddonPiece(const std::string& pieceName, const uint8_t* rgb, const char* animation, int frame,
+                        Direction facing, float x, float y, float scale);
 
     // --- effects, missiles, splats and floating texts ---
     u64 effectDuration(const VisualEffect& effect) const;
@@ -649,6 +690,8 @@ public:
     mmo::i32 floorOffset = 0;
     mmo::i32 topFloor = 0;
     u8 playerHidden = 0;
+    // The tick of the world frame being drawn, for drawers that are not handed it.
+    u64 worldNow = 0;
     // Sees every piece the world frame hands to a drawer, in drawing order, so
     // tests can check the order without reading pixels.
     std::function<void(const WorldPiece&)> worldDrawTap;

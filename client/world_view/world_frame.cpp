@@ -127,6 +127,7 @@ int Client::upperFloorEdges(const TilePos& p) const {
 void Client::drawWorld(u64 now, const CreatureView& player) {
     makeWorldTargets();
     if (!worldTarget) return;
+    worldNow = now;
     auto tap = [&](WorldPiece::Drawer drawer, const TilePos& pos, int kind = 0, u32 creature = 0) {
         if (worldDrawTap) worldDrawTap({drawer, pos, kind, creature, floorOffset});
     };
