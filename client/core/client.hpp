@@ -113,6 +113,25 @@ public:
     void addSplat(const CreatureView& hit, u64 now);
     void addChatLine(int tab, const std::string& text, Colour colour);
     bool channelChat(u8 channel, const std::string& speaker, const std::string& text);
+    // The chat window: tab names, private conversations, sending and drawing.
+    std::string chatTabName(int tab) const;
+    bool chatTabShown(int tab) const;
+    int findChatTab(const std::string& name, bool create);
+    void openPrivateChat(const std::string& name);
+    void say(const std::string& line);
+    void sendChatLine();
+    std::string chatPrompt() const;
+    bool chatTabClick(u8 button, float x, float y);
+    float drawChatTabs(float x, float y);
+    void drawChat(u64 now);
+    // The status elements around the world view.
+    void drawBanner(u64 now);
+    void drawGmLine(const CreatureView& own, float s);
+    // The new layout's character and target frames.
+    void drawCharacterFrame(const CreatureView& me);
+    void drawTargetFrame();
+    // "Fed m:ss" while food lasts at now, else "Hungry".
+    std::string foodText(u64 now) const;
 
     // --- layout, settings and per-user files ---
     void setClassic(bool classic);
@@ -454,6 +473,8 @@ public:
     // Every request passes here before it is sealed and written, so tests
     // see what the client sends.
     std::function<void(const mmo::Writer&)> requestTap;
+    // Sees every text drawn, with its place and colour, so tests can read a frame without pixels.
+    std::function<void(const std::string&, float, float, Colour)> textTap;
 
     // the world as the server describes it
     PositionMap<Tile> groundMap;
@@ -706,6 +727,10 @@ public:
     // private conversations and the "Skills" menu button
     u64 privateActive[6] = {0, 0, 0, 0, 0, 0};
     u8 privatePending = 0;
+    // this frame's chat tab headers (zero when not shown), private close boxes, log area
+    SDL_FRect chatTabRects[kChatTabCount]{};
+    SDL_FRect privateCloseRects[6]{};
+    SDL_FRect chatLogRect{};
     u8 skillsWindowOpen = 0;
 
 private:

@@ -80,6 +80,7 @@ void Client::draw(u64 now) {
         drawQuestTracker();
     }
     drawDungeon(now);
+    if (nowBefore(now, banner.end)) drawBanner(now);
 
     talk.topicButtons.clear();
     talk.rect = {};
@@ -124,12 +125,21 @@ void Client::draw(u64 now) {
                                             : hudFrames.placed[ActionBarFrame].y - 4 * s;
         drawCentredLines({notice.text}, base - 18 * s, 0, notice.colour, s, false);
     }
+    if (privileged) drawGmLine(*own, s);
     SDL_SetRenderClipRect(renderer, nullptr);
     drawBevel({view.x - 1, view.y - 1, view.w + 2, view.h + 2}, Theme::EdgeDark, Theme::EdgeLight);
 
     if (hudMode()) {
+        {
+            GlassScope glass(*this);
+            drawChat(now);
+        }
         hudFrames.drawn[ChatFrame] = chatRect;
         hudFrames.drawn[ActionBarFrame] = barsRect;
+        drawCharacterFrame(*own);
+        drawTargetFrame();
+    } else {
+        drawChat(now);
     }
 
     if (shopWindow.open) drawShop();

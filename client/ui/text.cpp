@@ -13,6 +13,7 @@ float Client::textWidth(const std::string& text, float scale) const {
 }
 
 void Client::drawText(const std::string& text, float x, float y, Colour colour, float scale) {
+    if (textTap && !text.empty()) textTap(text, x, y, colour);
     int k = std::clamp(static_cast<int>(std::ceil(scale - 0.01f)), 1, 3);
     while (k > 1 && !fontSheets[k - 1]) --k;
     const Texture& sheet = fontSheets[k - 1];

@@ -1,0 +1,60 @@
+// The small status elements around the world view: the centre banner and
+// the privileged player's position line.
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/core/client.hpp"
+
+namespace {
+
+Colour withAlpha(Colour c, float alpha) {
+    return (c & 0x00FFFFFFu) | static_cast<Colour>(std::clamp(alpha, 0.0f, 255.0f)) << 24;
+}
+
+} // namespace
+
+void Client::drawBanner(u64 now) {
+    if (now >= banner.end) return;
+    const auto s = static_cast<float>(uiScale);
+    // Fades in over 200 ms and out over the last 600 ms; signed, as now may precede the start.
+    const auto left = static_cast<float>(static_cast<i64>(banner.end - now));
+    const auto since = static_cast<float>(static_cast<i64>(now) - static_cast<i64>(banner.start));
+    const float f = std::clamp(std::min(left / 600, since / 200), 0.0f, 1.0f);
+    const auto colour = static_cast<Colour>(banner.colour);
+
+    const std::vector<std::string> body = wrapText(banner.body, 300 * s, s);
+    float widest = std::max({textWidth(banner.title, 2 * s), textWidth(banner.subtitle, s), 220 * s});
+    for (const std::string& line : body) widest = std::max(widest, textWidth(line, s));
+    const float w = std::floor(32 * s + widest);
+    const float h = std::floor(58 * s + 12 * s * static_cast<float>(body.size()));
+    const float x = std::floor(viewRect.x + (viewRect.w - w) / 2);
+    const float y = std::floor(viewRect.y + 0.16f * viewRect.h);
+
+    fillRect({x, y, w, h}, colourOf(12, 10, 8, static_cast<u32>(225 * f)));
+    fillRect({x, y, w, 2 * s}, withAlpha(colour, 255 * f));
+    fillRect({x, y + h - 2 * s, w, 2 * s}, withAlpha(colour, 255 * f));
+    auto centred = [&](const std::string& text, float ty, Colour c, float scale) {
+        drawText(text, x + (w - textWidth(text, scale)) / 2, ty, c, scale);
+    };
+    centred(banner.title, y + 8 * s, withAlpha(colour, 255 * f), 2 * s);
+    centred(banner.subtitle, y + 34 * s, withAlpha(0xffaabec8, 255 * f), s);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const float ly = y + 47 * s + 12 * s * static_cast<float>(i);
+        const float lx = x + (w - textWidth(body[i], s)) / 2;
+        drawText(body[i], lx + s, ly + s, withAlpha(0xff000000, 255 * f), s);
+        drawText(body[i], lx, ly, withAlpha(colourOf(240, 240, 240), 255 * f), s);
+    }
+}
+
+void Client::drawGmLine(const CreatureView& own, float s) {
+    std::string text = "GM  " + std::to_string(own.position.x) + ", " + std::to_string(own.position.y) + ", " +
+                       std::to_string(own.position.z);
+    if (own.ghost) text += "  ghost";
+    const float w = textWidth(text, s) + 8 * s;
+    const SDL_FRect box = hudMode() ? SDL_FRect{std::floor((static_cast<float>(windowWidth) - w) / 2), 4 * s, w, 13 * s}
+                                    : SDL_FRect{viewRect.x + 4 * s, viewRect.y + 4 * s, w, 13 * s};
+    fillRect(box, colourOf(0, 0, 0, 160));
+    drawText(text, box.x + 4 * s, box.y + 2 * s, 0xff28aaff, s);
+}
