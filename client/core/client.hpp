@@ -113,13 +113,13 @@ public:
     void addSplat(const CreatureView& hit, u64 now);
     void addChatLine(int tab, const std::string& text, Colour colour);
     bool channelChat(u8 channel, const std::string& speaker, const std::string& text);
+    void say(const std::string& line);
+    void sendChatLine();
     // The chat window: tab names, private conversations, sending and drawing.
     std::string chatTabName(int tab) const;
     bool chatTabShown(int tab) const;
     int findChatTab(const std::string& name, bool create);
     void openPrivateChat(const std::string& name);
-    void say(const std::string& line);
-    void sendChatLine();
     std::string chatPrompt() const;
     bool chatTabClick(u8 button, float x, float y);
     float drawChatTabs(float x, float y);
@@ -132,6 +132,13 @@ public:
     void drawTargetFrame();
     // "Fed m:ss" while food lasts at now, else "Hungry".
     std::string foodText(u64 now) const;
+    // The side-panel sections in the classic columns and as floating panels.
+    bool sectionShown(i32 panel) const;
+    float drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
+    void drawClassicColumns(const CreatureView& own);
+    void drawFloatingPanels(const CreatureView& own);
+    bool headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY);
+    void dropHeading(float x, float y);
 
     // --- layout, settings and per-user files ---
     void setClassic(bool classic);
@@ -420,6 +427,7 @@ public:
     std::vector<ClickTarget> topClicks;
     bool topClicksBlocked = false;
     std::vector<ItemSlotHit> itemSlotHits;
+    std::vector<SDL_FRect> floatingPanelRects; // this frame's floating sections
     std::vector<CodeHit> sectionHeadings; // code: the section's PanelId
 
     float glassFactor = 1.0f;
@@ -731,6 +739,9 @@ public:
     SDL_FRect chatTabRects[kChatTabCount]{};
     SDL_FRect privateCloseRects[6]{};
     SDL_FRect chatLogRect{};
+    // this frame's column sections and resize grips
+    std::vector<PanelDropSlot> panelDropSlots;
+    std::vector<ResizeGrip> resizeGrips;
     u8 skillsWindowOpen = 0;
 
 private:

@@ -138,7 +138,11 @@ void Client::draw(u64 now) {
         hudFrames.drawn[ActionBarFrame] = barsRect;
         drawCharacterFrame(*own);
         drawTargetFrame();
+        GlassScope glass(*this);
+        drawFloatingPanels(*own);
     } else {
+        drawClassicColumns(*own);
+        drawFloatingPanels(*own);
         drawChat(now);
     }
 

@@ -110,6 +110,21 @@ struct HeadingDrag {
     mmo::u8 moved = 0;
     mmo::i32 panel = -1;
     float pressX = 0, pressY = 0;
+    SDL_FPoint grabOffset{}; // the press point less the section's top left
+};
+
+// Where a section was laid out in a panel column this frame, for heading drops.
+struct PanelDropSlot {
+    mmo::u8 column = 0;
+    mmo::i32 panel = 0;
+    float y = 0;
+};
+
+// The bar under a section that drags its height limit.
+struct ResizeGrip {
+    SDL_FRect rect{};
+    mmo::i32 panel = 0;
+    float top = 0; // the section's top, where the limit is measured from
 };
 
 // The frames of the new HUD that the player may move.

@@ -1,0 +1,249 @@
+// How the side-panel sections are arranged: stacked in the classic layout's
+// two columns in the order the player dragged them to, or floating as small
+// windows at a saved spot; with the height limits and their resize grips.
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "client/core/client.hpp"
+#include "shared/files.hpp"
+
+namespace {
+
+bool resizable(i32 panel) { return (panel >= 2 && panel <= 4) || (panel >= 6 && panel <= 8); }
+bool clippedWhenLimited(i32 panel) { return panel == 4 || panel == 6 || panel == 7; }
+
+void eraseFrom(std::vector<i32>& list, i32 panel) { std::erase(list, panel); }
+
+} // namespace
+
+bool Client::sectionShown(i32 panel) const {
+    switch (panel) {
+    case 0:
+    case 5:
+    case 6: return true;
+    case 2: return showSkills != 0;
+    case 3: return showSpells != 0;
+    case 4: return showBattleList != 0;
+    case 7: return container.open != 0;
+    case 8: return showFriends != 0;
+    default: return false; // the character sheet is never placed here
+    }
+}
+
+// Groundwork: the headings of every section, with their folding; the bodies
+// are drawn here as their sections are built.
+float Client::drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float) {
+    std::string title;
+    switch (panel) {
+    case 0: {
+        char text[32];
+        const int minute = minuteOfDay(worldNow);
+        std::snprintf(text, sizeof text, "Map   %02d:%02d", minute / 60, minute % 60);
+        title = text;
+        break;
+    }
+    case 1: title = me.name; break;
+    case 2: title = "Skills"; break;
+    case 3: title = "Spells"; break;
+    case 4: title = "Battle"; break;
+    case 5: title = hudMode() ? "Character" : "Equipment"; break;
+    case 6: title = "Backpack"; break;
+    case 7: title = "container"; break;
+    case 8: title = friendsTitle(); break;
+    default: return y;
+    }
+    drawSectionHeading(rect, y, title, panel);
+    return y;
+}
+
+namespace {
+
+struct GripColours {
+    Colour lit, dim;
+};
+
+void drawGrip(Client& c, const SDL_FRect& rect, i32 panel, float top, float y, GripColours marks) {
+    const auto s = static_cast<float>(c.uiScale);
+    const SDL_FRect bar{rect.x + 4 * s, y, rect.w - 8 * s, 5 * s};
+    const bool lit = c.resizingPanel == panel || mmo::pointInRect(bar, c.mouseX, c.mouseY);
+    c.fillRect({bar.x, y + 2 * s, bar.w, s}, lit ? Theme::Gold : 0xff4c3e3a);
+    const float mid = bar.x + bar.w / 2;
+    for (const float dx : {-4 * s, 0.0f, 4 * s}) c.fillRect({mid + dx, y + s, s + 1, 3 * s}, lit ? marks.lit : marks.dim);
+    c.resizeGrips.push_back({bar, panel, top});
+}
+
+// Drops the hits a limited section drew below its end, so hidden slots take no press.
+void dropHitsBelow(Client& c, std::size_t from, float end) {
+    auto& hits = c.itemSlotHits;
+    hits.erase(std::remove_if(hits.begin() + static_cast<std::ptrdiff_t>(from), hits.end(),
+                              [&](const ItemSlotHit& h) { return h.rect.y + h.rect.h / 2 > end; }),
+               hits.end());
+}
+
+} // namespace
+
+void Client::drawClassicColumns(const CreatureView& own) {
+    const auto s = static_cast<float>(uiScale);
+    drawPanel(rightColumnRect, false);
+    if (leftColumnRect.w > 0) drawPanel(leftColumnRect, false);
+    panelDropSlots.clear();
+    resizeGrips.clear();
+
+    std::array<std::vector<i32>, 2> lists = panelColumns;
+    if (leftColumnRect.w <= 0) {
+        lists[1].insert(lists[1].end(), lists[0].begin(), lists[0].end());
+        lists[0].clear();
+    }
+    const SDL_FRect columns[2] = {leftColumnRect, rightColumnRect};
+    for (u8 c = 0; c < 2; ++c) {
+        const SDL_FRect& rect = columns[c];
+        if (rect.w <= 0) continue;
+        float y = rect.y + 8 * s;
+        const float bottom = rect.y + rect.h - 6 * s;
+        for (const i32 id : lists[c]) {
+            if (floatingPanels.contains(id) || !sectionShown(id)) continue;
+            if (y + 17 * s > bottom) break;
+            panelDropSlots.push_back({c, id, y});
+            const bool folded = panelFolded[static_cast<std::size_t>(id)] != 0;
+            const auto limit = panelHeightLimit.find(id);
+            const bool limited = resizable(id) && !folded && limit != panelHeightLimit.end();
+            const float end = limited ? std::min(y + s * limit->second, bottom) : bottom;
+            const bool clip = limited && clippedWhenLimited(id);
+            if (clip) {
+                const SDL_Rect band{static_cast<int>(rect.x), static_cast<int>(y), static_cast<int>(rect.w),
+                                    static_cast<int>(end - y)};
+                SDL_SetRenderClipRect(renderer, &band);
+            }
+            const std::size_t hitsBefore = itemSlotHits.size();
+            const float top = y;
+            y = drawSidePanel(id, own, rect, y, end);
+            if (clip) SDL_SetRenderClipRect(renderer, nullptr);
+            if (limited) {
+                dropHitsBelow(*this, hitsBefore, end);
+                y = end;
+            }
+            if (resizable(id) && !folded) {
+                drawGrip(*this, rect, id, top, y, {Theme::Gold, Theme::Bronze});
+                y += 5 * s;
+            }
+            y += 6 * s;
+        }
+    }
+
+    if (headingDrag.pressed && headingDrag.moved) {
+        int column = 0;
+        std::size_t index = 0;
+        float markerY = 0;
+        if (headingDropSlot(mouseX, mouseY, column, index, markerY)) {
+            const SDL_FRect& rect = columns[column];
+            fillRect({rect.x + 4 * s, markerY - 2 * s, rect.w - 8 * s, 2 * s}, Theme::Gold);
+        } else {
+            const std::size_t id = static_cast<std::size_t>(std::clamp(headingDrag.panel, 0, kPanelCount - 1));
+            const float h = floatingHeights[id] > 0 ? floatingHeights[id] : 120 * s;
+            drawBevel({mouseX - headingDrag.grabOffset.x, mouseY - headingDrag.grabOffset.y, 184 * s, h}, Theme::Gold,
+                      Theme::Gold);
+        }
+    }
+}
+
+bool Client::headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY) {
+    const auto s = static_cast<float>(uiScale);
+    if (leftColumnRect.w > 0 && mmo::pointInRect(leftColumnRect, x, y))
+        column = 0;
+    else if (mmo::pointInRect(rightColumnRect, x, y))
+        column = 1;
+    else
+        return false;
+    const std::vector<i32>& list = panelColumns[static_cast<std::size_t>(column)];
+    index = list.size();
+    markerY = 8 * s;
+    for (const PanelDropSlot& slot : panelDropSlots) {
+        if (slot.column != column || slot.panel == headingDrag.panel) continue;
+        if (y < slot.y + 10 * s) {
+            const auto at = std::find(list.begin(), list.end(), slot.panel);
+            index = static_cast<std::size_t>(at - list.begin());
+            markerY = slot.y;
+            return true;
+        }
+    }
+    const SDL_FRect& rect = column == 0 ? leftColumnRect : rightColumnRect;
+    float lowest = 0;
+    for (const CodeHit& heading : sectionHeadings)
+        if (heading.rect.x >= rect.x && heading.rect.x < rect.x + rect.w)
+            lowest = std::max(lowest, heading.rect.y + heading.rect.h);
+    markerY = std::max(std::min(y, static_cast<float>(windowHeight) - 8 * s), lowest + 4 * s);
+    return true;
+}
+
+void Client::dropHeading(float x, float y) {
+    const i32 id = headingDrag.panel;
+    if (id < 0 || id >= kPanelCount) return;
+    int column = 0;
+    std::size_t index = 0;
+    float markerY = 0;
+    if (headingDropSlot(x, y, column, index, markerY)) {
+        floatingPanels.erase(id);
+        followsDefault.erase(id);
+        std::vector<i32>& target = panelColumns[static_cast<std::size_t>(column)];
+        const auto before = std::find(target.begin(), target.end(), id);
+        if (before != target.end() && static_cast<std::size_t>(before - target.begin()) < index) --index;
+        eraseFrom(panelColumns[0], id);
+        eraseFrom(panelColumns[1], id);
+        target.insert(target.begin() + static_cast<std::ptrdiff_t>(std::min(index, target.size())), id);
+    } else {
+        floatingPanels[id] = {x - headingDrag.grabOffset.x, y - headingDrag.grabOffset.y};
+        followsDefault.erase(id);
+    }
+    saveLayout();
+}
+
+void Client::drawFloatingPanels(const CreatureView& own) {
+    const auto s = static_cast<float>(uiScale);
+    const auto W = static_cast<float>(windowWidth), H = static_cast<float>(windowHeight);
+    floatingPanelRects.clear();
+    if (hudMode()) {
+        for (const i32 id : {5, 2, 3, 8, 4, 6, 7}) {
+            if (!floatingPanels.contains(id) || followsDefault.contains(id)) {
+                floatingPanels[id] = floatingDefault(id);
+                followsDefault.insert(id);
+            }
+        }
+    }
+    for (auto& [id, at] : floatingPanels) {
+        if (!sectionShown(id) || (hudMode() && id == MapPanel)) continue;
+        const auto slot = static_cast<std::size_t>(id);
+        const float height = floatingHeights[slot] > 0 ? floatingHeights[slot] : 120 * s;
+        at.x = std::clamp(at.x, 0.0f, std::max(0.0f, W - 184 * s));
+        at.y = std::clamp(at.y, 0.0f, std::max(0.0f, H - 40 * s));
+        const SDL_FRect box{at.x, at.y, 184 * s, height};
+        drawPanel(box, true);
+        float y = at.y + 4 * s;
+        float bottom = std::min(H - 10 * s, at.y + 600 * s);
+        const bool folded = panelFolded[slot] != 0;
+        const auto limit = panelHeightLimit.find(id);
+        const bool limited = hudMode() && resizable(id) && !folded && limit != panelHeightLimit.end();
+        if (limited) bottom = std::min(bottom, y + s * limit->second);
+        const bool clip = limited && clippedWhenLimited(id);
+        if (clip) {
+            const SDL_Rect band{static_cast<int>(box.x), static_cast<int>(y), static_cast<int>(box.w),
+                                static_cast<int>(bottom - y)};
+            SDL_SetRenderClipRect(renderer, &band);
+        }
+        const std::size_t hitsBefore = itemSlotHits.size();
+        const float top = y;
+        y = drawSidePanel(id, own, box, y, bottom);
+        if (clip) SDL_SetRenderClipRect(renderer, nullptr);
+        if (limited) {
+            dropHitsBelow(*this, hitsBefore, bottom);
+            y = std::min(y, bottom);
+        }
+        if (hudMode() && resizable(id) && !folded) {
+            drawGrip(*this, box, id, top, y, {colourOf(255, 220, 120), colourOf(150, 128, 82)});
+            y += 3 * s;
+        }
+        floatingHeights[slot] = std::max(y + 6 * s - at.y, 40 * s);
+        floatingPanelRects.push_back(box);
+    }
+}

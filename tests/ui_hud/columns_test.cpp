@@ -1,0 +1,144 @@
+// The side-panel sections in the classic columns and as floating panels:
+// where each section starts, where a dropped heading goes, and where the
+// floating panels sit for the layout and scale.
+#include <vector>
+
+#include "hud_test_fixture.hpp"
+
+namespace {
+
+struct Columns : HudTest {
+    std::string savedFolder;
+    CreatureView me;
+
+    void SetUp() override {
+        HudTest::SetUp();
+        savedFolder = userFolder;
+        userFolder = dir.path.string() + "/"; // drops save the layout file
+        client->newLayout = false;
+        client->windowWidth = 900;
+        client->windowHeight = 800;
+        client->showSkills = 1;
+        client->showBattleList = 1;
+        client->showSpells = 0;
+        client->showFriends = 1;
+    }
+    void TearDown() override { userFolder = savedFolder; }
+
+    std::vector<std::array<int, 3>> slots() const {
+        std::vector<std::array<int, 3>> out;
+        for (const PanelDropSlot& s : client->panelDropSlots)
+            out.push_back({s.column, s.panel, static_cast<int>(s.y)});
+        return out;
+    }
+};
+
+using Slots = std::vector<std::array<int, 3>>;
+
+} // namespace
+
+TEST_F(Columns, SectionsStackInTheirColumnsAndANarrowWindowStacksThemAllOnTheRight) {
+    // Each heading is 19 high, sections 6 apart, a grip of 5 under Skills, Battle, Backpack and Friends.
+    client->leftColumnRect = {532, 0, 184, 800};
+    client->rightColumnRect = {716, 0, 184, 800};
+    client->drawClassicColumns(me);
+    EXPECT_EQ(slots(), (Slots{{0, 2, 8}, {0, 4, 38}, {0, 8, 68}, {1, 0, 8}, {1, 5, 33}, {1, 6, 58}}));
+
+    client->leftColumnRect = {716, 0, 0, 800};
+    client->drawClassicColumns(me);
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 5, 33}, {1, 6, 58}, {1, 2, 88}, {1, 4, 118}, {1, 8, 148}}));
+}
+
+TEST_F(Columns, FloatingHiddenFoldedAndLimitedSectionsChangeTheStack) {
+    client->leftColumnRect = {716, 0, 0, 800};
+    client->rightColumnRect = {716, 0, 184, 800};
+    client->floatingPanels[5] = {10, 10};
+    client->container.open = 1;
+    client->panelHeightLimit[6] = 40;
+    client->panelFolded[2] = 1;
+    client->drawClassicColumns(me);
+    // Backpack ends 40 below its top; the folded Skills heading ends 2 higher and has no grip.
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 33}, {1, 7, 84}, {1, 2, 114}, {1, 4, 137}, {1, 8, 167}}));
+    ASSERT_EQ(client->resizeGrips.size(), 4u);
+    EXPECT_FLOAT_EQ(client->resizeGrips[0].rect.y, 73);
+    EXPECT_FLOAT_EQ(client->resizeGrips[0].top, 33);
+
+    client->rightColumnRect = {716, 0, 184, 100}; // bottom 94: a section needs 17 to start
+    client->drawClassicColumns(me);
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 33}}));
+}
+
+TEST_F(Columns, ADroppedHeadingGoesWhereItWasDropped) {
+    client->leftColumnRect = {532, 0, 184, 800};
+    client->rightColumnRect = {716, 0, 184, 800};
+    client->drawClassicColumns(me);
+    client->headingDrag.panel = 8;
+    client->dropHeading(600, 5); // above Skills: first in the left column
+    EXPECT_EQ(client->panelColumns[0], (std::vector<mmo::i32>{8, 2, 4, 3}));
+
+    client->drawClassicColumns(me);
+    client->headingDrag.panel = 2;
+    client->dropHeading(600, 500); // below everything: last
+    EXPECT_EQ(client->panelColumns[0], (std::vector<mmo::i32>{8, 4, 3, 2}));
+
+    client->drawClassicColumns(me);
+    client->headingDrag.panel = 4;
+    client->dropHeading(800, 40); // over Equipment in the right column
+    EXPECT_EQ(client->panelColumns[0], (std::vector<mmo::i32>{8, 3, 2}));
+    EXPECT_EQ(client->panelColumns[1], (std::vector<mmo::i32>{0, 4, 5, 6, 7, 1}));
+
+    client->headingDrag.panel = 4;
+    client->headingDrag.grabOffset = {10, 5};
+    client->followsDefault.insert(4);
+    client->dropHeading(100, 100); // outside both columns: it floats where it was let go
+    ASSERT_TRUE(client->floatingPanels.contains(4));
+    EXPECT_FLOAT_EQ(client->floatingPanels[4].x, 90);
+    EXPECT_FLOAT_EQ(client->floatingPanels[4].y, 95);
+    EXPECT_FALSE(client->followsDefault.contains(4));
+
+    client->drawClassicColumns(me);
+    client->dropHeading(600, 500); // back into a column: it stops floating
+    EXPECT_FALSE(client->floatingPanels.contains(4));
+    EXPECT_EQ(client->panelColumns[0], (std::vector<mmo::i32>{8, 3, 2, 4}));
+}
+
+TEST_F(Columns, FloatingPanelsSitAtTheirDefaultsForTheScaleAndStayInTheWindow) {
+    client->newLayout = true;
+    client->windowWidth = 2560;
+    client->windowHeight = 1440;
+    const struct {
+        mmo::i32 scale;
+        mmo::i32 id;
+        float x, y;
+    } cases[] = {{1, 5, 8, 104},    {1, 2, 200, 104},   {1, 8, 392, 104},  {1, 4, 2560 - 192, 328},
+                 {1, 6, 2368, 1140}, {2, 5, 16, 208},   {2, 2, 400, 208},  {2, 8, 784, 208},
+                 {2, 4, 2560 - 384, 656}, {2, 6, 2176, 840}};
+    for (const auto& c : cases) {
+        client->uiScale = c.scale;
+        client->floatingPanels.clear();
+        client->followsDefault.clear();
+        client->drawFloatingPanels(me);
+        ASSERT_TRUE(client->floatingPanels.contains(c.id)) << c.id;
+        EXPECT_FLOAT_EQ(client->floatingPanels[c.id].x, c.x) << "scale " << c.scale << " id " << c.id;
+        EXPECT_FLOAT_EQ(client->floatingPanels[c.id].y, c.y) << "scale " << c.scale << " id " << c.id;
+    }
+    // Spells and the container are not shown, the map never floats in this layout.
+    EXPECT_EQ(client->floatingPanelRects.size(), 5u);
+
+    client->uiScale = 1;
+    client->followsDefault.erase(5);
+    client->floatingPanels[5] = {5000, -20};
+    client->drawFloatingPanels(me);
+    EXPECT_FLOAT_EQ(client->floatingPanels[5].x, 2560 - 184);
+    EXPECT_FLOAT_EQ(client->floatingPanels[5].y, 0);
+    EXPECT_FLOAT_EQ(client->floatingHeights[5], 40); // measured: at least 40
+}
+
+TEST_F(Columns, TheClassicLayoutFloatsOnlyWhatThePlayerLetGo) {
+    client->floatingPanels[0] = {30, 40};
+    client->drawFloatingPanels(me);
+    EXPECT_EQ(client->floatingPanels.size(), 1u);
+    ASSERT_EQ(client->floatingPanelRects.size(), 1u);
+    EXPECT_FLOAT_EQ(client->floatingPanelRects[0].x, 30);
+    EXPECT_FLOAT_EQ(client->floatingPanelRects[0].h, 120); // no measured height yet
+}
