@@ -137,6 +137,7 @@ public:
     float drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
     void drawClassicColumns(const CreatureView& own);
     void drawFloatingPanels(const CreatureView& own);
+    float drawBattleList(float x, float y, float width, float bottom);
     bool headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY);
     void dropHeading(float x, float y);
 
@@ -742,6 +743,7 @@ public:
     // this frame's column sections and resize grips
     std::vector<PanelDropSlot> panelDropSlots;
     std::vector<ResizeGrip> resizeGrips;
+    std::vector<BattleRow> battleRows;
     u8 skillsWindowOpen = 0;
 
 private:

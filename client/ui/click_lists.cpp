@@ -12,6 +12,7 @@ void Client::clearFrameHits() {
     itemSlotHits.clear();
     std::fill(std::begin(optionsWindow.options), std::end(optionsWindow.options), SDL_FRect{});
     sectionHeadings.clear();
+    battleRows.clear();
     friendsWindow.rect = {};
     shopWindow.rows.clear();
     shopWindow.rect = {};

@@ -34,7 +34,7 @@ bool Client::sectionShown(i32 panel) const {
 
 // Groundwork: the headings of every section, with their folding; the bodies
 // are drawn here as their sections are built.
-float Client::drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float) {
+float Client::drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float bottom) {
     std::string title;
     switch (panel) {
     case 0: {
@@ -47,7 +47,9 @@ float Client::drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& 
     case 1: title = me.name; break;
     case 2: title = "Skills"; break;
     case 3: title = "Spells"; break;
-    case 4: title = "Battle"; break;
+    case 4:
+        if (drawSectionHeading(rect, y, "Battle", panel)) y = drawBattleList(rect.x + 8 * uiScale, y, rect.w - 16 * uiScale, bottom);
+        return y;
     case 5: title = hudMode() ? "Character" : "Equipment"; break;
     case 6: title = "Backpack"; break;
     case 7: title = "container"; break;
@@ -75,11 +77,15 @@ void drawGrip(Client& c, const SDL_FRect& rect, i32 panel, float top, float y, G
 }
 
 // Drops the hits a limited section drew below its end, so hidden slots take no press.
-void dropHitsBelow(Client& c, std::size_t from, float end) {
+void dropHitsBelow(Client& c, std::size_t from, std::size_t rowsFrom, float end) {
     auto& hits = c.itemSlotHits;
     hits.erase(std::remove_if(hits.begin() + static_cast<std::ptrdiff_t>(from), hits.end(),
                               [&](const ItemSlotHit& h) { return h.rect.y + h.rect.h / 2 > end; }),
                hits.end());
+    auto& rows = c.battleRows;
+    rows.erase(std::remove_if(rows.begin() + static_cast<std::ptrdiff_t>(rowsFrom), rows.end(),
+                              [&](const BattleRow& row) { return row.rect.y + row.rect.h / 2 > end; }),
+               rows.end());
 }
 
 } // namespace
@@ -116,12 +122,12 @@ void Client::drawClassicColumns(const CreatureView& own) {
                                     static_cast<int>(end - y)};
                 SDL_SetRenderClipRect(renderer, &band);
             }
-            const std::size_t hitsBefore = itemSlotHits.size();
+            const std::size_t hitsBefore = itemSlotHits.size(), rowsBefore = battleRows.size();
             const float top = y;
             y = drawSidePanel(id, own, rect, y, end);
             if (clip) SDL_SetRenderClipRect(renderer, nullptr);
             if (limited) {
-                dropHitsBelow(*this, hitsBefore, end);
+                dropHitsBelow(*this, hitsBefore, rowsBefore, end);
                 y = end;
             }
             if (resizable(id) && !folded) {
@@ -231,12 +237,12 @@ void Client::drawFloatingPanels(const CreatureView& own) {
                                 static_cast<int>(bottom - y)};
             SDL_SetRenderClipRect(renderer, &band);
         }
-        const std::size_t hitsBefore = itemSlotHits.size();
+        const std::size_t hitsBefore = itemSlotHits.size(), rowsBefore = battleRows.size();
         const float top = y;
         y = drawSidePanel(id, own, box, y, bottom);
         if (clip) SDL_SetRenderClipRect(renderer, nullptr);
         if (limited) {
-            dropHitsBelow(*this, hitsBefore, bottom);
+            dropHitsBelow(*this, hitsBefore, rowsBefore, bottom);
             y = std::min(y, bottom);
         }
         if (hudMode() && resizable(id) && !folded) {
@@ -246,4 +252,43 @@ void Client::drawFloatingPanels(const CreatureView& own) {
         floatingHeights[slot] = std::max(y + 6 * s - at.y, 40 * s);
         floatingPanelRects.push_back(box);
     }
+}
+
+// Groundwork: the party block and the creature pictures of the rows are still to come.
+float Client::drawBattleList(float x, float y, float width, float bottom) {
+    const auto s = static_cast<float>(uiScale);
+    const CreatureView* own = findCreature(ownId);
+    std::vector<const CreatureView*> near;
+    if (own) {
+        for (const auto& [id, c] : creatures) {
+            if (c.player || c.npc || id == ownId || c.position.z != own->position.z) continue;
+            if (std::abs(c.position.x - own->position.x) <= 7 && std::abs(c.position.y - own->position.y) <= 5)
+                near.push_back(&c);
+        }
+        std::sort(near.begin(), near.end(), [&](const CreatureView* a, const CreatureView* b) {
+            const int da = chebyshevDistance(a->position, own->position);
+            const int db = chebyshevDistance(b->position, own->position);
+            return da != db ? da < db : a->id < b->id;
+        });
+    }
+    if (near.empty()) {
+        drawText("Nothing nearby.", x, y, Theme::TextGrey, s);
+        return y + 14 * s;
+    }
+    for (const CreatureView* c : near) {
+        const SDL_FRect row{x - 2 * s, y, width + 4 * s, 21 * s};
+        if (row.y + row.h > bottom) break;
+        const bool target = c->id == attackTarget;
+        if (target)
+            fillRect(row, colourOf(96, 40, 40));
+        else if (mmo::pointInRect(row, mouseX, mouseY))
+            fillRect(row, colourOf(54, 60, 74));
+        drawText(c->name, x + 24 * s, y + 2 * s, target ? 0xff9696ff : Theme::TextWhite, s);
+        const float f = std::clamp(static_cast<float>(c->health) / static_cast<float>(std::max(c->maxHealth, 1)), 0.0f, 1.0f);
+        drawBar({x + 24 * s, y + 14 * s, width - 24 * s, 5 * s}, f,
+                colourOf(static_cast<u32>(200 * (1 - f)), static_cast<u32>(130 * f + 50), 40));
+        battleRows.push_back({row, c->id});
+        y += 23 * s;
+    }
+    return y;
 }

@@ -120,6 +120,12 @@ struct PanelDropSlot {
     float y = 0;
 };
 
+// A creature's row in the battle list; a press attacks it.
+struct BattleRow {
+    SDL_FRect rect{};
+    mmo::u32 creature = 0;
+};
+
 // The bar under a section that drags its height limit.
 struct ResizeGrip {
     SDL_FRect rect{};

@@ -38,15 +38,16 @@ using Slots = std::vector<std::array<int, 3>>;
 } // namespace
 
 TEST_F(Columns, SectionsStackInTheirColumnsAndANarrowWindowStacksThemAllOnTheRight) {
-    // Each heading is 19 high, sections 6 apart, a grip of 5 under Skills, Battle, Backpack and Friends.
+    // Each heading is 19 high, sections 6 apart, a grip of 5 under Skills, Battle, Backpack and
+    // Friends; the empty battle list says so in one 14 high line.
     client->leftColumnRect = {532, 0, 184, 800};
     client->rightColumnRect = {716, 0, 184, 800};
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{0, 2, 8}, {0, 4, 38}, {0, 8, 68}, {1, 0, 8}, {1, 5, 33}, {1, 6, 58}}));
+    EXPECT_EQ(slots(), (Slots{{0, 2, 8}, {0, 4, 38}, {0, 8, 82}, {1, 0, 8}, {1, 5, 33}, {1, 6, 58}}));
 
     client->leftColumnRect = {716, 0, 0, 800};
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 5, 33}, {1, 6, 58}, {1, 2, 88}, {1, 4, 118}, {1, 8, 148}}));
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 5, 33}, {1, 6, 58}, {1, 2, 88}, {1, 4, 118}, {1, 8, 162}}));
 }
 
 TEST_F(Columns, FloatingHiddenFoldedAndLimitedSectionsChangeTheStack) {
@@ -58,7 +59,7 @@ TEST_F(Columns, FloatingHiddenFoldedAndLimitedSectionsChangeTheStack) {
     client->panelFolded[2] = 1;
     client->drawClassicColumns(me);
     // Backpack ends 40 below its top; the folded Skills heading ends 2 higher and has no grip.
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 33}, {1, 7, 84}, {1, 2, 114}, {1, 4, 137}, {1, 8, 167}}));
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 33}, {1, 7, 84}, {1, 2, 114}, {1, 4, 137}, {1, 8, 181}}));
     ASSERT_EQ(client->resizeGrips.size(), 4u);
     EXPECT_FLOAT_EQ(client->resizeGrips[0].rect.y, 73);
     EXPECT_FLOAT_EQ(client->resizeGrips[0].top, 33);
@@ -141,4 +142,42 @@ TEST_F(Columns, TheClassicLayoutFloatsOnlyWhatThePlayerLetGo) {
     ASSERT_EQ(client->floatingPanelRects.size(), 1u);
     EXPECT_FLOAT_EQ(client->floatingPanelRects[0].x, 30);
     EXPECT_FLOAT_EQ(client->floatingPanelRects[0].h, 120); // no measured height yet
+}
+
+TEST_F(Columns, TheBattleListShowsNearbyCreaturesNearestFirstThenById) {
+    auto add = [&](mmo::u32 id, mmo::i32 x, mmo::i32 y, mmo::u8 z, const std::string& name) -> CreatureView& {
+        CreatureView& c = client->creatures[id];
+        c.id = id;
+        c.name = name;
+        c.position = {x, y, z};
+        return c;
+    };
+    client->ownId = 1;
+    add(1, 100, 100, 7, "me").player = 1;
+    add(30, 107, 105, 7, "edge");
+    add(20, 108, 100, 7, "too far");
+    add(12, 101, 99, 7, "close b");
+    add(11, 99, 100, 7, "close a");
+    add(40, 100, 101, 6, "other floor");
+    add(50, 101, 100, 7, "warden").player = 1;
+    add(60, 102, 100, 7, "keeper").npc = 1;
+    client->attackTarget = 12;
+    EXPECT_FLOAT_EQ(client->drawBattleList(10, 50, 160, 800), 50 + 3 * 23);
+    ASSERT_EQ(client->battleRows.size(), 3u);
+    const mmo::u32 order[] = {11, 12, 30};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(client->battleRows[i].creature, order[i]);
+        EXPECT_FLOAT_EQ(client->battleRows[i].rect.y, 50 + 23 * static_cast<float>(i));
+    }
+    EXPECT_EQ(find("close b")->colour, 0xff9696ffu);
+    EXPECT_EQ(find("close a")->colour, Theme::TextWhite);
+
+    client->battleRows.clear();
+    client->drawBattleList(10, 50, 160, 50 + 23 + 21); // room for two rows
+    EXPECT_EQ(client->battleRows.size(), 2u);
+
+    client->creatures.clear();
+    texts.clear();
+    EXPECT_FLOAT_EQ(client->drawBattleList(10, 50, 160, 800), 64);
+    EXPECT_NE(find("Nothing nearby."), nullptr);
 }
