@@ -200,6 +200,19 @@ public:
     void drawSplats(u64 now, uint8_t floor);
     void drawFloatingTexts(u64 now);
 
+    // --- daylight, seasons, light and mist; creature overlays ---
+    float daylight(int minute) const;
+    static Colour darknessColour(float daylight, bool underground);
+    void drawSeasonWeather(u64 now, const CreatureView& player);
+    void drawLighting(u64 now, const CreatureView& player);
+    void drawLightBlob(float x, float y, float radius, Colour colour);
+    void drawMist(u64 now, const CreatureView& player);
+    void drawImageCover(const Texture& texture, const SDL_FRect& destination);
+    void drawCreatureOverlay(const CreatureView& c, u64 now);
+    float placeNameLabel(const std::string& text, float cx, float scale, float top, float lift);
+    void drawOutlinedText(const std::string& text, float cx, float y, float scale, Colour colour);
+    void drawNpcMark(const CreatureView& c, float x, float y, float scale);
+
     // --- text and filled boxes ---
     void fillRect(const SDL_FRect& rect, Colour colour);
     void drawText(const std::string& text, float x, float y, Colour colour, float scale);
@@ -295,6 +308,7 @@ public:
     // The frame's own tooltip draws at alpha 235, the widget's at 240.
     void drawItemTooltip(ItemSlot slot, u8 alpha = 240);
     void drawWaiting(int W, int H, u64 now);
+    void drawOverlays(u64 now, const CreatureView& own);
     void drawCentredLines(const std::vector<std::string>& lines, float firstY, float spacing, Colour colour,
                           float scale, bool outlined);
     void drawMarkIcon(float x, float y, float size);
@@ -575,6 +589,9 @@ public:
     Texture mistSprite;
     Texture lightMap;
     GameClock clock;
+    float snowLevel = 0.0f; // eased towards the weather every frame
+    float mistLevel = 0.0f;
+    std::vector<SDL_FRect> placedLabels; // name labels placed this frame
 
     // object pieces, creature and weapon sheets
     std::map<u16, ObjectArt> objectArt;
