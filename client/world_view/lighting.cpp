@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr Colour rgba(int r, int g, int b, int a) {
-    return static_cast<Colour>(r) | static_cast<Colour>(g) << 8 | static_cast<Colour>(b) << 16 |
-           static_cast<Colour>(a) << 24;
-}
-
 constexpr int kSpring = 0, kSummer = 1, kAutumn = 2, kWinter = 3;
 
 struct SeasonWash {

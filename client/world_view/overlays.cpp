@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr Colour rgba(int r, int g, int b, int a) {
-    return static_cast<Colour>(r) | static_cast<Colour>(g) << 8 | static_cast<Colour>(b) << 16 |
-           static_cast<Colour>(a) << 24;
-}
-
 constexpr Colour kMana = rgba(70, 110, 230, 255);
 constexpr Colour kTargetName = rgba(255, 90, 90, 255);
 constexpr Colour kPartyName = rgba(140, 200, 255, 255);

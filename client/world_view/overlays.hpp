@@ -11,6 +11,12 @@
 
 struct SDL_Renderer;
 
+// A colour from its channels, 0..255 each.
+constexpr Colour rgba(int r, int g, int b, int a) {
+    return static_cast<Colour>(r) | static_cast<Colour>(g) << 8 | static_cast<Colour>(b) << 16 |
+           static_cast<Colour>(a) << 24;
+}
+
 // Index 0 is no title; the overlay shows the second column.
 struct PlayerTitle {
     const char* key;

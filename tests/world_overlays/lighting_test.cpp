@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr Colour rgb(int r, int g, int b) {
-    return static_cast<Colour>(r) | static_cast<Colour>(g) << 8 | static_cast<Colour>(b) << 16 | 0xff000000u;
-}
+constexpr Colour rgb(int r, int g, int b) { return rgba(r, g, b, 255); }
 
 struct WeightCase {
     int day, season;

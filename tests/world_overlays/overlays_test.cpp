@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr Colour rgb(int r, int g, int b) {
-    return static_cast<Colour>(r) | static_cast<Colour>(g) << 8 | static_cast<Colour>(b) << 16 | 0xff000000u;
-}
+constexpr Colour rgb(int r, int g, int b) { return rgba(r, g, b, 255); }
 
 TEST(HealthBar, ColourByHealthFraction) {
     EXPECT_EQ(healthBarColour(1), rgb(0, 210, 40));
@@ -137,6 +135,26 @@ TEST_F(OverlayTest, OwnManaBarRaisesTheName) {
     client->stats.mana = 25;
     client->drawCreatureOverlay(me, 0);
     EXPECT_FLOAT_EQ(client->placedLabels.at(0).y, without - 10);
+}
+
+} // namespace
+
+namespace {
+
+// Standing outside, the upper floors are drawn; a creature under a roof keeps
+// its overlay hidden, the player's own never is.
+TEST_F(OverlayTest, FrameHidesOverlaysOfCreaturesUnderARoof) {
+    own(100, 100, 0).name = "Me";
+    CreatureView& m = monster(2, 104, 100, "Rat");
+    m.position = m.previousPosition = {104, 100, 0};
+    tile(104, 100, 1, 3); // the roof over the rat
+    const CreatureView& me = *client->findCreature(1);
+    ASSERT_GT(client->topVisibleFloor(me.position), 0);
+    client->drawOverlays(0, me);
+    EXPECT_EQ(client->placedLabels.size(), 1u);
+    client->groundMap.erase(positionKey({104, 100, 1}));
+    client->drawOverlays(0, me);
+    EXPECT_EQ(client->placedLabels.size(), 2u);
 }
 
 } // namespace
