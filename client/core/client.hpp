@@ -174,6 +174,15 @@ public:
     void drawLeanWall(const TilePos& p, u16 kind, u8 alpha);
     void drawWall(const TilePos& p, u16 kind, u8 alpha);
     void groundRun(const TilePos& p, u16 kind, SDL_FRect& rect);
+    // --- walls, doors and roofs ---
+    int wallHeight(const TilePos& p, u16 kind) const;
+    bool openWallBlockAt(const TilePos& p) const;
+    void drawWallBlock(const TilePos& p, u16 kind, u8 alpha);
+    void drawWallFootPiece(const TilePos& p, int cliffClass, int quarter, int column);
+    bool roofContinues(i32 x, i32 y, u8 z, u16 kind) const;
+    std::pair<int, u8> roofEdgeDistance(i32 x, i32 y, u8 z, u16 kind) const;
+    u64 roofShapeCode(const TilePos& p, u16 kind) const;
+    bool groundRegion(const TilePos& p, u16 kind) const;
 
     // --- objects and items on tiles ---
     bool drawFigure(const TilePos& pos, const SDL_FRect& cell);
