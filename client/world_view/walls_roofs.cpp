@@ -149,15 +149,220 @@ void Client::drawFloorEdges(const TilePos& p) {
     if ((bits & 1) != 0) drawQuad(renderer, t, southFace(X, Y, Z, 0, 112, 32, 144), 1, 255);
 }
 
-// The fallback from walls.png has no art path here yet: nothing is drawn and
-// a wall foot reports that it drew nothing, so the ground drawer goes on.
-bool Client::drawWallFoot(const TilePos&) { return false; }
+namespace {
 
-void Client::drawWallFootPiece(const TilePos&, int, int, int) {}
+struct Palette {
+    SDL_Color base;
+    u32 shades[8];
+};
+constexpr Palette kTimber{{96, 70, 42, 255},
+                          {0xff0c1622, 0xff5c8eb8, 0xff1c3046, 0xff2a4660, 0xff426c92, 0xff5888b0, 0xff142434,
+                           0xff20384e}};
+constexpr Palette kStone{{92, 90, 100, 255},
+                         {0xff241c1e, 0xffbab0b2, 0xff54484a, 0xff645a5c, 0xff8e8284, 0xffb2a6a8, 0xff382e30,
+                          0xff564c4e}};
+constexpr u32 kBlockEdge = 0xff2e2628;
 
-void Client::drawWallBlock(const TilePos&, u16, u8) {}
+void fill(SDL_Renderer* renderer, u32 abgr, const SDL_FRect& r, u8 alpha = 255) {
+    SDL_SetRenderDrawColor(renderer, abgr & 0xFF, (abgr >> 8) & 0xFF, (abgr >> 16) & 0xFF, alpha);
+    SDL_RenderFillRect(renderer, &r);
+}
 
-void Client::drawWall(const TilePos&, u16, u8) {}
+} // namespace
+
+void Client::drawWall(const TilePos& p, u16 kind, u8 alpha) {
+    const Texture& t = wallsTexture;
+    if (!t) return;
+    if (static_cast<mmo::i8>(p.z) >= 0 && wallBlockAt(p) && !wallBlockInterior(p)) {
+        drawWallBlock(p, kind, alpha);
+        return;
+    }
+    if (thickWallAt(p)) return;
+    const float Z = static_cast<float>(worldRenderScale);
+    const float X = static_cast<float>(tileToScreenX(static_cast<float>(p.x)));
+    const float Y = static_cast<float>(tileToScreenY(static_cast<float>(p.y)));
+    const float r = static_cast<float>(wallHeight(p, kind));
+    auto piece = [&](float sx, float sy, float w, float h, float dx, float dy) {
+        const SDL_FRect src{sx, sy, w, h};
+        const SDL_FRect dst{X + dx * Z, Y + dy * Z, w * Z, h * Z};
+        SDL_RenderTexture(renderer, t.texture, &src, &dst);
+    };
+    const TilePos west = near(p, -1, 0), east = near(p, 1, 0), north = near(p, 0, -1), south = near(p, 0, 1);
+    const bool interior = wallBlockInterior(p);
+    const bool w = wallOrDoorAt(west) && !(interior && openWallBlockAt(west));
+    const bool e = wallOrDoorAt(east) && !(interior && openWallBlockAt(east));
+    const bool n2 = wallOrDoorAt(north) || isCliffAt(north);
+    const bool s2 = wallOrDoorAt(south) || isCliffAt(south);
+    SDL_SetTextureAlphaMod(t.texture, alpha);
+    if (kind == 14 || kind == 15) {
+        auto solid = [&](const TilePos& q) { return builtWallAt(q) || isCliffAt(q); };
+        if ((solid(north) || solid(south)) && !solid(west) && !solid(east)) {
+            if (kind == 15)
+                piece(256, r, 30, 32, 6, -32);
+            else
+                piece(236, r, 20, 32, 6, -32);
+        } else {
+            piece(kind == 14 ? 80 : 112, r, 32, 32, 0, 0);
+            piece(0, r + 32, 32, 8, 0, -8);
+        }
+        SDL_SetTextureAlphaMod(t.texture, 255);
+        return;
+    }
+    const bool run = w || e;
+    if (run) {
+        const float h0 = w ? 0 : 10, h1 = e ? 32 : 22;
+        piece(h0, r, h1 - h0, 32, h0, 0);
+        piece(h0, r + 32, h1 - h0, 8, h0, -8);
+        // The end of a run shows its side as the body's last pixels in shade.
+        SDL_SetTextureColorMod(t.texture, 150, 150, 150);
+        if (!w) piece(h0, r, 3, 32, h0, 0);
+        if (!e) piece(h1 - 3, r, 3, 32, h1 - 3, 0);
+        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    }
+    const bool northOpen = openWallBlockAt(north);
+    if ((wallOrDoorAt(north) && !thickWallAt(north) && !northOpen) || (n2 && !run && !northOpen))
+        piece(200, r, 12, 32, 10, -32);
+    piece(212, r, 12, 8, 10, -8);
+    if (!run && !s2) piece(10, r, 12, 32, 10, 0);
+    SDL_SetTextureAlphaMod(t.texture, 255);
+}
+
+void Client::drawWallBlock(const TilePos& p, u16 kind, u8 alpha) {
+    const float Z = static_cast<float>(worldRenderScale);
+    const float X = static_cast<float>(tileToScreenX(static_cast<float>(p.x)));
+    const float Y = static_cast<float>(tileToScreenY(static_cast<float>(p.y))) - 32 * Z;
+    const bool timber = wallHeight(p, kind) == 64;
+    const Palette& pal = timber ? kTimber : kStone;
+    auto open = [&](int dx, int dy) {
+        const TilePos q = near(p, dx, dy);
+        return !(wallBlockAt(q) && !wallBlockInterior(q));
+    };
+    const bool openW = open(-1, 0), openE = open(1, 0), openN = open(0, -1), openS = open(0, 1);
+    auto rect = [&](float x, float y, float w, float h) { return SDL_FRect{X + x * Z, Y + y * Z, w * Z, h * Z}; };
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, pal.base.r, pal.base.g, pal.base.b, alpha);
+    const SDL_FRect top = rect(0, 0, 32, 32);
+    SDL_RenderFillRect(renderer, &top);
+    if (timber) {
+        for (int y = 4; y < 32; y += 5) fill(renderer, pal.shades[6], rect(0, static_cast<float>(y), 32, 1), alpha);
+    } else {
+        for (int course = 0; course < 2; ++course) {
+            const float y0 = 16.0f * static_cast<float>(course);
+            fill(renderer, pal.shades[6], rect(0, y0 + 15, 32, 1), alpha);
+            const float shift = ((p.y & 1) != course) ? 8.0f : 0.0f;
+            for (float x = shift; x < 32; x += 16) fill(renderer, pal.shades[6], rect(x, y0, 1, 16), alpha);
+        }
+    }
+    if (openW) fill(renderer, pal.shades[3], rect(-10, 0, 10, 32), alpha);
+    if (openE) fill(renderer, pal.shades[3], rect(32, 0, 10, 32), alpha);
+    if (openN) fill(renderer, kBlockEdge, rect(0, 0, 32, 2), alpha);
+    if (openS) fill(renderer, kBlockEdge, rect(0, 30, 32, 2), alpha);
+    if (openW) fill(renderer, kBlockEdge, rect(0, 0, 2, 32), alpha);
+    if (openE) fill(renderer, kBlockEdge, rect(30, 0, 2, 32), alpha);
+}
+
+void Client::drawWallFootPiece(const TilePos& p, int c, int quarter, int column) {
+    const float Z = static_cast<float>(worldRenderScale);
+    const float X = static_cast<float>(tileToScreenX(static_cast<float>(p.x)));
+    const float Y = static_cast<float>(tileToScreenY(static_cast<float>(p.y)));
+    const int row = c == 1 ? mountainVariant(p.x, p.y)
+                           : static_cast<int>(((static_cast<u32>(p.y) * 159u ^ static_cast<u32>(p.x) * 93u) >> 7) & 3);
+    int mask = 0;
+    for (int i = 0; i < 8; ++i) {
+        const TilePos q = near(p, kNeighbourDx[i], kNeighbourDy[i]);
+        if (inCliffClass(groundOf(tileAt(q)), c) || wallOrDoorAt(q)) mask |= 1 << i;
+    }
+    if (column != 0) {
+        const int beside = cliffMask(near(p, column, 0), c);
+        if (beside != -1) mask = beside | (column < 0 ? 224 : 14);
+    }
+    // A quarter cuts both pieces to the same 16 x 16 corner.
+    const float qx = quarter < 0 ? 0 : static_cast<float>(16 * (quarter & 1));
+    const float qy = quarter < 0 ? 0 : static_cast<float>(16 * (quarter >> 1));
+    const float size = quarter < 0 ? kTile : 16;
+    const SDL_FRect dst{X + qx * Z, Y + qy * Z, size * Z, size * Z};
+    if (groundTexture) {
+        const SDL_FRect src{(c == 0 ? 224.0f : 256.0f) + qx, static_cast<float>(row) * kTile + qy, size, size};
+        SDL_RenderTexture(renderer, groundTexture.texture, &src, &dst);
+    }
+    if (cliffsTexture) {
+        const SDL_FRect src{static_cast<float>((p.x & 1) * 16 + mask % 16) * kTile + qx,
+                            static_cast<float>(16 * c + mask / 16) * kTile + qy, size, size};
+        SDL_RenderTexture(renderer, cliffsTexture.texture, &src, &dst);
+    }
+}
+
+bool Client::drawWallFoot(const TilePos& p) {
+    const float Z = static_cast<float>(worldRenderScale);
+    const float X = static_cast<float>(tileToScreenX(static_cast<float>(p.x)));
+    const float Y = static_cast<float>(tileToScreenY(static_cast<float>(p.y)));
+    const u32 ux = static_cast<u32>(p.x), uy = static_cast<u32>(p.y);
+    const int v = static_cast<int>((((ux * 93u) >> 7) & 3) ^ (((uy * 159u) >> 7) & 3));
+    auto groundQuarter = [&](u16 kind, int east, int south) {
+        if (!groundTexture) return;
+        const SDL_FRect src{static_cast<float>((2 * (kind - 1) + east) * 16), static_cast<float>(v * 32 + south * 16),
+                            16, 16};
+        const SDL_FRect dst{X + static_cast<float>(east) * 16 * Z, Y + static_cast<float>(south) * 16 * Z, 16 * Z,
+                            16 * Z};
+        SDL_RenderTexture(renderer, groundTexture.texture, &src, &dst);
+    };
+    if (!thickWallAt(p) || (wallBlockAt(p) && !wallBlockInterior(p))) {
+        const u16 own = groundOf(tileAt(p));
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const int east = quarter & 1, south = quarter >> 1;
+            const int dx = east ? 1 : -1, dy = south ? 1 : -1;
+            const int candidates[3][2] = {{dx, 0}, {0, dy}, {dx, dy}};
+            bool done = false;
+            for (int i = 0; i < 3 && !done; ++i) {
+                const TilePos q = near(p, candidates[i][0], candidates[i][1]);
+                const u32 tq = tileAt(q);
+                const u16 k = groundOf(tq);
+                if (isWallOrDoor(objectOf(tq))) continue;
+                if (isCliffGround(k) || objectOf(tq) == 6) {
+                    drawWallFootPiece(p, k == 9 ? 1 : 0, quarter, i == 0 ? dx : 0);
+                    done = true;
+                } else if (k == 0 || isRoofGround(k)) {
+                    done = true;
+                } else if (k <= 24 && k != 19) {
+                    groundQuarter(k, east, south);
+                    done = true;
+                }
+            }
+            if (!done && own >= 1 && own <= 24) groundQuarter(own, east, south);
+        }
+        return true;
+    }
+    if (static_cast<mmo::i8>(p.z) < 0) {
+        drawWallFootPiece(p, 0, -1, 0);
+        return true;
+    }
+    const int r = wallHeight(p, objectOf(tileAt(p)));
+    if (wallsTexture) {
+        const SDL_FRect src{168, static_cast<float>(r), kTile, kTile};
+        const SDL_FRect dst{X, Y, 32 * Z, 32 * Z};
+        SDL_RenderTexture(renderer, wallsTexture.texture, &src, &dst);
+    }
+    const bool timber = r == 64;
+    const u32 dark = timber ? 0xff0c1622 : 0xff241c1e, light = timber ? 0xff5c8eb8 : 0xffbab0b2,
+              mid = timber ? 0xff1c3046 : 0xff54484a;
+    auto edge = [&](int dx, int dy) {
+        const TilePos q = near(p, dx, dy);
+        return !builtWallAt(q) && !isCliffAt(q);
+    };
+    if (edge(0, -1)) {
+        fill(renderer, dark, {X, Y, 32 * Z, Z});
+        fill(renderer, light, {X, Y + Z, 32 * Z, Z});
+    }
+    if (edge(-1, 0)) {
+        fill(renderer, dark, {X, Y, Z, 32 * Z});
+        fill(renderer, light, {X + Z, Y, Z, 32 * Z});
+    }
+    if (edge(1, 0)) {
+        fill(renderer, dark, {X + 32 * Z - Z, Y, Z, 32 * Z});
+        fill(renderer, mid, {X + 32 * Z - 2 * Z, Y, Z, 32 * Z});
+    }
+    return true;
+}
 
 bool Client::roofContinues(i32 x, i32 y, u8 z, u16 kind) const {
     auto it = groundMap.find(positionKey({x, y, z}));

@@ -175,3 +175,76 @@ TEST_F(Raised, RoofPiecesComeFromTheirBandAndOverAWallOnlyTheEdge) {
     EXPECT_TRUE(near(pixel(left(0) + 28, top(0) + 16), lean(4, 80))) << "west edge strip";
     EXPECT_TRUE(near(pixel(left(0) + 10, top(0) + 16), {0, 0, 0}));
 }
+
+namespace {
+
+// walls.png for the flat fallback: each pixel tells its own source place.
+struct Flat : Raised {
+    void SetUp() override {
+        Raised::SetUp();
+        client->wallsTexture = paintedTexture(sdl.renderer, 288, 128, [](int x, int y) { return rgba(x / 2, 2 * y, 77); });
+    }
+    static Rgb3 source(int x, int y) { return {x / 2, 2 * y, 77}; }
+};
+
+} // namespace
+
+TEST_F(Flat, WallPiecesComeFromTheirPlaceInTheFlatSheet) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> around; // x, y, object
+        mmo::u16 kind;
+        int dx, dy;       // sampled at the tile corner plus these
+        int sx, sy;       // the source pixel expected there, or -1 for nothing
+    };
+    const Case cases[] = {
+        {"a lone wall's south post", {}, 2, 15, 10, 15, 10},
+        {"a lone wall's cap", {}, 2, 15, -4, 217, 4},
+        {"no north post without a north wall", {}, 2, 15, -20, -1, -1},
+        {"a north post towards a wall north", {{0, -1, 2}}, 2, 15, -20, 205, 12},
+        {"a run's body", {{-1, 0, 2}, {1, 0, 2}}, 2, 5, 10, 5, 10},
+        {"a run's top band", {{-1, 0, 2}, {1, 0, 2}}, 2, 5, -4, 5, 36},
+        {"a timber run", {{-1, 0, 81}, {1, 0, 81}}, 81, 5, 10, 5, 74},
+        {"a closed door in a west-east run", {{-1, 0, 2}, {1, 0, 2}}, 14, 5, 10, 85, 10},
+        {"an open door in a north-south run", {{0, -1, 2}, {0, 1, 2}}, 15, 10, -20, 260, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        blank();
+        client->groundMap.clear();
+        tile(0, 0, 0, 1, c.kind);
+        for (const auto& a : c.around) tile(a[0], a[1], 0, 1, static_cast<mmo::u16>(a[2]));
+        client->drawWall({0, 0, 0}, c.kind, 255);
+        const Rgb3 want = c.sx < 0 ? Rgb3{0, 0, 0} : source(c.sx, c.sy);
+        const Rgb3 got = pixel(left(0) + c.dx, top(0) + c.dy);
+        EXPECT_TRUE(near(got, want, 1)) << got[0] << " " << got[1] << " " << got[2];
+    }
+}
+
+TEST_F(Flat, TheGroundUnderAWallComesByQuartersFromItsNeighbours) {
+    tile(0, 0, 0, 5, 2);
+    tile(-1, 0, 0, 16); // a roof ends the quarter with nothing
+    tile(1, 0, 0, 3);
+    tile(0, -1, 0, 1);
+    EXPECT_TRUE(client->drawWallFoot({0, 0, 0}));
+    EXPECT_TRUE(near(pixel(left(0) + 8, top(0) + 8), {0, 0, 0}));
+    EXPECT_TRUE(near(pixel(left(0) + 24, top(0) + 8), ground(3, 0)));
+
+    blank();
+    client->groundMap.clear();
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) tile(x, y, 0, 5, 2);
+    EXPECT_TRUE(client->drawWallFoot({0, 0, 0}));
+    EXPECT_TRUE(near(pixel(left(0) + 8, top(0) + 24), ground(5, 0))) << "walls all round: its own ground";
+}
+
+TEST_F(Flat, AWallBlockCornerGetsAProceduralTopOneTileUp) {
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) tile(x, y, 0, 1, 2);
+    client->drawWall({0, 0, 0}, 2, 255);
+    const int X = left(0), Y = top(0) - 32;
+    EXPECT_TRUE(near(pixel(X + 4, Y + 6), {92, 90, 100})) << "stone base";
+    EXPECT_TRUE(near(pixel(X + 1, Y + 10), {40, 38, 46})) << "the open west edge";
+    EXPECT_TRUE(near(pixel(X - 5, Y + 10), {92, 90, 100})) << "the open west strip";
+    EXPECT_TRUE(near(pixel(X + 36, Y + 10), {0, 0, 0})) << "the east is closed by the next corner";
+}
