@@ -167,7 +167,7 @@ public:
     void drawMoltenRock(const TilePos& p, const SDL_FRect& dst, u64 ticks);
     void drawGroundEdges(const TilePos& p, u16 ground, const SDL_FRect& dst);
     void drawCliffShadows(const TilePos& p, u16 ground, const SDL_FRect& dst);
-    // Handed over to the wall and roof drawers; until those exist they draw nothing.
+    // Handed over to the wall and roof drawers.
     bool drawWallFoot(const TilePos& p);
     int roofPiece(const TilePos& p);
     void drawRoofTile(const TilePos& p, int piece);

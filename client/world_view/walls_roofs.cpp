@@ -476,6 +476,7 @@ bool Client::groundRegion(const TilePos& p, u16 kind) const {
 void Client::drawRoofTile(const TilePos& p, int piece) {
     if (!roofsTexture || piece < 0 || roofRows <= 0) return;
     const u16 kind = groundOf(tileAt(p));
+    if (!isRoofGround(kind)) return;
     const int k = roofGroup(kind);
     const float Z = static_cast<float>(worldRenderScale);
     const float X = static_cast<float>(tileToScreenX(static_cast<float>(p.x)));

@@ -85,6 +85,15 @@ TEST_F(Walls, CliffMasksCountWallsByTheirRunAndDirection) {
     tile(0, -1, 0, 1, 2);
     EXPECT_EQ(client->cliffMask({0, 0, 0}, 0), 1 << 0 | 1 << 7) << "a west-east run north";
     EXPECT_EQ(client->cliffMask({0, 0, 0}, 2), -1) << "solid earth is no peak";
+
+    // With the leaning walls, earth beside a wall is flat ground by the wall.
+    client->groundMap.clear();
+    tile(0, 0, 0, 8);
+    tile(1, 0, 0, 8);
+    tile(2, 0, 0, 1, 2);
+    EXPECT_EQ(client->cliffMask({0, 0, 0}, 0), 1 << 2);
+    client->wallsLeanTexture = solidTexture(sdl.renderer, 8, 8, 1, 1, 1);
+    EXPECT_EQ(client->cliffMask({0, 0, 0}, 0), 0);
 }
 
 TEST_F(Walls, ALongSlateRoofIsAGableWithItsRidgeAlongTheLongSide) {
