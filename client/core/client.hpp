@@ -167,13 +167,22 @@ public:
     void drawMoltenRock(const TilePos& p, const SDL_FRect& dst, u64 ticks);
     void drawGroundEdges(const TilePos& p, u16 ground, const SDL_FRect& dst);
     void drawCliffShadows(const TilePos& p, u16 ground, const SDL_FRect& dst);
-    // Handed over to the wall and roof drawers; until those exist they draw nothing.
+    // Handed over to the wall and roof drawers.
     bool drawWallFoot(const TilePos& p);
     int roofPiece(const TilePos& p);
     void drawRoofTile(const TilePos& p, int piece);
     void drawLeanWall(const TilePos& p, u16 kind, u8 alpha);
     void drawWall(const TilePos& p, u16 kind, u8 alpha);
     void groundRun(const TilePos& p, u16 kind, SDL_FRect& rect);
+    // --- walls, doors and roofs ---
+    int wallHeight(const TilePos& p, u16 kind) const;
+    bool openWallBlockAt(const TilePos& p) const;
+    void drawWallBlock(const TilePos& p, u16 kind, u8 alpha);
+    void drawWallFootPiece(const TilePos& p, int cliffClass, int quarter, int column);
+    bool roofContinues(i32 x, i32 y, u8 z, u16 kind) const;
+    std::pair<int, u8> roofEdgeDistance(i32 x, i32 y, u8 z, u16 kind) const;
+    u64 roofShapeCode(const TilePos& p, u16 kind) const;
+    bool groundRegion(const TilePos& p, u16 kind) const;
 
     // --- objects and items on tiles ---
     bool drawFigure(const TilePos& pos, const SDL_FRect& cell);
