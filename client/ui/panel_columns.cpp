@@ -88,6 +88,23 @@ void dropHitsBelow(Client& c, std::size_t from, std::size_t rowsFrom, float end)
                rows.end());
 }
 
+// One section of a column or floating panel; a limited one is cut at its end
+// (the battle list and the item sections visibly, by a clip) and ends there.
+float drawSection(Client& c, i32 id, const CreatureView& own, const SDL_FRect& rect, float y, float end, bool limited) {
+    const bool clip = limited && clippedWhenLimited(id);
+    if (clip) {
+        const SDL_Rect band{static_cast<int>(rect.x), static_cast<int>(y), static_cast<int>(rect.w),
+                            static_cast<int>(end - y)};
+        SDL_SetRenderClipRect(c.renderer, &band);
+    }
+    const std::size_t hitsBefore = c.itemSlotHits.size(), rowsBefore = c.battleRows.size();
+    y = c.drawSidePanel(id, own, rect, y, end);
+    if (clip) SDL_SetRenderClipRect(c.renderer, nullptr);
+    if (!limited) return y;
+    dropHitsBelow(c, hitsBefore, rowsBefore, end);
+    return end;
+}
+
 } // namespace
 
 void Client::drawClassicColumns(const CreatureView& own) {
@@ -116,20 +133,8 @@ void Client::drawClassicColumns(const CreatureView& own) {
             const auto limit = panelHeightLimit.find(id);
             const bool limited = resizable(id) && !folded && limit != panelHeightLimit.end();
             const float end = limited ? std::min(y + s * limit->second, bottom) : bottom;
-            const bool clip = limited && clippedWhenLimited(id);
-            if (clip) {
-                const SDL_Rect band{static_cast<int>(rect.x), static_cast<int>(y), static_cast<int>(rect.w),
-                                    static_cast<int>(end - y)};
-                SDL_SetRenderClipRect(renderer, &band);
-            }
-            const std::size_t hitsBefore = itemSlotHits.size(), rowsBefore = battleRows.size();
             const float top = y;
-            y = drawSidePanel(id, own, rect, y, end);
-            if (clip) SDL_SetRenderClipRect(renderer, nullptr);
-            if (limited) {
-                dropHitsBelow(*this, hitsBefore, rowsBefore, end);
-                y = end;
-            }
+            y = drawSection(*this, id, own, rect, y, end, limited);
             if (resizable(id) && !folded) {
                 drawGrip(*this, rect, id, top, y, {Theme::Gold, Theme::Bronze});
                 y += 5 * s;
@@ -231,20 +236,8 @@ void Client::drawFloatingPanels(const CreatureView& own) {
         const auto limit = panelHeightLimit.find(id);
         const bool limited = hudMode() && resizable(id) && !folded && limit != panelHeightLimit.end();
         if (limited) bottom = std::min(bottom, y + s * limit->second);
-        const bool clip = limited && clippedWhenLimited(id);
-        if (clip) {
-            const SDL_Rect band{static_cast<int>(box.x), static_cast<int>(y), static_cast<int>(box.w),
-                                static_cast<int>(bottom - y)};
-            SDL_SetRenderClipRect(renderer, &band);
-        }
-        const std::size_t hitsBefore = itemSlotHits.size(), rowsBefore = battleRows.size();
         const float top = y;
-        y = drawSidePanel(id, own, box, y, bottom);
-        if (clip) SDL_SetRenderClipRect(renderer, nullptr);
-        if (limited) {
-            dropHitsBelow(*this, hitsBefore, rowsBefore, bottom);
-            y = std::min(y, bottom);
-        }
+        y = drawSection(*this, id, own, box, y, bottom, limited);
         if (hudMode() && resizable(id) && !folded) {
             drawGrip(*this, box, id, top, y, {colourOf(255, 220, 120), colourOf(150, 128, 82)});
             y += 3 * s;

@@ -18,6 +18,17 @@ CreatureView& creature(Client& client, mmo::u32 id, const std::string& name, mmo
     return c;
 }
 
+// A player a million and a quarter into a two-million level, with weight carried of a 1000 oz capacity.
+void setProgress(Client& client, mmo::i32 carried, mmo::u16 foodSeconds, mmo::u64 now) {
+    client.stats.levelStart = 100;
+    client.stats.experience = 1234667;
+    client.stats.nextLevel = 2000100;
+    client.stats.carried = carried;
+    client.stats.capacity = 10000;
+    client.stats.foodSeconds = foodSeconds;
+    client.worldNow = now;
+}
+
 } // namespace
 
 TEST_F(Frames, TheCharacterFrameShowsNameOrderBarsWeightAndFood) {
@@ -26,14 +37,8 @@ TEST_F(Frames, TheCharacterFrameShowsNameOrderBarsWeightAndFood) {
     client->stats.level = 7;
     client->stats.mana = 3;
     client->stats.maxMana = 0; // counts as 1
-    client->stats.levelStart = 100;
-    client->stats.experience = 1234667;
-    client->stats.nextLevel = 2000100;
-    client->stats.carried = 9000;
-    client->stats.capacity = 10000;
-    client->stats.foodSeconds = 125;
+    setProgress(*client, 9000, 125, 6000);
     client->stats.received = 1000;
-    client->worldNow = 6000;
     client->premiumFlag = 1;
     client->drawCharacterFrame(me);
 
@@ -67,13 +72,7 @@ TEST_F(Frames, AnOverloadedHungryPlayerSeesWarmWarningsAndANarrowBarDropsExp) {
     client->statusRect = {0, 0, 188, 86}; // column 100 wide: room for 94 pixels of text
     CreatureView& me = creature(*client, 1, "Aster", 1, 1);
     client->stats.order = 2;
-    client->stats.levelStart = 100;
-    client->stats.experience = 1234667;
-    client->stats.nextLevel = 2000100;
-    client->stats.carried = 9001;
-    client->stats.capacity = 10000;
-    client->stats.foodSeconds = 10;
-    client->worldNow = 10000;
+    setProgress(*client, 9001, 10, 10000);
     client->drawCharacterFrame(me);
     EXPECT_NE(find("1,234,567 / 2,000,000"), nullptr);
     EXPECT_NE(find("Strider"), nullptr);
