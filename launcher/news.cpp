@@ -1,6 +1,7 @@
 // Readers of the launcher's content files: configuration, screenshot captions
 // and the two news files, laid out once for the news panel.
 #include "launcher/news.hpp"
+#include "launcher/user_files.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -14,15 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string trimmed(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && isBlank(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -46,18 +38,18 @@ std::vector<std::string> readTrimmedLines(const std::string& path) {
     std::vector<std::string> lines;
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(trimmed(line));
+    while (std::getline(in, line)) lines.push_back(trim(line));
     return lines;
 }
 
 void readLauncherConfig(std::istream& in, std::string& websiteUrl, std::string& discordUrl, double& shotSeconds) {
     std::string line;
     while (std::getline(in, line)) {
-        line = trimmed(line);
+        line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         const std::size_t space = line.find(' ');
         const std::string key = line.substr(0, space);
-        const std::string value = space == std::string::npos ? std::string() : trimmed(line.substr(space + 1));
+        const std::string value = space == std::string::npos ? std::string() : trim(line.substr(space + 1));
         if (key == "website") {
             websiteUrl = value;
         } else if (key == "discord") {
@@ -84,13 +76,13 @@ std::vector<std::pair<std::string, std::string>> readCaptions(std::istream& in) 
     std::vector<std::pair<std::string, std::string>> entries;
     std::string line;
     while (std::getline(in, line)) {
-        line = trimmed(line);
+        line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         const std::size_t bar = line.find('|');
         if (bar == std::string::npos)
             entries.emplace_back(line, std::string());
         else
-            entries.emplace_back(trimmed(line.substr(0, bar)), trimmed(line.substr(bar + 1)));
+            entries.emplace_back(trim(line.substr(0, bar)), trim(line.substr(bar + 1)));
     }
     return entries;
 }
@@ -145,7 +137,7 @@ NewsLayout layoutNews(const std::vector<std::string>& lines, const BitmapFont (&
             bool hasDate = false, hasTag = false;
             while (i + 1 < lines.size() && (startsWith(lines[i + 1], "date:") || startsWith(lines[i + 1], "tag:"))) {
                 const std::string& meta = lines[++i];
-                const std::string value = trimmed(meta.substr(meta.find(':') + 1));
+                const std::string value = trim(meta.substr(meta.find(':') + 1));
                 if (meta[0] == 'd') {
                     date = value;
                     hasDate = true;

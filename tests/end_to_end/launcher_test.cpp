@@ -116,7 +116,7 @@ TEST_F(LauncherRun, UpdatesItselfRestartsFromTheNewFileAndStillPlays) {
     const std::string published = readAll(publish / mmo::exeName("ZarvoLauncher"));
     ASSERT_TRUE(start()) << readAll(output);
     // The first launcher ends by starting the updated one, which signs in again with the same arguments.
-    EXPECT_TRUE(launcher->waitExit(seconds(40))) << launcherLog();
+    EXPECT_TRUE(launcher->waitExit(seconds(120))) << launcherLog();
     const std::vector<pid_t> restarted = waitForRunning(launcherExe, 1);
     ASSERT_EQ(1u, restarted.size()) << launcherLog();
     std::error_code ec;

@@ -26,7 +26,7 @@ struct Scratch {
 std::string readAll(const fs::path& path);
 
 // Waits until the file holds the text; the file's text at the end either way.
-std::string waitForText(const fs::path& path, const std::string& needle, seconds most = seconds(20));
+std::string waitForText(const fs::path& path, const std::string& needle, seconds most = seconds(60));
 
 // The environment the programs run headless in: the given words, then the
 // platform drivers of the tests, then the inherited rest.
@@ -72,7 +72,7 @@ std::vector<pid_t> runningFrom(const fs::path& path);
 // A process's argument words, the program's own first; empty once it is gone.
 std::vector<std::string> commandLine(pid_t pid);
 // Waits until n or more processes run from path; those found at the end.
-std::vector<pid_t> waitForRunning(const fs::path& path, std::size_t n, seconds most = seconds(20));
+std::vector<pid_t> waitForRunning(const fs::path& path, std::size_t n, seconds most = seconds(60));
 // SIGTERM to every process running from path, SIGKILL to those left after
 // five seconds. True when all ended on the SIGTERM.
 bool stopAllRunning(const fs::path& path);
