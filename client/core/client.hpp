@@ -113,6 +113,7 @@ public:
     void leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self);
     void rightPressOnItem(const ItemSlotHit& slot, u64 now);
     void rightPressOnWorld(float x, float y, u64 now, const CreatureView& self);
+    bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
     void openCrafting(TilePos station);
     void fadeDeathPicture(u64 now);
 

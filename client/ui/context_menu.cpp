@@ -50,11 +50,7 @@ void Client::openContextMenu(float x, float y, u64 now, const CreatureView& self
         const CreatureView& c = creatures.at(id);
         if (id != self.id && sameTile(c.position, tile)) found = &c;
     }
-    if (!found) {
-        // The figure test may name the player's own figure; the menu's own entries cover that.
-        const u32 picked = creatureAt(x, y, now, false, false);
-        if (picked != self.id) found = findCreature(picked);
-    }
+    if (!found) found = findCreature(creatureAt(x, y, now, false, false));
     if (found) {
         const u32 k = found->id;
         const std::string name = found->name;

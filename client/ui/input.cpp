@@ -449,6 +449,11 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
+    for (const CodeHit& heading : sectionHeadings)
+        if (mmo::pointInRect(heading.rect, x, y)) {
+            headingDrag = HeadingDrag{1, 0, heading.code, x, y};
+            return;
+        }
     if (craftingClick(x, y) || talkClick(x, y)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
@@ -570,14 +575,7 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
             return;
         }
     }
-    if (const u32 foe = creatureAt(x, y, now, true, false)) {
-        attack(foe == attackTarget ? 0 : foe);
-        return;
-    }
-    if (const u32 npc = creatureAt(x, y, now, true, true)) {
-        sendTalk(npc);
-        return;
-    }
+    if (attackOrTalkAt(x, y, now, true)) return;
     const TilePos sign = lookTarget(tile);
     if (sign.z == z) {
         sendLook(sign);
@@ -585,16 +583,7 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     }
     const u16 object = static_cast<u16>(tileAt(tile) >> 16);
     const bool thingThere = topThingAt(tile) != 0;
-    if (!thingThere && object == 0) {
-        if (const u32 foe = creatureAt(x, y, now, false, false)) {
-            attack(foe == attackTarget ? 0 : foe);
-            return;
-        }
-        if (const u32 npc = creatureAt(x, y, now, false, true)) {
-            sendTalk(npc);
-            return;
-        }
-    }
+    if (!thingThere && object == 0 && attackOrTalkAt(x, y, now, false)) return;
     const TilePos south{tile.x, tile.y + 1, z};
     const u16 southObject = static_cast<u16>(tileAt(south) >> 16);
     TilePos target = tile;
@@ -614,6 +603,19 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     } else {
         sendUse(onMap(target));
     }
+}
+
+// A monster under the point is attacked (or let go), else an NPC is greeted.
+bool Client::attackOrTalkAt(float x, float y, u64 now, bool exactTile) {
+    if (const u32 foe = creatureAt(x, y, now, exactTile, false)) {
+        attack(foe == attackTarget ? 0 : foe);
+        return true;
+    }
+    if (const u32 npc = creatureAt(x, y, now, exactTile, true)) {
+        sendTalk(npc);
+        return true;
+    }
+    return false;
 }
 
 void Client::openCrafting(TilePos station) {

@@ -11,7 +11,12 @@
 struct InputTest : ViewTest {
     std::vector<std::vector<mmo::u8>> sent;
 
+    std::string savedUserFolder;
+
     void SetUp() override {
+        // Layout and settings files stay in the scratch folder, so no run sees another's.
+        savedUserFolder = userFolder;
+        userFolder = dir.path.string() + "/";
         ViewTest::SetUp();
         client->requestTap = [this](const mmo::Writer& w) { sent.push_back(w.data); };
         client->accountStage = InWorld;
@@ -22,8 +27,12 @@ struct InputTest : ViewTest {
         client->windowWidth = 800;
         client->windowHeight = 600;
         for (int c = 0; c < 128; ++c) client->glyphs[static_cast<std::size_t>(c)] = Glyph{0, 3, 4};
-        own(100, 100, 7).name = "Wren";
+        CreatureView& self = own(100, 100, 7);
+        self.name = "Wren";
+        self.player = 1;
     }
+
+    void TearDown() override { userFolder = savedUserFolder; }
 
     // The screen centre of a tile.
     static float sx(mmo::i32 x) { return 240.0f + 32.0f * static_cast<float>(x - 100); }

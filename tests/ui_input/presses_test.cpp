@@ -165,3 +165,29 @@ TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Presses, AStillPressOnASectionHeadingFoldsIt) {
+    client->sectionHeadings.push_back({{600, 50, 150, 15}, 2});
+    client->mouseDown(SDL_BUTTON_LEFT, 610, 55, 0, false);
+    client->mouseUp(SDL_BUTTON_LEFT, 612, 57, false);
+    EXPECT_EQ(client->panelFolded[2], 1);
+    EXPECT_EQ(client->headingDrag.pressed, 0);
+    client->mouseDown(SDL_BUTTON_LEFT, 610, 55, 0, false);
+    client->mouseUp(SDL_BUTTON_LEFT, 700, 300, false); // moved: a drop, not a fold
+    EXPECT_EQ(client->panelFolded[2], 1);
+}
+
+TEST_F(Presses, ACorpseBeatsAMonsterStandingElsewhere) {
+    u16 corpse = 0;
+    for (u16 id = 1; id <= kItemCount && !corpse; ++id)
+        if (itemInfo(id)->corpse >= 0) corpse = id;
+    thing(101, 100, corpse);
+    place(40, 102, 100, 7).name = "rat";
+    client->mouseDown(SDL_BUTTON_RIGHT, sx(101) + 4, sy(100), 0, false);
+    ASSERT_EQ(kinds(), std::vector<int>{6});
+    EXPECT_EQ(sent[0][3], 0); // on the map
+}
+
+} // namespace
