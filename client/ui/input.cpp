@@ -713,6 +713,10 @@ void Client::mouseWheel(float dy) {
     const float x = mouseX, y = mouseY;
     const int dir = dy > 0 ? 1 : -1;
     const auto s = static_cast<float>(uiScale);
+    if (optionsOpen && optionsWindow.tab == 1 && inRect(optionsWindow.controlsArea, x, y)) {
+        optionsWindow.controlsScroll = std::max(0, optionsWindow.controlsScroll - static_cast<i32>(30 * dy * s));
+        return;
+    }
     if (amountDialog.open) {
         amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);
         return;
@@ -729,12 +733,18 @@ void Client::mouseWheel(float dy) {
         saveLayout();
         return;
     }
+    if (friendsWindow.shown && inRect(friendsWindow.rect, x, y)) {
+        friendsWindow.scroll -= static_cast<i32>(28 * dy * s);
+        return;
+    }
     if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
         craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
     if (inRect(chatRect, x, y)) {
         chatScroll += static_cast<i32>(std::trunc(3 * dy));
         if (chatScroll < 1) chatScroll = 0;
     }
-    if (spellBook.open && inRect(spellBook.rect, x, y))
+    if (bestiaryWindow.open && inRect(bestiaryWindow.listRect, x, y))
+        bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
+    else if (spellBook.open && inRect(spellBook.rect, x, y))
         spellBook.scroll = std::max(0, spellBook.scroll - static_cast<i32>(30 * dy * s));
 }

@@ -191,3 +191,21 @@ TEST_F(Presses, ACorpseBeatsAMonsterStandingElsewhere) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Presses, WheelOverTheControlsPageScrollsItAndNothingElse) {
+    client->optionsOpen = 1;
+    client->optionsWindow.tab = 1;
+    client->optionsWindow.controlsArea = {0, 400, 300, 100};
+    client->chatRect = {0, 400, 300, 100};
+    client->optionsWindow.controlsScroll = 50;
+    client->mouseMove(10, 450);
+    client->mouseWheel(1);
+    EXPECT_EQ(client->optionsWindow.controlsScroll, 20);
+    client->mouseWheel(1);
+    EXPECT_EQ(client->optionsWindow.controlsScroll, 0);
+    EXPECT_EQ(client->chatScroll, 0);
+}
+
+} // namespace
