@@ -192,13 +192,22 @@ public:
     void drawMoltenRock(const TilePos& p, const SDL_FRect& dst, u64 ticks);
     void drawGroundEdges(const TilePos& p, u16 ground, const SDL_FRect& dst);
     void drawCliffShadows(const TilePos& p, u16 ground, const SDL_FRect& dst);
-    // Handed over to the wall and roof drawers; until those exist they draw nothing.
+    // Handed over to the wall and roof drawers.
     bool drawWallFoot(const TilePos& p);
     int roofPiece(const TilePos& p);
     void drawRoofTile(const TilePos& p, int piece);
     void drawLeanWall(const TilePos& p, u16 kind, u8 alpha);
     void drawWall(const TilePos& p, u16 kind, u8 alpha);
     void groundRun(const TilePos& p, u16 kind, SDL_FRect& rect);
+    // --- walls, doors and roofs ---
+    int wallHeight(const TilePos& p, u16 kind) const;
+    bool openWallBlockAt(const TilePos& p) const;
+    void drawWallBlock(const TilePos& p, u16 kind, u8 alpha);
+    void drawWallFootPiece(const TilePos& p, int cliffClass, int quarter, int column);
+    bool roofContinues(i32 x, i32 y, u8 z, u16 kind) const;
+    std::pair<int, u8> roofEdgeDistance(i32 x, i32 y, u8 z, u16 kind) const;
+    u64 roofShapeCode(const TilePos& p, u16 kind) const;
+    bool groundRegion(const TilePos& p, u16 kind) const;
 
     // --- objects and items on tiles ---
     bool drawFigure(const TilePos& pos, const SDL_FRect& cell);
@@ -224,6 +233,19 @@ public:
     void drawMissiles(u64 now);
     void drawSplats(u64 now, uint8_t floor);
     void drawFloatingTexts(u64 now);
+
+    // --- daylight, seasons, light and mist; creature overlays ---
+    float daylight(int minute) const;
+    static Colour darknessColour(float daylight, bool underground);
+    void drawSeasonWeather(u64 now, const CreatureView& player);
+    void drawLighting(u64 now, const CreatureView& player);
+    void drawLightBlob(float x, float y, float radius, Colour colour);
+    void drawMist(u64 now, const CreatureView& player);
+    void drawImageCover(const Texture& texture, const SDL_FRect& destination);
+    void drawCreatureOverlay(const CreatureView& c, u64 now);
+    float placeNameLabel(const std::string& text, float cx, float scale, float top, float lift);
+    void drawOutlinedText(const std::string& text, float cx, float y, float scale, Colour colour);
+    void drawNpcMark(const CreatureView& c, float x, float y, float scale);
 
     // --- text and filled boxes ---
     void fillRect(const SDL_FRect& rect, Colour colour);
@@ -320,6 +342,7 @@ public:
     // The frame's own tooltip draws at alpha 235, the widget's at 240.
     void drawItemTooltip(ItemSlot slot, u8 alpha = 240);
     void drawWaiting(int W, int H, u64 now);
+    void drawOverlays(u64 now, const CreatureView& own);
     void drawCentredLines(const std::vector<std::string>& lines, float firstY, float spacing, Colour colour,
                           float scale, bool outlined);
     void drawMarkIcon(float x, float y, float size);
@@ -601,6 +624,9 @@ public:
     Texture mistSprite;
     Texture lightMap;
     GameClock clock;
+    float snowLevel = 0.0f; // eased towards the weather every frame
+    float mistLevel = 0.0f;
+    std::vector<SDL_FRect> placedLabels; // name labels placed this frame
 
     // object pieces, creature and weapon sheets
     std::map<u16, ObjectArt> objectArt;

@@ -4,6 +4,7 @@
 
 #include "shared/assets.hpp"
 #include "client/core/client.hpp"
+#include "client/world_view/overlays.hpp"
 #include "client/session/creature_kinds.hpp"
 
 std::array<std::string, kSpellCount> spellEffectNames;
@@ -58,13 +59,7 @@ void Client::loadAssets() {
         mistSprite = makeTexture(renderer, 128, 128, mist.data());
         linear(mistSprite);
         // Half the world view; the layout makes it again when the view changes.
-        SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                                                viewBaseWidth / 2, viewBaseHeight / 2);
-        if (target) {
-            SDL_SetTextureBlendMode(target, SDL_BLENDMODE_MOD);
-            SDL_SetTextureScaleMode(target, SDL_SCALEMODE_LINEAR);
-            lightMap = {target, viewBaseWidth / 2, viewBaseHeight / 2};
-        }
+        lightMap = makeLightMap(renderer, viewBaseWidth, viewBaseHeight);
     }
 
     fontSheets[0] = required("font.png");

@@ -52,9 +52,13 @@ void Client::draw(u64 now) {
     const SDL_FRect view = viewRect;
 
     drawWorld(now, *own);
+    drawSeasonWeather(now, *own);
+    drawLighting(now, *own);
+    drawMist(now, *own);
     const SDL_Rect clip{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
                         static_cast<int>(view.h)};
     SDL_SetRenderClipRect(renderer, &clip);
+    drawOverlays(now, *own);
     drawEffects(now);
     drawMissiles(now);
     drawFloatingTexts(now);
@@ -177,6 +181,23 @@ void Client::draw(u64 now) {
         return;
     }
     if (hit != nullptr && hit->thing.item != 0) drawItemTooltip(hit->thing, 235);
+}
+
+// A creature hidden under the roof the player stands beneath keeps its
+// overlay hidden too.
+void Client::drawOverlays(u64 now, const CreatureView& own) {
+    const int top = topVisibleFloor(own.position);
+    const int z = static_cast<mmo::i8>(own.position.z);
+    placedLabels.clear();
+    for (const auto& [id, c] : creatures) {
+        if (id != ownId && z < top) {
+            bool covered = false;
+            for (int f = static_cast<mmo::i8>(c.position.z) + 1; f <= top && !covered; ++f)
+                covered = (tileAt({c.position.x, c.position.y, static_cast<u8>(f)}) & 0xffff) != 0;
+            if (covered) continue;
+        }
+        drawCreatureOverlay(c, now);
+    }
 }
 
 void Client::drawWaiting(int W, int H, u64 now) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/core/client.hpp"
+#include "client/world_view/overlays.hpp"
 #include "client/world_view/tile_sets.hpp"
 
 namespace {
@@ -65,6 +66,11 @@ void Client::makeWorldTargets() {
     const int k = std::clamp(static_cast<int>(std::ceil(viewZoom)), 1, 6);
     if (k == worldRenderScale && worldTarget && viewBaseWidth == worldTargetBaseWidth) return;
     worldRenderScale = k;
+    if (viewBaseWidth != worldTargetBaseWidth && lightMap) {
+        // The light map covers the view at half its size, so a wider view needs a wider map.
+        SDL_DestroyTexture(lightMap.texture);
+        lightMap = makeLightMap(renderer, viewBaseWidth, viewBaseHeight);
+    }
     worldTargetBaseWidth = viewBaseWidth;
     // The old targets would otherwise stay alive until the renderer goes, one
     // pair for every zoom the player ever used.

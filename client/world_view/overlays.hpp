@@ -1,0 +1,44 @@
+#pragma once
+// The tables and pure rules of the creature overlays and of daylight, the
+// seasons and the picture cover.
+#include <SDL3/SDL_rect.h>
+
+#include <array>
+#include <string>
+
+#include "client/core/texture.hpp"
+#include "client/ui/ui_state.hpp" // Colour
+
+struct SDL_Renderer;
+
+// A colour from its channels, 0..255 each.
+constexpr Colour rgba(int r, int g, int b, int a) {
+    return static_cast<Colour>(r) | static_cast<Colour>(g) << 8 | static_cast<Colour>(b) << 16 |
+           static_cast<Colour>(a) << 24;
+}
+
+// Index 0 is no title; the overlay shows the second column.
+struct PlayerTitle {
+    const char* key;
+    const char* shown;
+    const char* description;
+};
+extern const std::array<PlayerTitle, 5> playerTitles;
+
+// f is health over maximum health; clamped to 0..1.
+Colour healthBarColour(float f);
+
+// The NPC table row whose name is exactly this one, the last such row; -1 none.
+int npcIndex(const std::string& name);
+
+// Seasons 0 spring, 1 summer, 2 autumn, 3 winter; day of the 56-day year.
+// The last two days of a season overlap the first two of the next.
+float seasonWeight(int day, int season);
+
+// The centred part of a width x height picture that covers destination
+// when scaled into it, its overhang cropped evenly.
+SDL_FRect imageCoverSource(float width, float height, const SDL_FRect& destination);
+
+// The light map for a view of viewWidth x viewHeight world pixels: half that
+// size, multiplying what lies under it; empty when it cannot be made.
+Texture makeLightMap(SDL_Renderer* renderer, int viewWidth, int viewHeight);
