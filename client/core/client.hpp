@@ -94,6 +94,29 @@ public:
     void askLogOut();
     void logOut();
 
+    // --- keyboard and mouse input, the context menu and look text ---
+    void useActionKey(int key);
+    HotkeyBinding actionKeyBinding(int key) const;
+    void attack(u32 creature);
+    void moveItem(const ThingPlace& from, const ThingPlace& to, u16 count);
+    // Named apart from the inspect window's record it fills.
+    void sendInspect(u32 creature);
+    void sendTalk(u32 creature);
+    bool overWorld(float x, float y) const;
+    bool overFloatingPanel(float x, float y) const;
+    bool inRoundMap(float x, float y) const;
+    void openContextMenu(float x, float y, u64 now, const CreatureView& self);
+    SDL_FRect contextMenuRect() const;
+    bool contextMenuClick(float x, float y);
+    void lookAt(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self);
+    bool commerceClick(u8 button, float x, float y);
+    void leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self);
+    void rightPressOnItem(const ItemSlotHit& slot, u64 now);
+    void rightPressOnWorld(float x, float y, u64 now, const CreatureView& self);
+    bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
+    void openCrafting(TilePos station);
+    void fadeDeathPicture(u64 now);
+
     // --- the in-client update ---
     void readUpdateList(mmo::Reader& reader, u64 now);
     void readUpdateSeal(mmo::Reader& reader);
@@ -693,6 +716,9 @@ public:
     bool chasing = false;
     TilePos walkGoal;
     u8 walkGoalActive = 0;
+    // An item waiting for the press that says where to use it.
+    ThingPlace useTarget;
+    u8 useTargetPending = 0;
 
     // pointer, item drag, amount dialog, map box zoom
     float mouseX = 0;

@@ -1,16 +1,750 @@
-// Keyboard and mouse handlers. Only the pointer position is kept until the
-// interface's handlers join the client; typed text is text_input.cpp's.
-#include "client/core/client.hpp"
+// Keyboard and mouse handlers: key presses, the press precedence from the
+// modal windows down to the world, drags, drops and the wheel. Typed text is
+// text_input.cpp's.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
-void Client::keyDown(int /*scancode*/, bool /*ctrl*/) {}
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
+
+#include "client/core/client.hpp"
+#include "client/session/key_binding.hpp"
+#include "shared/files.hpp"
+#include "client/session/game_tables.hpp"
+#include "client/session/items.hpp"
+#include "client/ui/toolkit.hpp"
+
+namespace {
+
+constexpr Colour kNoticeColour = 0xfff0f0f0;
+
+enum KeyAction : u8 { SendLine = 0, Cancel = 1, DeleteChar = 2, ActionKey = 3, FloorCommand = 4, NoAction = 5 };
+
+constexpr int kFirstTableKey = 40;
+constexpr int kLastTableKey = 88;
+constexpr int kReturn = 40, kEscape = 41, kBackspace = 42, kTab = 43, kSpace = 44, kF1 = 58;
+constexpr int kPageUp = 75, kPageDown = 78, kRight = 79, kLeft = 80, kDown = 81, kUp = 82, kKeypadEnter = 88;
+constexpr int kKeyR = 21;
+
+KeyAction keyAction(int scancode) {
+    if (scancode < kFirstTableKey || scancode > kLastTableKey) return NoAction;
+    if (scancode == kReturn || scancode == kKeypadEnter) return SendLine;
+    if (scancode == kEscape) return Cancel;
+    if (scancode == kBackspace) return DeleteChar;
+    if (scancode >= kF1 && scancode < kF1 + kActionKeys) return ActionKey;
+    if (scancode == kPageUp || scancode == kPageDown) return FloorCommand;
+    return NoAction;
+}
+
+bool isEnter(int scancode) { return scancode == kReturn || scancode == kKeypadEnter; }
+
+// The amount dialog's step: a maximum of 0 lets a step up from 1 give 0.
+i32 clampAmount(i32 v, u16 maximum) {
+    if (v > maximum) return maximum;
+    return v >= 1 ? v : 1;
+}
+
+void dropLast(std::string& text) {
+    if (!text.empty()) text.pop_back();
+}
+
+bool knownSpell(const PlayerStats& stats, int n) { return isSpellKnown(stats.knownSpells, n); }
+
+bool inRect(const SDL_FRect& r, float x, float y) { return r.w > 0 && mmo::pointInRect(r, x, y); }
+
+bool withinOneStep(const TilePos& a, const TilePos& b) {
+    return a.z == b.z && std::max(std::abs(i64{a.x} - b.x), std::abs(i64{a.y} - b.y)) <= 1;
+}
+
+ThingPlace onMap(const TilePos& p) {
+    ThingPlace t;
+    t.place = 0;
+    t.pos = p;
+    return t;
+}
+
+ItemSlot slotOf(u64 word) { return {static_cast<u16>(word & 0xFFFF), static_cast<u16>(word >> 16)}; }
+
+// Object kinds a right press uses.
+bool usableObject(u16 kind) {
+    static constexpr u16 kinds[] = {8, 9, 11, 14, 15, 20, 23, 34, 45, 46, 68, 69, 70, 72, 94, 96, 114, 115, 119, 120};
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+bool craftingStation(u16 kind) { return kind == 45 || kind == 46 || kind == 68; }
+
+} // namespace
+
+void Client::keyDown(int scancode, bool ctrl) {
+    const u64 now = networkNow;
+    if (accountStage == SignIn || accountStage == CharacterList) {
+        if (scancode == kBackspace) {
+            dropLast(focusedAccountField());
+        } else if (scancode == kTab && accountStage == SignIn) {
+            if (lostPasswordOpen) {
+                static constexpr i32 next[4] = {2, 0, 3, 1};
+                accountFocus = next[std::clamp(accountFocus, 0, 3)];
+            } else {
+                accountFocus = accountFocus == 0 ? 1 : 0;
+            }
+        } else if (isEnter(scancode)) {
+            if (accountStage == SignIn) {
+                if (lostPasswordOpen) accountAction(recoveryCode.empty() ? 15 : 16);
+                else accountAction(2);
+            } else if (!newCharacterName.empty()) {
+                accountAction(4);
+            } else if (!characterNames.empty()) {
+                accountAction(18);
+            }
+        }
+        return;
+    }
+    if (deathPicture.shown) {
+        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) fadeDeathPicture(now);
+        return;
+    }
+    if (storeWindow.open && !amountDialog.open) {
+        storeKey(scancode);
+        return;
+    }
+    if (!storeWindow.open && !amountDialog.open && !optionsOpen && marketKey(scancode)) return;
+    if (!amountDialog.open && !optionsOpen && textFieldKey(scancode)) return;
+    if (ctrl && ownId != 0) {
+        static constexpr int turnKeys[4] = {kUp, kRight, kDown, kLeft};
+        for (int d = 0; d < 4; ++d)
+            if (scancode == turnKeys[d]) {
+                auto request = turnRequest(static_cast<Direction>(d));
+                send(request);
+                return;
+            }
+        if (scancode == kKeyR) {
+            toggleMount();
+            return;
+        }
+    }
+    if (amountDialog.open) {
+        if (isEnter(scancode)) {
+            confirmAmount(true);
+        } else if (scancode == kEscape) {
+            amountDialog.open = 0;
+            amountDialog.sliderDrag = 0;
+        } else if (scancode == kRight || scancode == kUp) {
+            amountDialog.value = clampAmount(amountDialog.value + 1, amountDialog.maximum);
+        } else if (scancode == kLeft || scancode == kDown) {
+            amountDialog.value = clampAmount(amountDialog.value - 1, amountDialog.maximum);
+        }
+        return;
+    }
+    switch (keyAction(scancode)) {
+    case SendLine:
+        if (privileged && !chatLine.empty() && chatLine.front() == '/') {
+            say(chatLine);
+            chatLine.clear();
+        } else if (!chatLine.empty() && ownId != 0) {
+            sendChatLine();
+            chatLine.clear();
+        }
+        break;
+    case Cancel:
+        walkGoalActive = 0;
+        useTargetPending = 0;
+        followTarget = 0;
+        if (logoutDialog.open) logoutDialog.open = 0;
+        else if (errandOffer.open) answerErrandOffer(0);
+        else if (contextMenu.open) contextMenu.open = 0;
+        else if (spellBook.open) spellBook.open = 0;
+        else if (inspect.open) inspect.open = 0;
+        else if (outfitWindow.open) outfitWindow.open = 0;
+        else if (optionsOpen) optionsOpen = 0;
+        else if (!chatLine.empty()) chatLine.clear();
+        else attack(0);
+        break;
+    case DeleteChar: dropLast(chatLine); break;
+    case ActionKey: useActionKey(scancode - kF1); break;
+    case FloorCommand:
+        if (privileged) say(scancode == kPageUp ? "/up" : "/down");
+        break;
+    case NoAction: break;
+    }
+}
+
+HotkeyBinding Client::actionKeyBinding(int key) const {
+    static constexpr HotkeyBinding empty{5, -1};
+    if (key < 0 || key >= kActionKeys) return empty;
+    const HotkeyBinding b = keyBindings[key];
+    switch (b.type) {
+    case 0:
+    case 2:
+    case 3:
+    case 4: {
+        int count = 0;
+        for (int n = 0; n < kSpellCount; ++n)
+            if (knownSpell(stats, n) && ++count == key + 1) return {1, n};
+        return empty;
+    }
+    case 1: return b.value >= 0 && b.value < kSpellCount && knownSpell(stats, b.value) ? b : empty;
+    case 6: return b.value >= 1 && b.value <= kItemCount ? b : empty;
+    default: return b;
+    }
+}
+
+void Client::useActionKey(int key) {
+    if (key < 0 || key >= kActionKeys) return;
+    const u64 now = networkNow;
+    const HotkeyBinding b = actionKeyBinding(key);
+    if (b.type == 1) {
+        castSpell(b.value);
+        return;
+    }
+    if (b.type != 6) return;
+    const u16 item = static_cast<u16>(b.value);
+    const ItemInfo* info = itemInfo(item);
+    const std::string name = info ? info->name : "";
+    int slot = -1;
+    for (int i = 0; i < 20 && slot < 0; ++i)
+        if (backpack[i].item == item) slot = i;
+    if (slot < 0) {
+        showNotice("You have no " + name + ".", kNoticeColour, now);
+        return;
+    }
+    ThingPlace place;
+    place.place = 2;
+    place.slot = static_cast<u8>(slot);
+    if (info && info->rune) {
+        if (const CreatureView* target = attackTarget ? findCreature(attackTarget) : nullptr) {
+            auto request = useOnRequest(place, target->position);
+            send(request);
+            return;
+        }
+    } else if (!info || (info->tool == 0 && info->wickKind == 0)) {
+        sendUse(place);
+        sound.play(11, 0.7f);
+        return;
+    }
+    useTarget = place;
+    useTargetPending = 1;
+    showNotice("Click where to use the " + name + ".", kNoticeColour, now);
+}
+
+void Client::attack(u32 creature) {
+    attackTarget = creature;
+    auto request = attackRequest(creature);
+    send(request);
+}
+
+void Client::moveItem(const ThingPlace& from, const ThingPlace& to, u16 count) {
+    auto request = moveRequest(from, to, count);
+    send(request);
+}
+
+void Client::sendInspect(u32 creature) {
+    auto request = inspectRequest(creature);
+    send(request);
+}
+
+void Client::sendTalk(u32 creature) {
+    auto request = greetRequest(creature);
+    send(request);
+}
+
+
+void Client::fadeDeathPicture(u64 now) {
+    deathPicture.shown = 0;
+    deathPicture.fadeEnd = now + 3000;
+    sound.play(10, 1.0f);
+}
+
+bool Client::overFloatingPanel(float x, float y) const {
+    return std::any_of(floatingPanelRects.begin(), floatingPanelRects.end(),
+                       [&](const SDL_FRect& r) { return mmo::pointInRect(r, x, y); });
+}
+
+bool Client::inRoundMap(float x, float y) const {
+    const SDL_FRect& f = hudFrames.drawn[RoundMapFrame];
+    if (!newLayout || hudHidden[RoundMapFrame] || f.w <= 0) return false;
+    const float s = static_cast<float>(uiScale);
+    const float dx = x - (f.x + f.w / 2), dy = y - (f.y + f.w / 2);
+    return std::sqrt(dx * dx + dy * dy) <= std::floor(f.w / 2) - 6 * s;
+}
+
+bool Client::overWorld(float x, float y) const {
+    if (!mmo::pointInRect(viewRect, x, y)) return false;
+    if (!newLayout) return true;
+    for (int i = 0; i < kHudFrameCount; ++i) {
+        const SDL_FRect& f = hudFrames.drawn[i];
+        if (hudHidden[i] || f.w <= 0 || !mmo::pointInRect(f, x, y)) continue;
+        // The round map's square frame is mostly see-through: only its circle and its foot cover the world.
+        if (i == RoundMapFrame && !inRoundMap(x, y) && y <= f.y + f.w) continue;
+        return false;
+    }
+    return !overFloatingPanel(x, y) && !inRect(roundMap.zoomIn, x, y) && !inRect(roundMap.zoomOut, x, y);
+}
 
 void Client::mouseMove(float x, float y) {
     mouseX = x;
     mouseY = y;
+    if (itemDrag.armed && (std::fabs(x - itemDrag.pressX) > 5 || std::fabs(y - itemDrag.pressY) > 5)) itemDrag.moved = 1;
+    if (headingDrag.pressed && (std::fabs(x - headingDrag.pressX) > 5 || std::fabs(y - headingDrag.pressY) > 5))
+        headingDrag.moved = 1;
+    if (amountDialog.open && amountDialog.sliderDrag) amountFromSlider(x);
+    if (resizingPanel >= 0)
+        panelHeightLimit[resizingPanel] = std::max((y - resizeTop) / static_cast<float>(uiScale), 34.0f);
+    hudDrag(x, y);
 }
 
-void Client::mouseDown(u8 /*button*/, float x, float y, u64 /*now*/, bool /*look*/) { mouseMove(x, y); }
+bool Client::commerceClick(u8 button, float x, float y) {
+    const bool left = button == SDL_BUTTON_LEFT;
+    if (depotWindow.open && !market.open && left && inRect(depotWindow.marketButton, x, y)) {
+        openMarket();
+        return true;
+    }
+    const bool onMarket = market.open && inRect(market.rect, x, y);
+    const bool onTrade = trade.state != 0 && inRect(trade.rect, x, y);
+    if (!onMarket && !onTrade) {
+        if (trade.pendingPartner == 0) return false;
+        const u32 partner = trade.pendingPartner;
+        trade.pendingPartner = 0;
+        const ItemSlotHit* hit = rectAt(x, y);
+        if (left && hit && hit->thing.item != 0) {
+            offerItem(partner, hit->place, hit->thing, (SDL_GetModState() & SDL_KMOD_CTRL) != 0);
+            return true;
+        }
+        return false;
+    }
+    if (!left) return true;
+    for (auto it = topClicks.rbegin(); it != topClicks.rend(); ++it)
+        if (mmo::pointInRect(it->rect, x, y)) {
+            // The list may be rebuilt by the action; run a copy.
+            const auto action = it->action;
+            if (action) action();
+            break;
+        }
+    return true;
+}
 
-void Client::mouseUp(u8 /*button*/, float x, float y, bool /*ctrl*/) { mouseMove(x, y); }
+void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
+    mouseMove(x, y);
+    const bool left = button == SDL_BUTTON_LEFT;
+    const bool right = button == SDL_BUTTON_RIGHT;
+    if (accountStage == SignIn || accountStage == CharacterList) {
+        if (!left) return;
+        for (const FieldHit& f : fieldHits)
+            if (mmo::pointInRect(f.rect, x, y)) {
+                accountAction(f.id);
+                break;
+            }
+        return;
+    }
+    CreatureView* own = findCreature(ownId);
+    if (ownId == 0 || !own) return;
+    const CreatureView self = *own;
+    if (deathPicture.shown) {
+        if (left && inRect(deathPicture.continueRect, x, y)) fadeDeathPicture(now);
+        return;
+    }
+    if (optionsOpen) {
+        if (!left) return;
+        for (int t = 0; t < 3; ++t)
+            if (inRect(optionsWindow.tabs[t], x, y)) {
+                optionsWindow.tab = t;
+                sound.play(10, 1.0f);
+            }
+        if (inRect(optionsWindow.pageBack, x, y)) {
+            --optionsWindow.guidePage;
+            sound.play(10, 1.0f);
+        }
+        if (inRect(optionsWindow.pageForward, x, y)) {
+            ++optionsWindow.guidePage;
+            sound.play(10, 1.0f);
+        }
+        for (int i = 0; i < kOptionCount; ++i)
+            if (inRect(optionsWindow.options[i], x, y)) optionsAction(i);
+        return;
+    }
+    if (newLayout && hudDragStart(button, x, y)) return;
+    for (int k = 0; k < kActionKeys; ++k)
+        if (inRect(keyRects[k], x, y)) {
+            if (!right) useActionKey(k);
+            return;
+        }
+    if (amountDialog.open) {
+        if (!left) return;
+        if (inRect(amountDialog.slider, x, y)) {
+            amountDialog.sliderDrag = 1;
+            amountFromSlider(x);
+        } else if (inRect(amountDialog.minus, x, y)) {
+            amountDialog.value = clampAmount(amountDialog.value - 1, amountDialog.maximum);
+        } else if (inRect(amountDialog.plus, x, y)) {
+            amountDialog.value = clampAmount(amountDialog.value + 1, amountDialog.maximum);
+        } else if (inRect(amountDialog.ok, x, y)) {
+            confirmAmount(true);
+        } else if (inRect(amountDialog.cancel, x, y)) {
+            confirmAmount(false);
+        }
+        return;
+    }
+    if (errandOffer.open && !logoutDialog.open) {
+        if (inRect(errandOffer.accept, x, y)) {
+            sound.play(10, 1.0f);
+            answerErrandOffer(1);
+        } else if (inRect(errandOffer.decline, x, y)) {
+            sound.play(10, 1.0f);
+            answerErrandOffer(0);
+        }
+        return;
+    }
+    if (logoutDialog.open) {
+        if (inRect(logoutDialog.confirm, x, y)) {
+            sound.play(10, 1.0f);
+            logOut();
+        } else if (inRect(logoutDialog.cancel, x, y) || !mmo::pointInRect(logoutDialog.rect, x, y)) {
+            sound.play(10, 1.0f);
+            logoutDialog.open = 0;
+            logoutDialog.exitKnown = 0;
+        }
+        return;
+    }
+    if (storeWindow.open) {
+        if (left) storeClick(x, y);
+        return;
+    }
+    if (contextMenuClick(x, y)) return;
+    if (commerceClick(button, x, y)) return;
+    if (socialClick(button, x, y)) return;
+    if (newLayout && hudClick(button, x, y)) return;
+    const bool alt = (SDL_GetModState() & SDL_KMOD_ALT) != 0;
+    if (left && !questLog.open && inRect(questLog.trackerRect, x, y)) {
+        questLog.open = 1;
+        questLog.scroll = 0;
+        sound.play(10, 1.0f);
+        return;
+    }
+    if (right && alt && overWorld(x, y) && !overFloatingPanel(x, y)) {
+        openContextMenu(x, y, now, self);
+        return;
+    }
+    const ItemSlotHit* slot = rectAt(x, y);
+    if (look) {
+        worldPressed = 0;
+        itemDrag.armed = 0;
+        lookAt(slot, x, y, now, self);
+        return;
+    }
+    if (useTargetPending && overWorld(x, y) && !overFloatingPanel(x, y) && (!slot || slot->thing.item == 0)) {
+        auto request = useOnRequest(useTarget, screenToTile(x, y, self.position.z));
+        send(request);
+        useTargetPending = 0;
+        return;
+    }
+    if (outfitWindow.open) return; // the outfit window's own presses are not wired in yet
+    if (inspect.open) {
+        if (inRect(inspect.closeBox, x, y) || !mmo::pointInRect(inspect.rect, x, y)) inspect.open = 0;
+        return;
+    }
+    if (left) leftPress(slot, x, y, now, self);
+    else if (right && slot && slot->thing.item != 0) rightPressOnItem(*slot, now);
+    else if (right && overWorld(x, y) && !overFloatingPanel(x, y)) rightPressOnWorld(x, y, now, self);
+}
 
-void Client::mouseWheel(float /*dy*/) {}
+void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
+    const bool hasItem = slot && slot->thing.item != 0;
+    for (const CodeHit& heading : sectionHeadings)
+        if (mmo::pointInRect(heading.rect, x, y)) {
+            headingDrag = HeadingDrag{1, 0, heading.code, x, y};
+            return;
+        }
+    if (craftingClick(x, y) || talkClick(x, y)) return;
+    if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
+    if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
+    if (overFloatingPanel(x, y) && !hasItem) return;
+    if (hasItem) {
+        itemDrag = ItemDrag{1, 0, x, y, slot->place, slot->thing};
+        return;
+    }
+    if (!overWorld(x, y)) return;
+    worldPressed = 1;
+    const TilePos tile = screenToTile(x, y, self.position.z);
+    const u64 top = topThingAt(tile);
+    const bool stepping = now < self.stepStart + self.stepDuration;
+    if (top != 0 && (withinOneStep(tile, self.position) || (stepping && withinOneStep(tile, self.previousPosition))))
+        itemDrag = ItemDrag{1, 0, x, y, onMap(tile), slotOf(top)};
+}
+
+void Client::rightPressOnItem(const ItemSlotHit& slot, u64 now) {
+    const ItemInfo* info = itemInfo(slot.thing.item);
+    const std::string name = info ? info->name : "";
+    const u8 place = slot.place.place;
+    const bool inPack = place == 2;
+    if ((place == 2 || place == 4 || place == 5) &&
+        (slot.thing.item == 196 || slot.thing.item == 15 || (info && info->capacity > 0))) {
+        sendUse(slot.place);
+        return;
+    }
+    if (info && info->slot == 8) {
+        if (place == 1) {
+            constexpr int kBackpackSection = 3;
+            panelFolded[kBackpackSection] = panelFolded[kBackpackSection] ? 0 : 1;
+            saveLayout();
+        } else {
+            showNotice("A " + name +
+                           ": put it in the backpack you wear, or in your depot, and right click it there to open it. "
+                           "Drag it to the backpack slot to wear it.",
+                       kNoticeColour, now);
+        }
+        return;
+    }
+    const bool food = info && info->food > 0;
+    const bool restores = info && (info->health > 0 || info->mana > 0);
+    const bool targeted = info && (info->tool != 0 || info->rune != 0 || info->wickKind != 0);
+    if (inPack && food) {
+        sendUse(slot.place);
+    } else if (inPack && (targeted || restores)) {
+        useTarget = slot.place;
+        useTargetPending = 1;
+        showNotice(targeted ? "Click where to use the " + name + "."
+                            : "Click who drinks the " + name + ": yourself, or a Warden right beside you.",
+                   kNoticeColour, now);
+    } else if (!inPack && (restores || food)) {
+        sendUse(slot.place);
+    } else if (inPack) {
+        if (info && info->slot >= 1 && info->slot <= 10) {
+            ThingPlace worn;
+            worn.place = 1;
+            worn.slot = static_cast<u8>(info->slot - 1);
+            moveItem(slot.place, worn, 1);
+        }
+    } else {
+        ThingPlace pack;
+        pack.place = 2;
+        pack.slot = 255;
+        moveItem(slot.place, pack, slot.thing.count);
+    }
+}
+
+void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& self) {
+    const SDL_Keymod mods = SDL_GetModState();
+    const bool ctrl = (mods & SDL_KMOD_CTRL) != 0;
+    const bool mod = ctrl || (mods & SDL_KMOD_SHIFT) != 0;
+    const u8 z = self.position.z;
+    const TilePos tile = screenToTile(x, y, z);
+    if (ctrl && tile.x == self.position.x && tile.y == self.position.y) {
+        outfitWindow.open = 1;
+        return;
+    }
+    if (ctrl)
+        for (const auto& [id, c] : creatures)
+            if (id != self.id && c.player && c.position.x == tile.x && c.position.y == tile.y && c.position.z == z) {
+                sendInspect(id);
+                return;
+            }
+    // The nearest usable thing around the player, scanned north to south, west to east.
+    const float h = 32 * viewZoom * (mod ? 1.0f : 0.8f);
+    bool hit = false;
+    TilePos best;
+    float bestDistance = 0;
+    for (i32 dy = -1; dy <= 1; ++dy)
+        for (i32 dx = -1; dx <= 1; ++dx) {
+            const TilePos p{self.position.x + dx, self.position.y + dy, z};
+            const ItemSlot thing = slotOf(topThingAt(p));
+            if (thing.item == 0) continue;
+            const ItemInfo* info = itemInfo(thing.item);
+            if (!mod && !(info && info->corpse >= 0)) continue;
+            const SDL_FPoint c = tileToScreen(static_cast<float>(p.x), static_cast<float>(p.y));
+            const float sx = c.x + 16 * viewZoom, sy = c.y + 16 * viewZoom;
+            if (std::fabs(sx - x) > h || std::fabs(sy - y) > h) continue;
+            const float d = std::hypot(sx - x, sy - y);
+            if (!hit || d < bestDistance) {
+                hit = true;
+                best = p;
+                bestDistance = d;
+            }
+        }
+    if (!hit && mod) return;
+    if (hit) {
+        const CreatureView* foe = mod ? nullptr : findCreature(creatureAt(x, y, now, true, false));
+        bool useThing = foe == nullptr;
+        if (foe) {
+            const bool onTile = foe->position.x == best.x && foe->position.y == best.y && foe->position.z == z;
+            const SDL_FPoint c = tileToScreen(static_cast<float>(foe->position.x), static_cast<float>(foe->position.y));
+            const float d = std::hypot(c.x + 16 * viewZoom - x, c.y + 16 * viewZoom - y);
+            useThing = !onTile && d >= bestDistance;
+        }
+        if (useThing) {
+            sendUse(onMap(best));
+            return;
+        }
+    }
+    if (attackOrTalkAt(x, y, now, true)) return;
+    const TilePos sign = lookTarget(tile);
+    if (sign.z == z) {
+        sendLook(sign);
+        return;
+    }
+    const u16 object = static_cast<u16>(tileAt(tile) >> 16);
+    const bool thingThere = topThingAt(tile) != 0;
+    if (!thingThere && object == 0 && attackOrTalkAt(x, y, now, false)) return;
+    const TilePos south{tile.x, tile.y + 1, z};
+    const u16 southObject = static_cast<u16>(tileAt(south) >> 16);
+    TilePos target = tile;
+    if (!usableObject(object) && !thingThere && usableObject(southObject) && southObject != 15) target = south;
+    const u16 targetObject = static_cast<u16>(tileAt(target) >> 16);
+    if (topThingAt(target) == 0 && !usableObject(targetObject)) return;
+    if (!withinOneStep(target, self.position)) {
+        showNotice("You are too far away.", kNoticeColour, now);
+        return;
+    }
+    if (targetObject == 94) {
+        logoutDialog.exitPosition = target;
+        logoutDialog.exitKnown = 1;
+        logoutDialog.open = 1;
+    } else if (craftingStation(targetObject)) {
+        openCrafting(target);
+    } else {
+        sendUse(onMap(target));
+    }
+}
+
+// A monster under the point is attacked (or let go), else an NPC is greeted.
+bool Client::attackOrTalkAt(float x, float y, u64 now, bool exactTile) {
+    if (const u32 foe = creatureAt(x, y, now, exactTile, false)) {
+        attack(foe == attackTarget ? 0 : foe);
+        return true;
+    }
+    if (const u32 npc = creatureAt(x, y, now, exactTile, true)) {
+        sendTalk(npc);
+        return true;
+    }
+    return false;
+}
+
+void Client::openCrafting(TilePos station) {
+    craftingWindow.station = station;
+    craftingWindow.open = 1;
+    craftingWindow.recipe = -1;
+    craftingWindow.scroll = 0;
+    sound.play(10, 1.0f);
+}
+
+void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
+    mouseMove(x, y);
+    if (button != SDL_BUTTON_LEFT) return;
+    if (hudRelease(x, y, ctrl)) return;
+    if (resizingPanel >= 0) {
+        resizingPanel = -1;
+        saveLayout();
+        return;
+    }
+    if (headingDrag.pressed) {
+        // Dropping a heading elsewhere is the side panel's; a still release folds it.
+        if (!headingDrag.moved && headingDrag.panel >= 0 && headingDrag.panel < kPanelCount) {
+            panelFolded[headingDrag.panel] = panelFolded[headingDrag.panel] ? 0 : 1;
+            saveLayout();
+        }
+        headingDrag.pressed = 0;
+        return;
+    }
+    const bool pressedWorld = worldPressed != 0;
+    const ItemDrag drag = itemDrag;
+    worldPressed = 0;
+    amountDialog.sliderDrag = 0;
+    itemDrag.armed = 0;
+    const CreatureView* own = findCreature(ownId);
+    if (ownId == 0 || !own) return;
+    const u8 z = own->position.z;
+    if (drag.armed && drag.moved) {
+        for (int k = 0; k < kActionKeys; ++k)
+            if (inRect(keyRects[k], x, y)) {
+                const auto told = bindItemKey(keyBindings, k, drag.thing.item, [this] { saveSettings(); });
+                if (told) {
+                    if (told->bound) sound.play(10, 1.0f);
+                    if (!told->text.empty()) showNotice(told->text, told->colour, networkNow);
+                }
+                return;
+            }
+        if (trade.state != 0 && inRect(trade.rect, x, y)) {
+            offerItem(0, drag.from, drag.thing, ctrl);
+            return;
+        }
+        const bool onWorld = inRect(viewRect, x, y) && !overFloatingPanel(x, y) && !(market.open && inRect(market.rect, x, y));
+        if (onWorld && (drag.from.place == 1 || drag.from.place == 2)) {
+            const TilePos tile = screenToTile(x, y, z);
+            for (const auto& [id, c] : creatures)
+                if (id != ownId && c.player && c.position.x == tile.x && c.position.y == tile.y && c.position.z == z) {
+                    offerItem(id, drag.from, drag.thing, ctrl);
+                    return;
+                }
+        }
+        ThingPlace to;
+        if (const ItemSlotHit* hit = rectAt(x, y)) {
+            if (hit->place.place == 3) return;
+            to = hit->place;
+        } else if (depotWindow.open && inRect(depotWindow.rect, x, y)) {
+            to.place = 4;
+            to.slot = 255;
+        } else if (overWorld(x, y)) {
+            to = onMap(screenToTile(x, y, z));
+        } else {
+            return;
+        }
+        const u16 count = drag.thing.count;
+        if (count < 2 || ctrl) {
+            moveItem(drag.from, to, count);
+        } else {
+            amountDialog.open = 1;
+            amountDialog.kind = 0;
+            amountDialog.from = drag.from;
+            amountDialog.to = to;
+            amountDialog.thing = drag.thing;
+            amountDialog.maximum = count;
+            amountDialog.value = count;
+            amountDialog.sliderDrag = 0;
+        }
+        return;
+    }
+    if (!drag.moved && pressedWorld && overWorld(x, y)) {
+        walkGoal = screenToTile(x, y, z);
+        walkGoalActive = 1;
+        pathSearch.repeats = 0;
+    }
+}
+
+void Client::mouseWheel(float dy) {
+    const float x = mouseX, y = mouseY;
+    const int dir = dy > 0 ? 1 : -1;
+    const auto s = static_cast<float>(uiScale);
+    if (optionsOpen && optionsWindow.tab == 1 && inRect(optionsWindow.controlsArea, x, y)) {
+        optionsWindow.controlsScroll = std::max(0, optionsWindow.controlsScroll - static_cast<i32>(30 * dy * s));
+        return;
+    }
+    if (amountDialog.open) {
+        amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);
+        return;
+    }
+    if (market.open) {
+        if (market.confirm) return;
+        if (inRect(market.rect, x, y))
+            for (int i = 0; i < kMarketScrolls; ++i)
+                if (inRect(market.scrollAreas[i], x, y)) market.scrolls[i] -= static_cast<i32>(33 * dy * s);
+        return;
+    }
+    if (!optionsOpen && !deathPicture.shown && inRoundMap(x, y)) {
+        mapZoomStep = std::clamp(mapZoomStep + dir, 0, 4);
+        saveLayout();
+        return;
+    }
+    if (friendsWindow.shown && inRect(friendsWindow.rect, x, y)) {
+        friendsWindow.scroll -= static_cast<i32>(28 * dy * s);
+        return;
+    }
+    if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
+        craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
+    if (inRect(chatRect, x, y)) {
+        chatScroll += static_cast<i32>(std::trunc(3 * dy));
+        if (chatScroll < 1) chatScroll = 0;
+    }
+    if (bestiaryWindow.open && inRect(bestiaryWindow.listRect, x, y))
+        bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
+    else if (spellBook.open && inRect(spellBook.rect, x, y))
+        spellBook.scroll = std::max(0, spellBook.scroll - static_cast<i32>(30 * dy * s));
+}

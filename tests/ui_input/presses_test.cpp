@@ -1,0 +1,211 @@
+// Presses: the topmost thing hit wins, the world comes last; drags and the wheel.
+#include "client/session/items.hpp"
+#include "input_fixture.hpp"
+
+namespace {
+
+using Presses = InputTest;
+
+constexpr u8 kLeft = SDL_BUTTON_LEFT, kRight = SDL_BUTTON_RIGHT;
+
+ItemSlotHit slotHit(SDL_FRect r, u8 place, u8 slot, ItemSlot thing) {
+    ItemSlotHit h;
+    h.rect = r;
+    h.place.place = place;
+    h.place.slot = slot;
+    h.thing = thing;
+    return h;
+}
+
+TEST_F(Presses, AStillLeftPressOnTheWorldWalksThere) {
+    client->mouseDown(kLeft, sx(103), sy(102), 0, false);
+    client->mouseUp(kLeft, sx(103) + 3, sy(102) - 3, false);
+    EXPECT_EQ(client->walkGoalActive, 1);
+    EXPECT_EQ(client->walkGoal.x, 103);
+    EXPECT_EQ(client->walkGoal.y, 102);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Presses, TheOptionsWindowSwallowsARightPressOnTheWorld) {
+    client->optionsOpen = 1;
+    thing(101, 100, 1);
+    client->mouseDown(kRight, sx(101), sy(100), 0, false);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Presses, AnOpenMenuTakesThePressBeforeTheWorld) {
+    client->contextMenu.open = 1;
+    client->mouseDown(kLeft, sx(103), sy(102), 0, false);
+    EXPECT_EQ(client->contextMenu.open, 0);
+    EXPECT_EQ(client->worldPressed, 0);
+}
+
+TEST_F(Presses, TopClicksRunTheLastRegisteredOnly) {
+    client->market.open = 1;
+    client->market.rect = {0, 0, 400, 300};
+    std::vector<int> ran;
+    client->topClicks.push_back({{10, 10, 100, 100}, [&] { ran.push_back(1); }});
+    client->topClicks.push_back({{50, 50, 100, 100}, [&] { ran.push_back(2); }});
+    client->mouseDown(kLeft, 60, 60, 0, false);
+    EXPECT_EQ(ran, std::vector<int>{2});
+    client->mouseDown(kLeft, 20, 20, 0, false);
+    EXPECT_EQ(ran, (std::vector<int>{2, 1}));
+    client->mouseDown(kLeft, 300, 250, 0, false); // inside the market, on nothing: still used
+    EXPECT_EQ(client->worldPressed, 0);
+}
+
+TEST_F(Presses, AnActionKeyBeatsTheWorldUnderIt) {
+    client->keyRects[3] = {200, 150, 60, 60};
+    client->keyBindings[3] = {6, 1};
+    client->mouseDown(kLeft, sx(100), sy(100), 0, false);
+    EXPECT_EQ(client->worldPressed, 0);
+    EXPECT_EQ(client->notice.text.rfind("You have no ", 0), 0u);
+}
+
+TEST_F(Presses, ShiftLookDisarmsTheDragAndNamesTheTile) {
+    tile(102, 100, 7, 1);
+    client->mouseDown(kLeft, sx(102), sy(100), 50, true);
+    EXPECT_EQ(client->lookText.text, "You see grass.");
+    EXPECT_EQ(client->lookText.until, 4050u);
+    EXPECT_EQ(client->itemDrag.armed, 0);
+}
+
+TEST_F(Presses, ATargetedItemWaitsForTheNextPressOnTheWorld) {
+    u16 tool = 0;
+    for (u16 id = 1; id <= kItemCount && !tool; ++id)
+        if (itemInfo(id)->tool && !itemInfo(id)->health && !itemInfo(id)->food) tool = id;
+    ASSERT_NE(tool, 0);
+    client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 5, {tool, 1}));
+    client->mouseDown(kRight, 610, 110, 0, false);
+    EXPECT_EQ(client->useTargetPending, 1);
+    EXPECT_TRUE(sent.empty());
+    client->mouseDown(kRight, sx(99), sy(101), 0, false);
+    ASSERT_EQ(kinds(), std::vector<int>{13});
+    std::vector<u8> want{2, 5};
+    for (u32 v : {99u, 101u}) for (u8 b : le32(v)) want.push_back(b);
+    want.push_back(7);
+    EXPECT_EQ(onlyBody(), want);
+    EXPECT_EQ(client->useTargetPending, 0);
+}
+
+TEST_F(Presses, ARightPressOnAFarDoorIsTooFar) {
+    tile(100, 102, 7, 3, 14);
+    client->mouseDown(kRight, sx(100), sy(102), 0, false);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(client->notice.text, "You are too far away.");
+    tile(100, 101, 7, 3, 14);
+    client->mouseDown(kRight, sx(100), sy(101), 0, false);
+    EXPECT_EQ(kinds(), std::vector<int>{6});
+}
+
+struct DragCase {
+    const char* name;
+    u16 count;
+    bool ctrl;
+    bool opensDialog;
+};
+
+class Drops : public InputTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(Drops, OnTheWorld) {
+    const DragCase c = GetParam();
+    client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, c.count}));
+    client->mouseDown(kLeft, 610, 110, 0, false);
+    client->mouseMove(400, 150);
+    client->mouseUp(kLeft, sx(101), sy(100), c.ctrl);
+    EXPECT_EQ(client->amountDialog.open, c.opensDialog ? 1 : 0);
+    if (c.opensDialog) {
+        EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(client->amountDialog.value, c.count);
+        EXPECT_EQ(client->amountDialog.maximum, c.count);
+        return;
+    }
+    ASSERT_EQ(kinds(), std::vector<int>{5});
+    std::vector<u8> want{2, 3, 0};
+    for (u32 v : {101u, 100u}) for (u8 b : le32(v)) want.push_back(b);
+    want.insert(want.end(), {7, static_cast<u8>(c.count), 0});
+    EXPECT_EQ(onlyBody(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stack, Drops,
+                         testing::Values(DragCase{"single", 1, false, false}, DragCase{"stack", 5, false, true},
+                                         DragCase{"stackWithCtrl", 5, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Presses, ADragOfFivePixelsIsAClick) {
+    client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
+    client->mouseDown(kLeft, 610, 110, 0, false);
+    client->mouseUp(kLeft, 615, 105, false);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Presses, ADropOnTheOpenContainerStaysPut) {
+    client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
+    client->itemSlotHits.push_back(slotHit({600, 300, 36, 36}, 3, 0, {0, 0}));
+    client->mouseDown(kLeft, 610, 110, 0, false);
+    client->mouseUp(kLeft, 610, 310, false);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
+    client->amountDialog.open = 1;
+    client->amountDialog.maximum = 4;
+    client->amountDialog.value = 4;
+    client->mouseWheel(1);
+    EXPECT_EQ(client->amountDialog.value, 4);
+    client->mouseWheel(-2);
+    EXPECT_EQ(client->amountDialog.value, 3);
+    client->amountDialog.open = 0;
+    client->chatRect = {0, 400, 300, 100};
+    client->mouseMove(10, 450);
+    client->mouseWheel(1);
+    EXPECT_EQ(client->chatScroll, 3);
+    client->mouseWheel(-1.5f);
+    EXPECT_EQ(client->chatScroll, 0); // 3 - 4 stops at the newest line
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Presses, AStillPressOnASectionHeadingFoldsIt) {
+    client->sectionHeadings.push_back({{600, 50, 150, 15}, 2});
+    client->mouseDown(SDL_BUTTON_LEFT, 610, 55, 0, false);
+    client->mouseUp(SDL_BUTTON_LEFT, 612, 57, false);
+    EXPECT_EQ(client->panelFolded[2], 1);
+    EXPECT_EQ(client->headingDrag.pressed, 0);
+    client->mouseDown(SDL_BUTTON_LEFT, 610, 55, 0, false);
+    client->mouseUp(SDL_BUTTON_LEFT, 700, 300, false); // moved: a drop, not a fold
+    EXPECT_EQ(client->panelFolded[2], 1);
+}
+
+TEST_F(Presses, ACorpseBeatsAMonsterStandingElsewhere) {
+    u16 corpse = 0;
+    for (u16 id = 1; id <= kItemCount && !corpse; ++id)
+        if (itemInfo(id)->corpse >= 0) corpse = id;
+    thing(101, 100, corpse);
+    place(40, 102, 100, 7).name = "rat";
+    client->mouseDown(SDL_BUTTON_RIGHT, sx(101) + 4, sy(100), 0, false);
+    ASSERT_EQ(kinds(), std::vector<int>{6});
+    EXPECT_EQ(sent[0][3], 0); // on the map
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Presses, WheelOverTheControlsPageScrollsItAndNothingElse) {
+    client->optionsOpen = 1;
+    client->optionsWindow.tab = 1;
+    client->optionsWindow.controlsArea = {0, 400, 300, 100};
+    client->chatRect = {0, 400, 300, 100};
+    client->optionsWindow.controlsScroll = 50;
+    client->mouseMove(10, 450);
+    client->mouseWheel(1);
+    EXPECT_EQ(client->optionsWindow.controlsScroll, 20);
+    client->mouseWheel(1);
+    EXPECT_EQ(client->optionsWindow.controlsScroll, 0);
+    EXPECT_EQ(client->chatScroll, 0);
+}
+
+} // namespace
