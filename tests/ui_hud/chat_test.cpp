@@ -269,3 +269,14 @@ TEST_F(Chat, TheInputLineShowsThePromptAndScrollsLeftWhenLong) {
     // Room: 392 - 10 = 382 pixels, 95 characters; the prompt "World> " takes 7.
     EXPECT_NE(find("World> " + std::string(88, 'w')), nullptr);
 }
+
+namespace {
+// The press handlers reach the tab row through the social windows' press routine.
+TEST_F(Chat, APressOnATabThroughTheSocialPressesSelectsIt) {
+    client->drawChat(0);
+    const SDL_FRect world = client->chatTabRects[1];
+    EXPECT_TRUE(client->socialClick(SDL_BUTTON_LEFT, world.x + 2, world.y + 2));
+    EXPECT_EQ(client->chatTab, 1);
+    EXPECT_FALSE(client->socialClick(SDL_BUTTON_LEFT, 399, 440));
+}
+} // namespace

@@ -29,6 +29,7 @@ void Client::onSocialMessage(u8, mmo::Reader&, u64) {}
 std::string Client::friendsTitle() { return "Friends"; }
 float Client::drawFriends(const SDL_FRect&, float, float y, float, float) { return y; }
 bool Client::textFieldKey(int) { return false; }
-bool Client::socialClick(u8, float, float) { return false; }
+// The chat tab row comes first; the friends rows and social windows come with their windows.
+bool Client::socialClick(u8 button, float x, float y) { return chatTabClick(button, x, y); }
 void Client::socialMenu(const std::string&, const std::string&,
                         const std::function<void(const std::string&, std::function<void()>)>&) {}
