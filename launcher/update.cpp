@@ -18,14 +18,11 @@ using mmo::update::RemoteFile;
 
 namespace {
 
-// The running executable as UTF-8. An update moves the running file aside to
-// ".old" before installing the new one, and the platform then names the kept
-// copy; the program meant is the new file under the old name.
+// The running executable as UTF-8, as it was named at start (the platform layer
+// keeps that name after an update moves the running file aside).
 std::string runningExe() {
     const std::u8string text = fs::path(mmo::exePath()).u8string();
-    std::string exe(text.begin(), text.end());
-    if (exe.size() > 4 && exe.ends_with(".old")) exe.resize(exe.size() - 4);
-    return exe;
+    return std::string(text.begin(), text.end());
 }
 
 bool isProgram(const std::string& path) {

@@ -1,14 +1,10 @@
 #include "client/core/frame_loop.hpp"
 #include "shared/platform.hpp"
 
-namespace {
-// Taken at start: an update moves the running program aside as ".old" before
-// the restart, and from then on the system names the running one by that name.
-const std::string startedAs = mmo::exePath();
-} // namespace
-
+// The platform layer names the program as it was started, so after an update
+// moved the running file aside this is the newly installed one.
 bool relaunch(int argc, char** argv) {
-    const std::string& path = startedAs;
+    const std::string path = mmo::exePath();
     if (path.empty()) return false;
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto slash = path.find_last_of("/\\");

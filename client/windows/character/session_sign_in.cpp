@@ -1,5 +1,6 @@
 // The launcher's game session: sign in with its token instead of the form.
 #include "client/core/client.hpp"
+#include "client/session/requests.hpp"
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 
@@ -19,8 +20,7 @@ void Client::signInWithSession(const std::string& text) {
         if (linkAlive) accountMessage = "Your sign-in has expired. Please log in again.";
         return;
     }
-    mmo::Writer request(41);
-    request.u16(24).str(accountName).bytes(token, sizeof token);
+    mmo::Writer request = sessionRequest(accountName, token);
     mmo::crypto::wipe(token, sizeof token);
     send(request);
     mmo::crypto::wipe(request.data.data(), request.data.size());
