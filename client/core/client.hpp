@@ -278,13 +278,26 @@ public:
     float textWidth(const std::string& text, float scale) const;
 
     // --- character, progression and account windows ---
+    // The account screens (client/windows/character/account_screens.cpp,
+    // character_list.cpp, session_sign_in.cpp) and the log-out dialog (logout_dialog.cpp).
     void drawLogin(float W, float H, u64 now);
     void drawCharacters(float W, float H, u64 now);
-    void drawTitle(float W, float H, u64 now);
+    // The background, title bar, links, panel and account message; returns the panel.
+    SDL_FRect drawTitle(float W, float H, float panelMaxHeight, const std::string& title, float panelWidth);
+    void drawAccountButton(const SDL_FRect& rect, const std::string& label, AccountAction action);
+    void drawCharacterCard(const SDL_FRect& row, const CharacterSummary& who, const std::string& name, bool tall,
+                           u64 now);
     std::string& focusedAccountField();
     void accountAction(int code);
+    // Request 14 with the account name, the kept password and third.
+    void sendAccountRequest(AccountMode mode, const std::string& third);
+    void sendAccountForm(AccountMode mode, const std::string& second, const std::string& third);
+    // Opens http:// and https:// addresses in the browser; anything else is ignored.
+    void openLink(const std::string& address);
     void signInWithSession(const std::string& text);
     void leaveWorldToCharacters();
+    void openLampExit(const TilePos& ring);
+    void closeLogOut();
     void drawQuestLog();
     void drawQuestTracker();
     void drawOutfit(u64 now);
@@ -583,6 +596,11 @@ public:
     u32 accountPremiumDays = 0;
     mmo::i32 selectedCharacter = 0;
     std::vector<FieldHit> fieldHits;
+    u64 deleteArmedUntil = 0; // a Delete press before this tick deletes
+    // The last text of server kind 2: the server's own last words when the link then drops.
+    std::string serverWords;
+    // Sees every address handed to the browser; unset, SDL opens it.
+    std::function<void(const std::string&)> linkOpener;
     std::string trackingOwner;        // whose line of tracking.txt is loaded
     std::set<u8> untrackedErrands;    // errands taken off the tracker
     QuestLog questLog;

@@ -193,6 +193,10 @@ const std::array<MountInfo, 5> mountTable = {{
 
 const std::array<const char*, 5> orderNames = {"Warden", "Bulwark", "Strider", "Kindler", "Zarvospeaker"};
 
+const std::array<const char*, 14> regionNames = {"Candlewick", "Brannoch",    "Deepholm",  "Fenmarket", "Greenhallow",
+                                                 "Lampfast",   "Ravensford",  "Gullhaven", "Kestrelby", "Briarwatch",
+                                                 "Thistledown", "Tidewell",   "Cindermouth", "Exiles' Quay"};
+
 // object kind: raise, radius
 const std::array<ObjectLight, 13> objectLights = {{
     {21, 1.2f, 5.5f},   // lamp post
@@ -387,6 +391,7 @@ int countBlessings(u8 mask) { return std::popcount(static_cast<unsigned>(mask & 
 bool isMonster(bool player, bool npc) { return !player && !npc; }
 
 const char* orderName(u8 order) { return order < orderNames.size() ? orderNames[order] : orderNames[0]; }
+const char* regionName(u8 region) { return region < regionNames.size() ? regionNames[region] : regionNames[0]; }
 
 int floorChange(u16 object) {
     switch (object) {

@@ -215,6 +215,8 @@ void Client::drawOverlays(u64 now, const CreatureView& own) {
 }
 
 void Client::drawWaiting(int W, int H, u64 now) {
+    // The account screens draw their background at the layout's own scale.
+    titleScale = uiScale;
     if (accountStage == SignIn || accountStage == CharacterList)
         uiScale = std::max(uiScale, W >= 1500 && H >= 850 ? 2 : 1);
     if (linkAlive && accountStage == SignIn) {
@@ -224,6 +226,15 @@ void Client::drawWaiting(int W, int H, u64 now) {
     if (linkAlive && accountStage == CharacterList) {
         drawCharacters(static_cast<float>(W), static_cast<float>(H), now);
         return;
+    }
+    if (linkAlive) {
+        const bool regional = loadingPicture >= 0 && loadingPicture < 5 && loadingImages[loadingPicture];
+        const Texture& picture = regional ? loadingImages[loadingPicture] : loadingImage;
+        const auto w = static_cast<float>(W), h = static_cast<float>(H);
+        if (picture) {
+            drawImageCover(picture, {0, 0, w, h});
+            fillRect({0, 0.74f * h, w, 0.26f * h}, colourOf(6, 8, 14, 120));
+        }
     }
     std::string text = !disconnectText.empty() ? disconnectText
                        : linkAlive             ? "Entering the world..."

@@ -90,12 +90,13 @@ void Client::keyDown(int scancode, bool ctrl) {
             }
         } else if (isEnter(scancode)) {
             if (accountStage == SignIn) {
-                if (lostPasswordOpen) accountAction(recoveryCode.empty() ? 15 : 16);
-                else accountAction(2);
+                if (!lostPasswordOpen) accountAction(static_cast<int>(AccountAction::LogIn));
+                else if (recoveryCode.empty()) accountAction(static_cast<int>(AccountAction::EmailCode));
+                else accountAction(static_cast<int>(AccountAction::SetPassword));
             } else if (!newCharacterName.empty()) {
-                accountAction(4);
+                accountAction(static_cast<int>(AccountAction::CreateCharacter));
             } else if (!characterNames.empty()) {
-                accountAction(18);
+                accountAction(static_cast<int>(AccountAction::PickCharacter));
             }
         }
         return;
@@ -150,7 +151,7 @@ void Client::keyDown(int scancode, bool ctrl) {
         walkGoalActive = 0;
         useTargetPending = 0;
         followTarget = 0;
-        if (logoutDialog.open) logoutDialog.open = 0;
+        if (logoutDialog.open) closeLogOut();
         else if (errandOffer.open) answerErrandOffer(0);
         else if (contextMenu.open) contextMenu.open = 0;
         else if (spellBook.open) spellBook.open = 0;
@@ -400,8 +401,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
             logOut();
         } else if (inRect(logoutDialog.cancel, x, y) || !mmo::pointInRect(logoutDialog.rect, x, y)) {
             sound.play(10, 1.0f);
-            logoutDialog.open = 0;
-            logoutDialog.exitKnown = 0;
+            closeLogOut();
         }
         return;
     }
@@ -595,9 +595,7 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
         return;
     }
     if (targetObject == 94) {
-        logoutDialog.exitPosition = target;
-        logoutDialog.exitKnown = 1;
-        logoutDialog.open = 1;
+        openLampExit(target);
     } else if (craftingStation(targetObject)) {
         openCrafting(target);
     } else {

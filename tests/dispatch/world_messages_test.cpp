@@ -73,7 +73,9 @@ TEST_F(WorldMessages, ServerTextEndsAPendingSessionSignIn) {
     client->accountStage = SigningIn;
     client->accountName = "wren";
     dispatch(Body(2).str("Your session has expired."));
-    EXPECT_EQ(client->lastServerText, "Your session has expired.");
+    // Shown under the sign-in panel, not a second time on the title background.
+    EXPECT_EQ(client->accountMessage, "Your session has expired.");
+    EXPECT_TRUE(client->lastServerText.empty());
     EXPECT_EQ(client->sessionPending, 0);
     EXPECT_EQ(client->accountStage, SignIn);
     EXPECT_TRUE(client->disconnectText.empty());

@@ -288,3 +288,90 @@ TEST(StandinWorld, ServerWithoutAccountsSaysSo) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(textOf(*answer), "This server does not use accounts.");
 }
+
+TEST(StandinWorld, TheLostPasswordRoadRunsOnTheCodeInTheLog) {
+    RunningServer server(kSmallWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    struct Case {
+        u8 mode;
+        const char* second;
+        const char* third;
+        const char* text;
+    };
+    for (Case k : {
+             Case{7, "wrong", "ann@example.org", "The account name or password is not correct."},
+             Case{7, "secret", "not an address", "That is not an email address."},
+             Case{7, "secret", "Ann@Example.org", "Your recovery email is saved."},
+             Case{9, "000000", "brandnew", "That code is not right."}, // none was sent
+             Case{8, "", "someone@else.org", "If that address belongs to the account, a code is on its way."},
+         }) {
+        c.send(accountRequest(k.mode, "ann", k.second, k.third));
+        auto answer = c.receiveKind(2);
+        ASSERT_TRUE(answer) << int(k.mode);
+        EXPECT_EQ(textOf(*answer), k.text) << int(k.mode) << " " << k.third;
+    }
+    auto codeLine = [&] {
+        for (const std::string& line : server.log())
+            if (line.find("recovery-code account=\"ann\" code=") != std::string::npos)
+                return line.substr(line.find("code=") + 5);
+        return std::string();
+    };
+    EXPECT_EQ(codeLine(), "") << "a stranger's address gets no code";
+    c.send(accountRequest(8, "ann", "", "ann@example.org"));
+    ASSERT_TRUE(c.receiveKind(2));
+    const std::string code = codeLine();
+    ASSERT_EQ(code.size(), 6u);
+    c.send(accountRequest(9, "ann", code, "abc"));
+    auto shortPassword = c.receiveKind(2);
+    ASSERT_TRUE(shortPassword);
+    EXPECT_EQ(textOf(*shortPassword), "Passwords need at least 4 characters.");
+    c.send(accountRequest(9, "ann", code, "brandnew"));
+    auto set = c.receiveKind(2);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(textOf(*set), "Your new password is set. Log in with it.");
+    c.send(accountRequest(9, "ann", code, "another"));
+    auto again = c.receiveKind(2);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(textOf(*again), "That code is not right.") << "a code sets one password";
+
+    TestClient fresh(server.port());
+    ASSERT_TRUE(fresh.handshake());
+    fresh.send(accountRequest(0, "ann", "secret"));
+    auto old = fresh.receive();
+    ASSERT_TRUE(old);
+    EXPECT_EQ((*old)[0], 2);
+    fresh.send(accountRequest(0, "ann", "brandnew"));
+    ASSERT_TRUE(fresh.receiveKind(23));
+    for (const std::string& line : server.log()) EXPECT_EQ(line.find("brandnew"), std::string::npos) << line;
+}
+
+TEST(StandinWorld, ARingOfLamplightBesideThePlayerLeavesTheWorld) {
+    RunningServer server(std::string(kSmallWorld) + "object 9 9 9 9 0 94\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_EQ(enterWorld(c, "ann", "secret", "Ann Marie").kinds.front(), 1);
+    auto use = [](i32 x, i32 y) {
+        mmo::Writer w(6);
+        w.u8(0).i32(x).i32(y).u8(0);
+        return w;
+    };
+    c.send(use(11, 10)); // a tree, not a ring
+    auto refused = c.receiveKind(10);
+    ASSERT_TRUE(refused);
+    c.send(use(9, 9));
+    ASSERT_TRUE(c.receiveKind(41));
+    bool noted = false;
+    for (const std::string& line : server.log()) noted = noted || line.find("left-by-lamp") != std::string::npos;
+    EXPECT_TRUE(noted);
+    // Out of the world the character can be picked again.
+    EXPECT_EQ(enterWorld(c, "ann", "secret", "Ann Marie").kinds.front(), 1);
+}
+
+TEST(StandinWorld, TheBuiltInWorldHasARingNearTheStart) {
+    WorldScript w;
+    std::string error;
+    ASSERT_TRUE(parseWorld(defaultWorldText(), w, error)) << error;
+    EXPECT_EQ(w.map.at({100, 98, 0}).object, 94);
+    EXPECT_TRUE(isOpenTile(w.map.at({100, 98, 0}))) << "the player can stand beside and on it";
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -39,6 +40,8 @@ object 95 84 95 84 0 1
 object 86 104 86 104 0 1
 object 112 110 112 110 0 1
 object 104 98 104 98 0 21
+# A ring of lamplight two steps north of the start: using it leaves the world.
+object 100 98 100 98 0 94
 
 monster 1001 20 Sewer_rat 103 103 0 20 20
 monster 1002 60 Hare 96 107 0 15 15
@@ -370,10 +373,9 @@ void World::accountMode(Peer& peer, u8 mode, const std::string& name, const std:
         if (a && peer.account == a->name) return grantSession(peer, *a);
         return refuse(peer, "Please sign in first.");
     }
-    if (mode >= 7) {
-        if (mode <= 9) refuse(peer, "This server sends no e-mail.");
-        return;
-    }
+    if (mode == 8) return sendRecoveryCode(peer, name, third);
+    if (mode == 9) return resetPassword(peer, name, second, third);
+    if (mode > 9) return;
     Account* a = findAccount(name);
     if (!authorised(peer, a, second)) return refuse(peer, "The account name or password is not correct.");
     switch (mode) {
@@ -387,18 +389,60 @@ void World::accountMode(Peer& peer, u8 mode, const std::string& name, const std:
         else if (third.size() < 4) refuse(peer, "Passwords need at least 4 characters.");
         else {
             a->password = third;
+            peer.note("password-changed account=" + quoted(a->name));
             say(peer, "Your password has been changed.");
         }
         break;
+    case 7:
+        if (second.empty()) refuse(peer, "The account name or password is not correct.");
+        else saveRecoveryEmail(peer, *a, third);
+        break;
     default: break;
     }
+}
+
+void World::saveRecoveryEmail(Peer& peer, Account& a, const std::string& address) {
+    if (address.find('@') == std::string::npos) return refuse(peer, "That is not an email address.");
+    a.recoveryEmail = address;
+    peer.note("recovery-email account=" + quoted(a.name));
+    say(peer, "Your recovery email is saved.");
+}
+
+void World::sendRecoveryCode(Peer& peer, const std::string& name, const std::string& address) {
+    Account* a = findAccount(name);
+    // The same answer whether or not the address belongs to the account, so
+    // nobody learns a stranger's address by guessing.
+    if (a && !a->recoveryEmail.empty() && mmo::toLower(a->recoveryEmail) == mmo::toLower(address)) {
+        u8 random[4];
+        mmo::randomBytes(random, sizeof random);
+        const u32 n = random[0] | (random[1] << 8) | (random[2] << 16) | (static_cast<u32>(random[3]) << 24);
+        wipeText(a->recoveryCode);
+        a->recoveryCode = std::to_string(100000 + n % 900000);
+        // The stand-in has no mail: the code goes to its console and its log instead.
+        std::fprintf(stderr, "zarvo-server: recovery code for %s: %s\n", a->name.c_str(), a->recoveryCode.c_str());
+        peer.note("recovery-code account=" + quoted(a->name) + " code=" + a->recoveryCode);
+    } else {
+        peer.note("recovery-code account=" + quoted(name) + " not-sent");
+    }
+    say(peer, "If that address belongs to the account, a code is on its way.");
+}
+
+void World::resetPassword(Peer& peer, const std::string& name, const std::string& code, const std::string& password) {
+    Account* a = findAccount(name);
+    if (!a || a->recoveryCode.empty() || code != a->recoveryCode) return refuse(peer, "That code is not right.");
+    if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
+    wipeText(a->recoveryCode); // a code sets one password
+    wipeText(a->password);
+    a->password = password;
+    peer.note("password-reset account=" + quoted(a->name));
+    say(peer, "Your new password is set. Log in with it.");
 }
 
 void World::createAccount(Peer& peer, const std::string& name, const std::string& password) {
     if (!validAccountName(name)) return refuse(peer, "Account names are 3 to 20 letters or digits.");
     if (findAccount(name)) return refuse(peer, "That account name is taken.");
     if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
-    script_.accounts.push_back(Account{name, password, 0, 0, {}});
+    script_.accounts.push_back(Account{name, password, 0, 0, {}, {}, {}});
     signIn(peer, script_.accounts.back(), "new-account");
 }
 

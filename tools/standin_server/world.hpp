@@ -32,6 +32,8 @@ struct Account {
     u32 premiumDays = 0;
     u32 balance = 0; // Dazi Zizas
     std::vector<Character> characters;
+    std::string recoveryEmail;
+    std::string recoveryCode; // the last code "mailed"; empty when none is waiting
 };
 
 struct SessionToken {
@@ -202,6 +204,10 @@ private:
     void createCharacter(Peer& peer, Account& account, const std::string& character);
     void deleteCharacter(Peer& peer, Account& account, const std::string& character);
     void sessionSignIn(Peer& peer, mmo::Reader& body);
+    // The lost-password road: the address saved, a code sent, a new password set with it.
+    void saveRecoveryEmail(Peer& peer, Account& account, const std::string& address);
+    void sendRecoveryCode(Peer& peer, const std::string& name, const std::string& address);
+    void resetPassword(Peer& peer, const std::string& name, const std::string& code, const std::string& password);
     void step(Peer& peer, u8 direction);
     void logOut(Peer& peer);
 
@@ -220,6 +226,8 @@ private:
     void npcAnswers(const Creature& npc, const std::string& heard);
     void look(Online& me, const Pos& at);
     void use(Online& me, mmo::Reader& body);
+    // A ring of lamplight beside the player carries the character out of the world.
+    bool leaveByLamp(Online& me, const Pos& at);
     void move(Online& me, mmo::Reader& body);
     void sendBestiary(Online& me);
     void sendInventory(Peer& peer, u32 characterId);

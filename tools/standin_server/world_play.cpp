@@ -41,6 +41,7 @@ constexpr int kMonsterShare[] = {2, 0, 3, 1}; // halves of the monster's damage
 constexpr u8 kBloodEffect = 18;
 constexpr u8 kDeathEffect = 16;
 constexpr u16 kFallenWarden = 159;
+constexpr u16 kLampRing = 94; // the object kind of a ring of lamplight
 constexpr std::size_t kMaxThings = 10;
 
 const Slot kNoSlot{};
@@ -716,9 +717,22 @@ bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot) {
 
 } // namespace
 
+bool World::leaveByLamp(Online& me, const Pos& at) {
+    const Tile* tile = script_.map.find(at);
+    if (!tile || tile->object != kLampRing || at.z != me.creature.pos.z || distance(at, me.creature.pos) > 1)
+        return false;
+    Peer& peer = *me.peer; // leaving forgets me
+    peer.note("left-by-lamp id=" + std::to_string(me.creature.id));
+    leave(peer);
+    mmo::Writer w = backToCharacters();
+    peer.send(w);
+    return true;
+}
+
 void World::use(Online& me, mmo::Reader& body) {
     const Place p = readPlace(body);
     if (!body.ok) return;
+    if (p.place == 0 && leaveByLamp(me, p.pos)) return;
     auto corpse = p.place == 0 ? corpses_.find(p.pos) : corpses_.end();
     auto pile = things_.find(p.pos);
     const bool onTop = corpse != corpses_.end() && pile != things_.end() && !pile->second.empty() &&

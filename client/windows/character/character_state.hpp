@@ -26,6 +26,30 @@ enum class AccountMode : mmo::u8 {
     ResetPassword = 9,
 };
 
+// The action codes of the account screens' fields, buttons and keys;
+// PickCharacter + n picks character n.
+enum class AccountAction : mmo::i32 {
+    FocusAccount = 0,
+    FocusPassword = 1,
+    LogIn = 2,
+    CreateAccount = 3,
+    CreateCharacter = 4,
+    LogOutOfAccount = 5,
+    OpenWebsite = 6,
+    OpenDiscord = 7,
+    FocusNewPassword = 8,
+    DeleteCharacter = 9,
+    ChangePassword = 10,
+    ForgotPassword = 11,
+    BackToSignIn = 12,
+    FocusRecoveryEmail = 13,
+    FocusCode = 14,
+    EmailCode = 15,
+    SetPassword = 16,
+    SaveRecoveryEmail = 17,
+    PickCharacter = 18,
+};
+
 struct CharacterSummary {
     std::string name;
     mmo::u32 level = 1;
