@@ -73,8 +73,14 @@ int mountainVariant(i32 x, i32 y) {
            cornerCoin(ux, uy);
 }
 
-bool isMountainGround(u16 kind) { return kind == 9 || kind == 12 || kind == 15; }
-bool isCliffGround(u16 kind) { return kind == 8 || kind == 9 || kind == 12; }
+bool isMountainGround(u16 kind) {
+    using namespace ground_kinds;
+    return kind == MountainRock || kind == MountainPeak || kind == MountainLedge;
+}
+bool isCliffGround(u16 kind) {
+    using namespace ground_kinds;
+    return kind == SolidEarth || kind == MountainRock || kind == MountainPeak;
+}
 
 int groundVariant(u16 kind, i32 x, i32 y) {
     if (isMountainGround(kind)) return mountainVariant(x, y);
@@ -119,24 +125,25 @@ int borderPieces(int n) {
 }
 
 int cliffClass(u16 ground) {
+    using namespace ground_kinds;
     switch (ground) {
-    case 8: return 0;
-    case 9: return 1;
-    case 12: return 2;
-    case 15: return 3;
+    case SolidEarth: return 0;
+    case MountainRock: return 1;
+    case MountainPeak: return 2;
+    case MountainLedge: return 3;
     default: return -1;
     }
 }
 
 bool inCliffClass(u16 ground, int c) {
-    if (c == 2) return ground == 12;
+    if (c == 2) return ground == GroundKind::MountainPeak;
     if (c == 3) return ground != 0;
     return isCliffGround(ground);
 }
 
 int cliffHeight(u16 ground) {
-    if (ground == 12) return 2;
-    return ground == 8 || ground == 9 ? 1 : 0;
+    if (ground == GroundKind::MountainPeak) return 2;
+    return ground == GroundKind::SolidEarth || ground == GroundKind::MountainRock ? 1 : 0;
 }
 
 bool diagonalShowsGround(int piece) {
@@ -146,7 +153,7 @@ bool diagonalShowsGround(int piece) {
 bool Client::isEarthByWall(const TilePos& p) const {
     if (!wallsLeanTexture) return false;
     const u32 t = tileAt(p);
-    if (groundOf(t) != 8 || isWallOrDoor(objectOf(t))) return false;
+    if (groundOf(t) != GroundKind::SolidEarth || isWallOrDoor(objectOf(t))) return false;
     for (int i = 0; i < 8; ++i)
         if (wallOrDoorAt(near(p, kNeighbourDx[i], kNeighbourDy[i]))) return true;
     return false;
@@ -154,12 +161,12 @@ bool Client::isEarthByWall(const TilePos& p) const {
 
 bool Client::slopeAgainstCliff(const TilePos& p) const {
     const u16 o = objectOf(tileAt(p));
-    return (o == 74 || o == 76) && isCliffGround(groundOf(tileAt(near(p, 0, -1))));
+    return (o == ObjectKind::RockySlopeUp || o == ObjectKind::RoughStepsUp) && isCliffGround(groundOf(tileAt(near(p, 0, -1))));
 }
 
 bool Client::isCliffAt(const TilePos& p) const {
     const u32 t = tileAt(p);
-    return isCliffGround(groundOf(t)) || objectOf(t) == 6;
+    return isCliffGround(groundOf(t)) || objectOf(t) == ObjectKind::RockWall;
 }
 
 void Client::drawGroundCell(u16 kind, int variant, const SDL_FRect& dst) {
@@ -339,7 +346,9 @@ void Client::drawGroundEdges(const TilePos& p, u16 g, const SDL_FRect& dst) {
     if (p0 == 0 || !bordersTexture) return;
     const int floor = static_cast<mmo::i8>(p.z);
     auto blocks = [&](u16 object) {
-        return object == 2 || object == 6 || object == 14 || object == 15 || object == 81;
+        using namespace object_kinds;
+        return object == StoneWall || object == RockWall || object == ClosedDoor || object == OpenDoor ||
+               object == TimberWall;
     };
     u32 around[8];
     for (int i = 0; i < 8; ++i) around[i] = tileAt(near(p, kNeighbourDx[i], kNeighbourDy[i]));
