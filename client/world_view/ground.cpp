@@ -24,8 +24,8 @@ TilePos near(const TilePos& p, int dx, int dy, int dz = 0) {
 // Ground that may lend its look to a cliff foot or the side of a diagonal.
 bool lendsGround(u16 g, bool moltenToo) {
     if (g < 1 || g > 24) return false;
-    if (g == 6 || g == 8 || g == 9 || g == 12 || g == 15 || g == 16 || g == 17 || g == 18) return false;
-    return moltenToo || g != 19;
+    if (isRoofGround(g) || isCliffGround(g) || g == GroundKind::MountainLedge) return false;
+    return moltenToo || g != GroundKind::MoltenRock;
 }
 
 // Diagonal pieces beside which a neighbour still casts its shadow.
@@ -179,7 +179,8 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
     u16 g = groundOf(tile);
     const u16 o = objectOf(tile);
     if (g < 1 || g > 24) return;
-    if ((o == 75 || o == 77) && slopeAgainstCliff(near(p, 0, 0, -1))) return;
+    if ((o == ObjectKind::RockySlopeDown || o == ObjectKind::RoughStepsDown) && slopeAgainstCliff(near(p, 0, 0, -1)))
+        return;
 
     const float Z = static_cast<float>(worldRenderScale);
     const SDL_FRect dst{static_cast<float>(tileToScreenX(static_cast<float>(x))),
@@ -205,8 +206,9 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
     if (!lean && wall && wallsTexture && !isRoofGround(g) && !isCliffGround(g) && drawWallFoot(p)) return;
 
     int variant = -1;
-    if (lean && wall && !wallBlockAt(p) && g != 6 && g != 16 && g != 17) {
-        if (g == 18) {
+    if (lean && wall && !wallBlockAt(p) && g != GroundKind::TiledRoof && g != GroundKind::SlateRoof &&
+        g != GroundKind::ThatchedRoof) {
+        if (g == GroundKind::ShingledRoof) {
             variant = groundVariant(1, x, y); // the second hash, as for a plain kind
         } else {
             const TilePos west = near(p, -1, 0), north = near(p, 0, -1);
@@ -230,14 +232,14 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
     if (variant < 0) {
         if (isMountainGround(g))
             variant = mountainVariant(x, y);
-        else if (g == 19)
+        else if (g == GroundKind::MoltenRock)
             variant = static_cast<int>((static_cast<u64>((static_cast<u32>(y) * 19349663u ^
                                                           static_cast<u32>(x) * 73856093u) >> 7) + ticks / 520) & 3);
         else
             variant = plainVariant(x, y);
     }
 
-    if (isRoofGround(g) && roofsTexture && (o == 0 || o == 95)) {
+    if (isRoofGround(g) && roofsTexture && (o == 0 || o == ObjectKind::Chimney)) {
         const int piece = roofPiece(p);
         if (piece >= 0) {
             drawRoofTile(p, piece);
@@ -263,14 +265,14 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
         }
     }
 
-    const int c = o == 75 ? -1 : cliffClass(g);
+    const int c = o == ObjectKind::RockySlopeDown ? -1 : cliffClass(g);
     int mask = -1, d = -1;
     if (c >= 0) {
         mask = cliffMask(p, c);
         d = diagonalCliffPiece(p, c, mask);
     }
 
-    if (g == 19 && lavaTexture) {
+    if (g == GroundKind::MoltenRock && lavaTexture) {
         drawMoltenRock(p, dst, ticks);
     } else if ((diagonalShowsGround(d) || d == 2 || d == 4) && c != 3) {
         static constexpr int kSouthFirst[3][2] = {{0, 1}, {-1, 0}, {1, 0}};
@@ -279,7 +281,7 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
         bool drawn = false, molten = false;
         for (const auto& n : order) {
             const u16 k = groundOf(tileAt(near(p, n[0], n[1])));
-            if (k == 19) molten = true;
+            if (k == GroundKind::MoltenRock) molten = true;
             if (!lendsGround(k, false)) continue;
             drawGroundCell(k, groundVariant(k, x, y), dst);
             drawn = true;
@@ -306,7 +308,7 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
     }
 
     const float odd = static_cast<float>(x & 1);
-    if (o == 75 && (isCliffGround(g) || g == 15)) {
+    if (o == ObjectKind::RockySlopeDown && (isCliffGround(g) || g == GroundKind::MountainLedge)) {
         drawCell(renderer, groundTexture, 256, static_cast<float>(variant) * kTile, dst);
         drawCell(renderer, cliffsTexture, odd * 512 + 224, 1792, dst);
     } else if (d >= 0) {
@@ -365,9 +367,9 @@ void Client::drawGroundEdges(const TilePos& p, u16 g, const SDL_FRect& dst) {
         for (int i = 0; i < 8; ++i) {
             const u16 k = groundOf(around[i]);
             bool counts = k == row.kind;
-            if (!counts && row.kind == 5 && floor < 0 && p0 <= 3) {
-                if (k == 3) counts = true;
-                if (k == 8) {
+            if (!counts && row.kind == GroundKind::CaveFloor && floor < 0 && p0 <= 3) {
+                if (k == GroundKind::StoneFloor) counts = true;
+                if (k == GroundKind::SolidEarth) {
                     const TilePos q = near(p, kNeighbourDx[i], kNeighbourDy[i]);
                     const int piece = diagonalCliffPiece(q, 0, cliffMask(q, 0));
                     counts = !(piece == 0 || piece == 2 || piece == 4 || diagonalShowsGround(piece));
@@ -432,7 +434,7 @@ void Client::drawCliffShadows(const TilePos& p, u16 g, const SDL_FRect& dst) {
         return castsPast(diagonalCliffPiece(q, c, cliffMask(q, c)));
     };
     int mask = 4 * casts(near(p, -1, -1)) + 2 * casts(near(p, -1, 0)) + casts(near(p, 0, -1));
-    if (static_cast<mmo::i8>(p.z) >= 0 && !isCliffGround(g) && g != 15) {
+    if (static_cast<mmo::i8>(p.z) >= 0 && !isCliffGround(g) && g != GroundKind::MountainLedge) {
         auto mountainAbove = [&](const TilePos& q) {
             const u16 k = groundOf(tileAt(q));
             if (!isMountainGround(k)) return false;

@@ -155,7 +155,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         const u32 t = tileAt(over);
         const u16 g = groundOf(t);
         const u16 o = objectOf(t);
-        if (!isRoofGround(g) || (o != 0 && o != 95)) continue;
+        if (!isRoofGround(g) || (o != 0 && o != ObjectKind::Chimney)) continue;
         if (groundMap.find(positionKey(near(over, 0, 1))) != groundMap.end()) continue;
         // The roof tile as its own floor draws it: one tile up and left.
         SDL_FRect run{static_cast<float>(tileToScreenX(static_cast<float>(over.x))) - 32 * Z, Y - 32 * Z, 32 * Z,
@@ -163,7 +163,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         groundRun(over, g, run);
         const float m = std::max(run.x, left), n = std::min(run.x + run.w, right);
         if (n <= m || run.w <= 0) continue;
-        const float c = g == 6 ? 0.0f : static_cast<float>(g - 15) * 32.0f;
+        const float c = g == GroundKind::TiledRoof ? 0.0f : static_cast<float>(g - 15) * 32.0f;
         const float from = (m - run.x) / run.w * 32, to = (n - run.x) / run.w * 32;
         const SDL_FRect src{c + from, static_cast<float>(roofRows) * 256, to - from, 32};
         const SDL_FRect dst2{m, run.y, n - m, run.h};

@@ -65,7 +65,7 @@ int Client::wallHeight(const TilePos& p, u16 kind) const {
     if (kind != ObjectKind::ClosedDoor && kind != ObjectKind::OpenDoor) return 0;
     static constexpr int kAround[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (const auto& d : kAround)
-        if (objectOf(tileAt(near(p, d[0], d[1]))) == 81) return 64;
+        if (objectOf(tileAt(near(p, d[0], d[1]))) == ObjectKind::TimberWall) return 64;
     return 0;
 }
 
@@ -319,11 +319,11 @@ bool Client::drawWallFoot(const TilePos& p) {
                 const u16 k = groundOf(tq);
                 if (isWallOrDoor(objectOf(tq))) continue;
                 if (isCliffGround(k) || objectOf(tq) == ObjectKind::RockWall) {
-                    drawWallFootPiece(p, k == 9 ? 1 : 0, quarter, i == 0 ? dx : 0);
+                    drawWallFootPiece(p, k == GroundKind::MountainRock ? 1 : 0, quarter, i == 0 ? dx : 0);
                     done = true;
                 } else if (k == 0 || isRoofGround(k)) {
                     done = true;
-                } else if (k <= 24 && k != 19) {
+                } else if (k <= GroundKind::GreyMoorland && k != GroundKind::MoltenRock) {
                     groundQuarter(k, east, south);
                     done = true;
                 }
@@ -369,7 +369,7 @@ bool Client::roofContinues(i32 x, i32 y, u8 z, u16 kind) const {
     if (it != groundMap.end()) {
         const u32 tile = it->second.word();
         const u16 o = objectOf(tile);
-        return groundOf(tile) == kind && (o == 0 || o == 95);
+        return groundOf(tile) == kind && (o == 0 || o == ObjectKind::Chimney);
     }
     // An unloaded column counts as roof; a known floor below it does not.
     for (int f = static_cast<mmo::i8>(z) - 1; f >= 0; --f)

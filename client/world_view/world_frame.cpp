@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "client/core/client.hpp"
-#include "client/session/tile_kinds.hpp"
+#include "client/session/game_tables.hpp"
 #include "client/world_view/overlays.hpp"
 #include "client/world_view/terrain.hpp"
 #include "client/world_view/tile_sets.hpp"
@@ -122,7 +122,7 @@ int Client::upperFloorEdges(const TilePos& p) const {
     const u32 above = tileAt(at(p.x, p.y, p.z + 1));
     const u16 g = groundOf(here);
     const u16 up = groundOf(above);
-    if (g == 0 || up == 0 || up == 6 || up == 16 || up == 17 || up == 18) return 0;
+    if (g == 0 || up == 0 || isRoofGround(up)) return 0;
     if (isWallOrDoor(objectOf(here)) || isWallOrDoor(objectOf(above))) return 0;
     if (isCliffGround(g)) return 0;
     if (objectOf(above) == ObjectKind::RockySlopeDown || objectOf(above) == ObjectKind::RoughStepsDown) return 0;
