@@ -63,7 +63,7 @@ struct AccountTest : MessageTest {
     std::vector<AccountRequest> accountRequests() const {
         std::vector<AccountRequest> out;
         for (const auto& body : sent) {
-            if (body.empty() || body[0] != 14) continue;
+            if (body.empty() || body[0] != mmo::kindByte(RequestKind::Account)) continue;
             mmo::Reader r(body.data() + 1, body.size() - 1);
             AccountRequest a;
             EXPECT_EQ(r.u16(), 24);

@@ -60,7 +60,7 @@ TEST_F(CharacterList_, RowsShowLevelOrderAndRegionTallOrInOneLine) {
 TEST_F(CharacterList_, ReturnWithTheNameBoxEmptyEntersTheFirstCharacter) {
     characterList("tester", 0, {{"Aldric", {12, 1, 1}}, {"Brenna", {3, 0, 0}}});
     frame();
-    ASSERT_TRUE(press(code(AccountAction::PickCharacter) + 1));
+    ASSERT_TRUE(press(code(AccountAction::FirstCharacter) + 1));
     EXPECT_EQ(accountRequests().back().third, "Brenna");
     client->accountStage = CharacterList;
     key(kReturn);

@@ -131,7 +131,7 @@ TEST_F(Forms, LogInAndCreateAccountSendEmptyFieldsToo) {
     client->accountAction(code(AccountAction::CreateAccount));
     client->accountAction(code(AccountAction::CreateCharacter)); // needs a name
     client->accountAction(-1);
-    client->accountAction(code(AccountAction::PickCharacter)); // no characters
+    client->accountAction(code(AccountAction::FirstCharacter)); // no characters
     const auto requests = accountRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].mode, 0);
@@ -168,7 +168,7 @@ TEST_F(Forms, OnlyWebAddressesReachTheBrowser) {
 
 TEST_F(Forms, AServerTextStandsOnceUnderThePanelAndTheUpdateSentenceOnTheBackground) {
     client->accountName = "tester";
-    dispatch(Body(2).str("The account name or password is not correct."));
+    dispatch(Body(ServerKind::ServerText).str("The account name or password is not correct."));
     frame();
     EXPECT_EQ(drawnCount("The account name or password is not correct."), 1);
     const DrawnText* message = drawn("The account name or password is not correct.");
@@ -191,11 +191,11 @@ TEST_F(Forms, AServerTextStandsOnceUnderThePanelAndTheUpdateSentenceOnTheBackgro
 }
 
 TEST_F(Forms, ATextBeforeAnyAccountIsTheWaitingScreensAndLastWordsOutliveIt) {
-    dispatch(Body(2).str("The world is full."));
+    dispatch(Body(ServerKind::ServerText).str("The world is full."));
     EXPECT_EQ(client->disconnectText, "The world is full.");
     client->disconnectText.clear();
     client->accountName = "tester";
-    dispatch(Body(2).str("You were kicked."));
+    dispatch(Body(ServerKind::ServerText).str("You were kicked."));
     client->accountMessage.clear();
     client->connectionLost("Connection lost.");
     EXPECT_EQ(client->disconnectText, "You were kicked.");
@@ -209,14 +209,14 @@ TEST_F(Forms, PickingACharacterShowsTheLoadingPictureOfItsRegion) {
     characterList("tester", 0, characters);
     for (std::size_t i = 0; i < std::size(regions); ++i) {
         client->accountStage = CharacterList;
-        client->accountAction(code(AccountAction::PickCharacter) + static_cast<int>(i));
+        client->accountAction(code(AccountAction::FirstCharacter) + static_cast<int>(i));
         EXPECT_EQ(client->accountStage, EnteringWorld);
         EXPECT_EQ(client->loadingPicture, regions[i].second) << "region " << regions[i].first;
         EXPECT_EQ(accountRequests().back().mode, 1);
         EXPECT_EQ(accountRequests().back().third, characters[i].first);
     }
     // The server refuses: back to the list with its reason.
-    dispatch(Body(2).str("That character is already in the world."));
+    dispatch(Body(ServerKind::ServerText).str("That character is already in the world."));
     EXPECT_EQ(client->accountStage, CharacterList);
     EXPECT_EQ(client->accountMessage, "That character is already in the world.");
 }
@@ -228,7 +228,7 @@ TEST_F(Forms, LoggingOutOfTheAccountLeavesTheFocusWhereTypingShows) {
     client->newPassword = "half";
     client->recoveryCode = "99";
     client->accountFocus = 2;
-    client->accountAction(code(AccountAction::LogOutOfAccount));
+    client->accountAction(code(AccountAction::LogOut));
     EXPECT_EQ(client->accountStage, SignIn);
     EXPECT_EQ(client->accountFocus, 1) << "the name is kept; the password box takes the typing";
     EXPECT_TRUE(client->password.empty() && client->oldPassword.empty() && client->newPassword.empty() &&
@@ -239,7 +239,7 @@ TEST_F(Forms, LoggingOutOfTheAccountLeavesTheFocusWhereTypingShows) {
     EXPECT_TRUE(sent.empty()) << "the connection stays; nothing is sent";
 
     client->accountName.clear();
-    client->accountAction(code(AccountAction::LogOutOfAccount));
+    client->accountAction(code(AccountAction::LogOut));
     EXPECT_EQ(client->accountFocus, 0);
 }
 

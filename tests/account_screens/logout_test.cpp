@@ -14,7 +14,7 @@ struct LogOut : AccountTest {
         client->accountName = "tester";
         client->password = "lamplight";
         characterList("tester", 0, {{"Aldric", {12, 1, 1}}});
-        dispatch(Body(1).u32(kOwn).u8(0));
+        dispatch(Body(ServerKind::EnteredWorld).u32(kOwn).u8(0));
         place(kOwn, 100, 100, 7, false, true).name = "Aldric";
         sent.clear();
     }
@@ -46,7 +46,7 @@ TEST_F(LogOut, TheMenusLogOutAsksUnlessTheCharacterMayNotLeave) {
     EXPECT_FLOAT_EQ(r.x, std::floor(v.x + (v.w - 260) / 2));
     client->mouseDown(1, client->logoutDialog.confirm.x + 5, client->logoutDialog.confirm.y + 5, kNow, false);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], (std::vector<mmo::u8>{26}));
+    EXPECT_EQ(sent[0], (std::vector<mmo::u8>{mmo::kindByte(RequestKind::LogOut)}));
     EXPECT_EQ(client->logoutDialog.open, 0);
     frame();
     EXPECT_FLOAT_EQ(client->logoutDialog.rect.w, 0) << "a closed dialog keeps no rectangles";
@@ -65,7 +65,7 @@ TEST_F(LogOut, TheRingsLeaveFormIsForgottenOnEveryWayOfClosing) {
     EXPECT_EQ(drawnCount("Are you sure you want to log out?"), 1);
     client->logOut();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], (std::vector<mmo::u8>{26}));
+    EXPECT_EQ(sent[0], (std::vector<mmo::u8>{mmo::kindByte(RequestKind::LogOut)}));
 
     // Stay, and a press on the dimmed world, close it too.
     for (bool stay : {true, false}) {
@@ -86,7 +86,7 @@ TEST_F(LogOut, TheRingsLeaveFormIsForgottenOnEveryWayOfClosing) {
     sent.clear();
     client->logOut();
     ASSERT_EQ(sent.size(), 1u);
-    Body use(6);
+    Body use(mmo::kindByte(RequestKind::Use));
     use.u8(0).pos(100, 99, 7);
     EXPECT_EQ(sent[0], use.bytes);
 }
@@ -114,7 +114,7 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     client->walkGoalActive = 1;
     client->thingsOnTiles[positionKey({100, 101, 7})] = {ItemSlot{3, 1}};
     client->openLampExit({100, 99, 7});
-    dispatch(Body(41));
+    dispatch(Body(ServerKind::BackToCharacters));
     EXPECT_EQ(client->accountStage, CharacterList);
     EXPECT_EQ(client->ownId, 0u);
     EXPECT_TRUE(client->creatures.empty());
@@ -134,7 +134,7 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     frame();
     EXPECT_EQ(drawnCount("Aldric"), 1);
     // A refusal of the sign-in again stands under the old list.
-    dispatch(Body(2).str("The account name or password is not correct."));
+    dispatch(Body(ServerKind::ServerText).str("The account name or password is not correct."));
     EXPECT_EQ(client->accountStage, CharacterList);
     frame();
     EXPECT_EQ(drawnCount("The account name or password is not correct."), 1);

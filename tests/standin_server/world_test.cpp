@@ -307,7 +307,7 @@ TEST(StandinWorld, TheLostPasswordRoadRunsOnTheCodeInTheLog) {
              Case{8, "", "someone@else.org", "If that address belongs to the account, a code is on its way."},
          }) {
         c.send(accountRequest(k.mode, "ann", k.second, k.third));
-        auto answer = c.receiveKind(2);
+        auto answer = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
         ASSERT_TRUE(answer) << int(k.mode);
         EXPECT_EQ(textOf(*answer), k.text) << int(k.mode) << " " << k.third;
     }
@@ -319,19 +319,19 @@ TEST(StandinWorld, TheLostPasswordRoadRunsOnTheCodeInTheLog) {
     };
     EXPECT_EQ(codeLine(), "") << "a stranger's address gets no code";
     c.send(accountRequest(8, "ann", "", "ann@example.org"));
-    ASSERT_TRUE(c.receiveKind(2));
+    ASSERT_TRUE(c.receiveKind(mmo::kindByte(ServerKind::ServerText)));
     const std::string code = codeLine();
     ASSERT_EQ(code.size(), 6u);
     c.send(accountRequest(9, "ann", code, "abc"));
-    auto shortPassword = c.receiveKind(2);
+    auto shortPassword = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
     ASSERT_TRUE(shortPassword);
     EXPECT_EQ(textOf(*shortPassword), "Passwords need at least 4 characters.");
     c.send(accountRequest(9, "ann", code, "brandnew"));
-    auto set = c.receiveKind(2);
+    auto set = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
     ASSERT_TRUE(set);
     EXPECT_EQ(textOf(*set), "Your new password is set. Log in with it.");
     c.send(accountRequest(9, "ann", code, "another"));
-    auto again = c.receiveKind(2);
+    auto again = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
     ASSERT_TRUE(again);
     EXPECT_EQ(textOf(*again), "That code is not right.") << "a code sets one password";
 
@@ -340,9 +340,9 @@ TEST(StandinWorld, TheLostPasswordRoadRunsOnTheCodeInTheLog) {
     fresh.send(accountRequest(0, "ann", "secret"));
     auto old = fresh.receive();
     ASSERT_TRUE(old);
-    EXPECT_EQ((*old)[0], 2);
+    EXPECT_EQ((*old)[0], mmo::kindByte(ServerKind::ServerText));
     fresh.send(accountRequest(0, "ann", "brandnew"));
-    ASSERT_TRUE(fresh.receiveKind(23));
+    ASSERT_TRUE(fresh.receiveKind(mmo::kindByte(ServerKind::CharacterList)));
     for (const std::string& line : server.log()) EXPECT_EQ(line.find("brandnew"), std::string::npos) << line;
 }
 
@@ -352,15 +352,15 @@ TEST(StandinWorld, ARingOfLamplightBesideThePlayerLeavesTheWorld) {
     ASSERT_TRUE(c.handshake());
     ASSERT_EQ(enterWorld(c, "ann", "secret", "Ann Marie").kinds.front(), 1);
     auto use = [](i32 x, i32 y) {
-        mmo::Writer w(6);
+        mmo::Writer w(RequestKind::Use);
         w.u8(0).i32(x).i32(y).u8(0);
         return w;
     };
     c.send(use(11, 10)); // a tree, not a ring
-    auto refused = c.receiveKind(10);
+    auto refused = c.receiveKind(mmo::kindByte(ServerKind::MessageWithKind));
     ASSERT_TRUE(refused);
     c.send(use(9, 9));
-    ASSERT_TRUE(c.receiveKind(41));
+    ASSERT_TRUE(c.receiveKind(mmo::kindByte(ServerKind::BackToCharacters)));
     bool noted = false;
     for (const std::string& line : server.log()) noted = noted || line.find("left-by-lamp") != std::string::npos;
     EXPECT_TRUE(noted);

@@ -169,8 +169,8 @@ void Client::openLink(const std::string& address) {
 
 void Client::accountAction(int which) {
     const u64 now = networkNow;
-    if (which >= code(AccountAction::PickCharacter)) {
-        const auto n = static_cast<std::size_t>(which - code(AccountAction::PickCharacter));
+    if (which >= code(AccountAction::FirstCharacter)) {
+        const auto n = static_cast<std::size_t>(which - code(AccountAction::FirstCharacter));
         if (n >= characterNames.size()) return;
         accountStage = EnteringWorld;
         const u8 region = n < characterSummaries.size() ? characterSummaries[n].region : 0;
@@ -188,7 +188,7 @@ void Client::accountAction(int which) {
         sendAccountRequest(AccountMode::CreateCharacter, newCharacterName);
         newCharacterName.clear();
         break;
-    case AccountAction::LogOutOfAccount:
+    case AccountAction::LogOut:
         accountStage = SignIn;
         wipeField(password);
         characterNames.clear();

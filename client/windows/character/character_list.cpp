@@ -96,7 +96,7 @@ void Client::drawCharacters(float W, float H, u64 now) {
         const SDL_FRect row{Lx, y0 + static_cast<float>(i) * R, Lw, R - 6 * s};
         fillRect(row, mmo::pointInRect(row, mouseX, mouseY) ? kRowHover : kRowFill);
         drawBevel(row, Theme::EdgeLight, Theme::EdgeDark);
-        fieldHits.push_back({row, code(AccountAction::PickCharacter) + static_cast<i32>(i)});
+        fieldHits.push_back({row, code(AccountAction::FirstCharacter) + static_cast<i32>(i)});
         const CharacterSummary who = i < characterSummaries.size() ? characterSummaries[i] : CharacterSummary{};
         drawCharacterCard(row, who, characterNames[i], row.h >= 46 * s, now);
     }
@@ -126,5 +126,5 @@ void Client::drawCharacters(float W, float H, u64 now) {
                   code(AccountAction::FocusRecoveryEmail));
     drawAccountButton({Rx, y0 + 224 * s, Rw, h}, "Save recovery email", AccountAction::SaveRecoveryEmail);
     drawText(fitText("Type your password above first.", Rw, s), Rx, y0 + 248 * s, Theme::TextGrey, s);
-    drawAccountButton({Rx, P.y + P.h - 30 * s, Hw, h}, "Log out", AccountAction::LogOutOfAccount);
+    drawAccountButton({Rx, P.y + P.h - 30 * s, Hw, h}, "Log out", AccountAction::LogOut);
 }

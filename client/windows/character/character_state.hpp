@@ -26,15 +26,17 @@ enum class AccountMode : mmo::u8 {
     ResetPassword = 9,
 };
 
-// The action codes of the account screens' fields, buttons and keys;
-// PickCharacter + n picks character n.
-enum class AccountAction : mmo::i32 {
+// The action codes of Client::accountAction, as the fields and buttons of the
+// account screens register them in fieldHits and the keys pass them. Kept as
+// plain codes (in their own namespace) because a hit carries an int.
+namespace account_actions {
+enum AccountAction : mmo::i32 {
     FocusAccount = 0,
-    FocusPassword = 1,
+    FocusPassword = 1, // also the "Old password" field of the character list
     LogIn = 2,
     CreateAccount = 3,
     CreateCharacter = 4,
-    LogOutOfAccount = 5,
+    LogOut = 5,
     OpenWebsite = 6,
     OpenDiscord = 7,
     FocusNewPassword = 8,
@@ -47,8 +49,10 @@ enum class AccountAction : mmo::i32 {
     EmailCode = 15,
     SetPassword = 16,
     SaveRecoveryEmail = 17,
-    PickCharacter = 18,
+    FirstCharacter = 18, // 18 + n picks character n
 };
+} // namespace account_actions
+using account_actions::AccountAction;
 
 struct CharacterSummary {
     std::string name;
