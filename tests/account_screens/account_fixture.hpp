@@ -88,5 +88,3 @@ struct AccountTest : MessageTest {
 };
 
 enum : int { kReturn = 40, kEscape = 41, kBackspace = 42, kTab = 43 };
-
-inline int code(AccountAction a) { return static_cast<int>(a); }

@@ -60,7 +60,7 @@ TEST_F(CharacterList_, RowsShowLevelOrderAndRegionTallOrInOneLine) {
 TEST_F(CharacterList_, ReturnWithTheNameBoxEmptyEntersTheFirstCharacter) {
     characterList("tester", 0, {{"Aldric", {12, 1, 1}}, {"Brenna", {3, 0, 0}}});
     frame();
-    ASSERT_TRUE(press(code(AccountAction::FirstCharacter) + 1));
+    ASSERT_TRUE(press(AccountAction::FirstCharacter + 1));
     EXPECT_EQ(accountRequests().back().third, "Brenna");
     client->accountStage = CharacterList;
     key(kReturn);
@@ -71,11 +71,11 @@ TEST_F(CharacterList_, ReturnWithTheNameBoxEmptyEntersTheFirstCharacter) {
 
 TEST_F(CharacterList_, DeletingTakesTwoPressesWithinFiveSeconds) {
     characterList("tester", 0, {{"Aldric", {12, 1, 1}}});
-    client->accountAction(code(AccountAction::DeleteCharacter));
+    client->accountAction(AccountAction::DeleteCharacter);
     EXPECT_EQ(client->deleteArmedUntil, 0u) << "no name: nothing armed";
     client->newCharacterName = "Aldric";
     frame(kNow);
-    ASSERT_TRUE(press(code(AccountAction::DeleteCharacter)));
+    ASSERT_TRUE(press(AccountAction::DeleteCharacter));
     EXPECT_TRUE(sent.empty());
     frame(kNow);
     EXPECT_EQ(drawnCount("Sure?"), 1);
@@ -85,7 +85,7 @@ TEST_F(CharacterList_, DeletingTakesTwoPressesWithinFiveSeconds) {
     frame(kNow + 4999);
     EXPECT_EQ(drawnCount("Press again to delete Brenna for good."), 1);
     client->networkNow = kNow + 4999;
-    client->accountAction(code(AccountAction::DeleteCharacter));
+    client->accountAction(AccountAction::DeleteCharacter);
     ASSERT_EQ(accountRequests().size(), 1u);
     EXPECT_EQ(accountRequests()[0].mode, 5);
     EXPECT_EQ(accountRequests()[0].third, "Brenna");
@@ -95,9 +95,9 @@ TEST_F(CharacterList_, DeletingTakesTwoPressesWithinFiveSeconds) {
     // At 5000 ms or later the second press arms again instead.
     client->newCharacterName = "Aldric";
     client->networkNow = kNow;
-    client->accountAction(code(AccountAction::DeleteCharacter));
+    client->accountAction(AccountAction::DeleteCharacter);
     client->networkNow = kNow + 5000;
-    client->accountAction(code(AccountAction::DeleteCharacter));
+    client->accountAction(AccountAction::DeleteCharacter);
     EXPECT_EQ(accountRequests().size(), 1u);
     EXPECT_EQ(client->deleteArmedUntil, kNow + 10000);
     frame(kNow + 5000);
@@ -115,7 +115,7 @@ TEST_F(CharacterList_, TheFieldsOfTheListTakeTheirOwnText) {
     const std::size_t limits[] = {20, 20, 20, 64};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         frame();
-        ASSERT_TRUE(press(code(fields[i].first)));
+        ASSERT_TRUE(press(fields[i].first));
         type(std::string(70, 'x'));
         EXPECT_EQ((*client).*fields[i].second, std::string(limits[i], 'x'));
     }
@@ -126,12 +126,12 @@ TEST_F(CharacterList_, ChangingThePasswordKeepsTheNewOneOnlyWhenOneWasTyped) {
     characterList("tester", 0, {});
     client->password = "lamplight";
     client->oldPassword = "lamplight";
-    client->accountAction(code(AccountAction::ChangePassword));
+    client->accountAction(AccountAction::ChangePassword);
     EXPECT_TRUE(sent.empty()) << "with a box empty nothing happens";
     EXPECT_EQ(client->accountMessage, "");
     client->newPassword = "lanternlight";
     client->accountMessage = "old news";
-    client->accountAction(code(AccountAction::ChangePassword));
+    client->accountAction(AccountAction::ChangePassword);
     ASSERT_EQ(accountRequests().size(), 1u);
     EXPECT_EQ(accountRequests()[0].mode, 6);
     EXPECT_EQ(accountRequests()[0].second, "lamplight");
@@ -143,12 +143,12 @@ TEST_F(CharacterList_, ChangingThePasswordKeepsTheNewOneOnlyWhenOneWasTyped) {
     client->password.clear();
     client->oldPassword = "lanternlight";
     client->newPassword = "brightlamp";
-    client->accountAction(code(AccountAction::ChangePassword));
+    client->accountAction(AccountAction::ChangePassword);
     EXPECT_EQ(client->password, "");
 
     client->oldPassword = "brightlamp";
     client->recoveryEmail = "tester@example.org";
-    client->accountAction(code(AccountAction::SaveRecoveryEmail));
+    client->accountAction(AccountAction::SaveRecoveryEmail);
     EXPECT_EQ(accountRequests().back().mode, 7);
     EXPECT_EQ(accountRequests().back().second, "brightlamp");
     EXPECT_EQ(accountRequests().back().third, "tester@example.org");

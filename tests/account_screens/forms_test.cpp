@@ -14,7 +14,7 @@ TEST_F(Forms, TheSignInFormRegistersItsFieldsAndButtonsInDrawingOrder) {
     EXPECT_EQ(drawnCount("Create account"), 1);
     EXPECT_EQ(drawnCount("Forgot password?"), 1);
 
-    ASSERT_TRUE(press(code(AccountAction::ForgotPassword)));
+    ASSERT_TRUE(press(AccountAction::ForgotPassword));
     frame();
     EXPECT_EQ(hitCodes(), (std::vector<int>{0, 13, 15, 14, 1, 16, 12}));
     EXPECT_EQ(drawnCount("Email me a code"), 1);
@@ -69,7 +69,7 @@ TEST_F(Forms, TabMovesTheFocusOnBothFormsAndReturnSendsWhatTheFormHolds) {
     EXPECT_EQ(requests[0].third, "");
 
     // Lost password: account, recovery e-mail, code, new password, around.
-    client->accountAction(code(AccountAction::ForgotPassword));
+    client->accountAction(AccountAction::ForgotPassword);
     EXPECT_EQ(client->accountFocus, 2) << "a name is typed: the e-mail box";
     EXPECT_EQ(client->password, "") << "the sign-in password is not the new one";
     for (int want : {3, 1, 0, 2}) {
@@ -94,7 +94,7 @@ TEST_F(Forms, TabMovesTheFocusOnBothFormsAndReturnSendsWhatTheFormHolds) {
     EXPECT_EQ(client->recoveryCode, "") << "a code sets one password";
     EXPECT_EQ(client->password, "brighter");
 
-    client->accountAction(code(AccountAction::BackToSignIn));
+    client->accountAction(AccountAction::BackToSignIn);
     EXPECT_EQ(client->lostPasswordOpen, 0);
     EXPECT_EQ(client->accountFocus, 1);
     EXPECT_EQ(client->password, "");
@@ -114,24 +114,24 @@ TEST_F(Forms, IncompleteRecoveryFormsPromptAndSendNothing) {
     client->accountName = "tester";
     for (const Case& c : cases) {
         client->accountMessage.clear();
-        client->accountAction(code(c.action));
+        client->accountAction(c.action);
         EXPECT_EQ(client->accountMessage, c.prompt);
     }
     EXPECT_TRUE(sent.empty());
     // A form with everything typed sends, and the old message goes with the attempt.
     client->recoveryEmail = "tester@example.org";
-    client->accountAction(code(AccountAction::EmailCode));
+    client->accountAction(AccountAction::EmailCode);
     EXPECT_EQ(client->accountMessage, "");
     EXPECT_EQ(client->accountFocus, 3);
     EXPECT_EQ(accountRequests().size(), 1u);
 }
 
 TEST_F(Forms, LogInAndCreateAccountSendEmptyFieldsToo) {
-    client->accountAction(code(AccountAction::LogIn));
-    client->accountAction(code(AccountAction::CreateAccount));
-    client->accountAction(code(AccountAction::CreateCharacter)); // needs a name
+    client->accountAction(AccountAction::LogIn);
+    client->accountAction(AccountAction::CreateAccount);
+    client->accountAction(AccountAction::CreateCharacter); // needs a name
     client->accountAction(-1);
-    client->accountAction(code(AccountAction::FirstCharacter)); // no characters
+    client->accountAction(AccountAction::FirstCharacter); // no characters
     const auto requests = accountRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].mode, 0);
@@ -151,8 +151,8 @@ TEST_F(Forms, OnlyWebAddressesReachTheBrowser) {
         opened.clear();
         client->websiteLink = address;
         client->discordLink = address;
-        client->accountAction(code(AccountAction::OpenWebsite));
-        client->accountAction(code(AccountAction::OpenDiscord));
+        client->accountAction(AccountAction::OpenWebsite);
+        client->accountAction(AccountAction::OpenDiscord);
         EXPECT_EQ(opened.size(), opens ? 2u : 0u) << address;
     }
     // Links drawn as buttons only when set; both missing draw none.
@@ -160,9 +160,9 @@ TEST_F(Forms, OnlyWebAddressesReachTheBrowser) {
     client->discordLink.clear();
     frame();
     const std::vector<int> codes = hitCodes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), code(AccountAction::OpenWebsite)), 1);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), code(AccountAction::OpenDiscord)), 0);
-    ASSERT_TRUE(press(code(AccountAction::OpenWebsite)));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), AccountAction::OpenWebsite), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), AccountAction::OpenDiscord), 0);
+    ASSERT_TRUE(press(AccountAction::OpenWebsite));
     EXPECT_EQ(opened.back(), "https://zarvo.example/");
 }
 
@@ -185,7 +185,7 @@ TEST_F(Forms, AServerTextStandsOnceUnderThePanelAndTheUpdateSentenceOnTheBackgro
     EXPECT_EQ(drawnCount("The account name or password is not correct."), 1);
 
     // The next attempt clears the old answer.
-    client->accountAction(code(AccountAction::LogIn));
+    client->accountAction(AccountAction::LogIn);
     frame();
     EXPECT_EQ(drawnCount("The account name or password is not correct."), 0);
 }
@@ -209,7 +209,7 @@ TEST_F(Forms, PickingACharacterShowsTheLoadingPictureOfItsRegion) {
     characterList("tester", 0, characters);
     for (std::size_t i = 0; i < std::size(regions); ++i) {
         client->accountStage = CharacterList;
-        client->accountAction(code(AccountAction::FirstCharacter) + static_cast<int>(i));
+        client->accountAction(AccountAction::FirstCharacter + static_cast<int>(i));
         EXPECT_EQ(client->accountStage, EnteringWorld);
         EXPECT_EQ(client->loadingPicture, regions[i].second) << "region " << regions[i].first;
         EXPECT_EQ(accountRequests().back().mode, 1);
@@ -228,7 +228,7 @@ TEST_F(Forms, LoggingOutOfTheAccountLeavesTheFocusWhereTypingShows) {
     client->newPassword = "half";
     client->recoveryCode = "99";
     client->accountFocus = 2;
-    client->accountAction(code(AccountAction::LogOut));
+    client->accountAction(AccountAction::LogOut);
     EXPECT_EQ(client->accountStage, SignIn);
     EXPECT_EQ(client->accountFocus, 1) << "the name is kept; the password box takes the typing";
     EXPECT_TRUE(client->password.empty() && client->oldPassword.empty() && client->newPassword.empty() &&
@@ -239,7 +239,7 @@ TEST_F(Forms, LoggingOutOfTheAccountLeavesTheFocusWhereTypingShows) {
     EXPECT_TRUE(sent.empty()) << "the connection stays; nothing is sent";
 
     client->accountName.clear();
-    client->accountAction(code(AccountAction::LogOut));
+    client->accountAction(AccountAction::LogOut);
     EXPECT_EQ(client->accountFocus, 0);
 }
 

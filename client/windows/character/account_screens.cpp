@@ -18,8 +18,6 @@ constexpr Colour kMessageColour = colourOf(255, 150, 110);
 constexpr Colour kRule = colourOf(150, 128, 82);
 constexpr u64 kDeleteArming = 5000;
 
-i32 code(AccountAction a) { return static_cast<i32>(a); }
-
 void wipeField(std::string& s) {
     mmo::crypto::wipe(s.data(), s.size());
     s.clear();
@@ -70,7 +68,7 @@ SDL_FRect Client::drawTitle(float W, float H, float panelMaxHeight, const std::s
         if (address.empty()) continue;
         const SDL_FRect r{linkX, H - 42 * t, 96 * t, 22 * t};
         drawButtonFace(r, label);
-        fieldHits.push_back({r, code(action)});
+        fieldHits.push_back({r, action});
         linkX += 104 * t;
     }
 
@@ -101,7 +99,7 @@ SDL_FRect Client::drawTitle(float W, float H, float panelMaxHeight, const std::s
 
 void Client::drawAccountButton(const SDL_FRect& r, const std::string& label, AccountAction action) {
     drawButtonFace(r, label);
-    fieldHits.push_back({r, code(action)});
+    fieldHits.push_back({r, action});
 }
 
 void Client::drawLogin(float W, float H, u64 now) {
@@ -110,10 +108,10 @@ void Client::drawLogin(float W, float H, u64 now) {
     const SDL_FRect P = drawTitle(W, H, panelHeight, lostPasswordOpen ? "Lost password" : "Log in", 320);
     const float x = P.x + 20 * s, w = P.w - 40 * s, h = 20 * s, half = (w - 8 * s) / 2;
     drawTextField({x, P.y + 44 * s, w, h}, "Account", accountName, accountFocus == 0, false, now,
-                  code(AccountAction::FocusAccount));
+                  AccountAction::FocusAccount);
     if (!lostPasswordOpen) {
         drawTextField({x, P.y + 86 * s, w, h}, "Password", password, accountFocus == 1, true, now,
-                      code(AccountAction::FocusPassword));
+                      AccountAction::FocusPassword);
         drawAccountButton({x, P.y + 118 * s, half, h}, "Log in", AccountAction::LogIn);
         drawAccountButton({x + half + 8 * s, P.y + 118 * s, half, h}, "Create account", AccountAction::CreateAccount);
         drawText("Tab switches boxes. Enter logs in.", x, P.y + 144 * s, Theme::TextGrey, s);
@@ -121,13 +119,13 @@ void Client::drawLogin(float W, float H, u64 now) {
         return;
     }
     drawTextField({x, P.y + 86 * s, w, h}, "Its recovery email", recoveryEmail, accountFocus == 2, false, now,
-                  code(AccountAction::FocusRecoveryEmail));
+                  AccountAction::FocusRecoveryEmail);
     drawAccountButton({x, P.y + 114 * s, w, h}, "Email me a code", AccountAction::EmailCode);
     fillRect({x, P.y + 142 * s, w, s}, kRule);
     drawTextField({x, P.y + 160 * s, half, h}, "Code", recoveryCode, accountFocus == 3, false, now,
-                  code(AccountAction::FocusCode));
+                  AccountAction::FocusCode);
     drawTextField({x + half + 8 * s, P.y + 160 * s, half, h}, "New password", password, accountFocus == 1, true, now,
-                  code(AccountAction::FocusPassword));
+                  AccountAction::FocusPassword);
     drawAccountButton({x, P.y + 188 * s, half, h}, "Set password", AccountAction::SetPassword);
     drawAccountButton({x + half + 8 * s, P.y + 188 * s, half, h}, "Back", AccountAction::BackToSignIn);
 }
@@ -169,8 +167,8 @@ void Client::openLink(const std::string& address) {
 
 void Client::accountAction(int which) {
     const u64 now = networkNow;
-    if (which >= code(AccountAction::FirstCharacter)) {
-        const auto n = static_cast<std::size_t>(which - code(AccountAction::FirstCharacter));
+    if (which >= AccountAction::FirstCharacter) {
+        const auto n = static_cast<std::size_t>(which - AccountAction::FirstCharacter);
         if (n >= characterNames.size()) return;
         accountStage = EnteringWorld;
         const u8 region = n < characterSummaries.size() ? characterSummaries[n].region : 0;

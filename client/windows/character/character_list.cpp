@@ -20,8 +20,6 @@ constexpr Colour kRowHover = colourOf(98, 108, 130);
 constexpr Colour kWarning = colourOf(255, 150, 120);
 constexpr u16 kPlainFigure = 1; // the wanderer, every card's figure whatever the character wears
 
-i32 code(AccountAction a) { return static_cast<i32>(a); }
-
 } // namespace
 
 void Client::drawCharacterCard(const SDL_FRect& row, const CharacterSummary& who, const std::string& name, bool tall,
@@ -96,7 +94,7 @@ void Client::drawCharacters(float W, float H, u64 now) {
         const SDL_FRect row{Lx, y0 + static_cast<float>(i) * R, Lw, R - 6 * s};
         fillRect(row, mmo::pointInRect(row, mouseX, mouseY) ? kRowHover : kRowFill);
         drawBevel(row, Theme::EdgeLight, Theme::EdgeDark);
-        fieldHits.push_back({row, code(AccountAction::FirstCharacter) + static_cast<i32>(i)});
+        fieldHits.push_back({row, AccountAction::FirstCharacter + static_cast<i32>(i)});
         const CharacterSummary who = i < characterSummaries.size() ? characterSummaries[i] : CharacterSummary{};
         drawCharacterCard(row, who, characterNames[i], row.h >= 46 * s, now);
     }
@@ -108,7 +106,7 @@ void Client::drawCharacters(float W, float H, u64 now) {
         drawText("Premium: " + std::to_string(accountPremiumDays) + (accountPremiumDays == 1 ? " day left" : " days left"),
                  Rx, y0, Theme::Gold, s);
     drawTextField({Rx, y0 + 36 * s, Rw, h}, "New character, or one to delete", newCharacterName, accountFocus == 0,
-                  false, now, code(AccountAction::FocusAccount));
+                  false, now, AccountAction::FocusAccount);
     const bool armed = now < deleteArmedUntil;
     drawAccountButton({Rx, y0 + 62 * s, Hw, h}, "Create", AccountAction::CreateCharacter);
     drawAccountButton({second, y0 + 62 * s, Hw, h}, armed ? "Sure?" : "Delete", AccountAction::DeleteCharacter);
@@ -117,13 +115,13 @@ void Client::drawCharacters(float W, float H, u64 now) {
                  s);
     fillRect({Rx, y0 + 102 * s, Rw, s}, kRule);
     drawTextField({Rx, y0 + 122 * s, Hw, h}, "Password now", oldPassword, accountFocus == 1, true, now,
-                  code(AccountAction::FocusPassword));
+                  AccountAction::FocusPassword);
     drawTextField({second, y0 + 122 * s, Hw, h}, "New password", newPassword, accountFocus == 2, true, now,
-                  code(AccountAction::FocusNewPassword));
+                  AccountAction::FocusNewPassword);
     drawAccountButton({Rx, y0 + 148 * s, Rw, h}, "Change password", AccountAction::ChangePassword);
     fillRect({Rx, y0 + 178 * s, Rw, s}, kRule);
     drawTextField({Rx, y0 + 198 * s, Rw, h}, "Recovery email", recoveryEmail, accountFocus == 3, false, now,
-                  code(AccountAction::FocusRecoveryEmail));
+                  AccountAction::FocusRecoveryEmail);
     drawAccountButton({Rx, y0 + 224 * s, Rw, h}, "Save recovery email", AccountAction::SaveRecoveryEmail);
     drawText(fitText("Type your password above first.", Rw, s), Rx, y0 + 248 * s, Theme::TextGrey, s);
     drawAccountButton({Rx, P.y + P.h - 30 * s, Hw, h}, "Log out", AccountAction::LogOut);
