@@ -10,6 +10,8 @@
 #include "tests/support/body.hpp"
 #include "tests/support/headless_client.hpp"
 
+using mmo::ServerKind;
+
 struct MessageTest : testing::Test, HeadlessClient {
     static constexpr mmo::u64 kNow = 100000;
 

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "shared/message_kinds.hpp"
 #include "shared/types.hpp"
 
 // A message body: the kind byte, then little-endian fields.
 struct Body {
     std::vector<mmo::u8> bytes;
     explicit Body(mmo::u8 kind) : bytes{kind} {}
+    explicit Body(mmo::ServerKind kind) : bytes{mmo::kindByte(kind)} {}
     Body& u8(mmo::u64 v) { return raw(v, 1); }
     Body& i8(mmo::i64 v) { return raw(static_cast<mmo::u64>(v), 1); }
     Body& u16(mmo::u64 v) { return raw(v, 2); }
