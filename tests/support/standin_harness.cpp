@@ -146,8 +146,8 @@ std::optional<std::vector<u8>> TestClient::receiveKind(u8 kind, std::chrono::mil
 }
 
 bool TestClient::statusAnswered() {
-    if (!send(bare(30))) return false;
-    auto body = receiveKind(45);
+    if (!send(mmo::Writer(mmo::RequestKind::Status))) return false;
+    auto body = receiveKind(mmo::kindByte(mmo::ServerKind::WorldStatus));
     return body.has_value();
 }
 
