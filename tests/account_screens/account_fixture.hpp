@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "message_fixture.hpp"
+#include "client/core/client.hpp"
+#include "tests/support/body.hpp"
+#include "tests/support/headless_client.hpp"
+
+using mmo::RequestKind;
+using mmo::ServerKind;
 
 struct DrawnText {
     std::string text;
@@ -21,12 +26,21 @@ struct AccountRequest {
     std::string name, second, third;
 };
 
-struct AccountTest : MessageTest {
+struct AccountTest : testing::Test, HeadlessClient {
+    static constexpr mmo::u64 kNow = 100000;
     std::vector<DrawnText> texts;
 
     void SetUp() override {
-        MessageTest::SetUp();
         client->textTap = [this](const std::string& t, float x, float y, Colour c) { texts.push_back({t, x, y, c}); };
+    }
+
+    void dispatch(const Body& body, mmo::u64 now = kNow) { client->dispatch(body.bytes, now); }
+    CreatureView& place(mmo::u32 id, mmo::i32 x, mmo::i32 y, mmo::u8 z) {
+        CreatureView& c = client->creatures[id];
+        c.id = id;
+        c.position = c.previousPosition = {x, y, z};
+        c.player = true;
+        return c;
     }
 
     // One frame at now; the texts are those of this frame.

@@ -15,7 +15,7 @@ struct LogOut : AccountTest {
         client->password = "lamplight";
         characterList("tester", 0, {{"Aldric", {12, 1, 1}}});
         dispatch(Body(ServerKind::EnteredWorld).u32(kOwn).u8(0));
-        place(kOwn, 100, 100, 7, false, true).name = "Aldric";
+        place(kOwn, 100, 100, 7).name = "Aldric";
         sent.clear();
     }
 };

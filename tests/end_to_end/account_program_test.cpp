@@ -9,7 +9,9 @@
 
 #include <fstream>
 
-#include "../connection/support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/scratch_dir.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "client/core/startup.hpp"
 #include "player.hpp"
 

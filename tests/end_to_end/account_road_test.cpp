@@ -7,7 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "../connection/support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/scratch_dir.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "client/core/frame_loop.hpp"
 #include "player.hpp"
 
@@ -34,7 +36,7 @@ TEST(AccountRoad, SignInCharactersWorldLogOutDeletionPasswordsAndTheLostPassword
     StandIn server;
     HeadlessClient game;
     ASSERT_TRUE(game->connect("127.0.0.1", server.port())) << game->disconnectText;
-    FrameLoop<Client> loop(*game, game.platform.window, game.platform.renderer, 0, nullptr);
+    FrameLoop<Client> loop(*game, game.sdl.window, game.sdl.renderer, 0, nullptr);
     u64 ticks = 1000;
     loop.platform.ticks = [&] { return ticks += 16; };
     Player p;
