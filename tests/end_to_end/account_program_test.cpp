@@ -83,6 +83,6 @@ TEST_P(AccountProgram, ReachesTheCharacterListAndEntersTheWorld) {
 
 INSTANTIATE_TEST_SUITE_P(AloneOrLaunched, AccountProgram,
                          testing::Values(Start{"Alone", false}, Start{"FromTheLauncher", true}),
-                         [](const testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Start>& p) { return std::string(p.param.name); });
 
 } // namespace
