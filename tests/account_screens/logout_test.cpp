@@ -75,7 +75,7 @@ TEST_F(LogOut, TheRingsLeaveFormIsForgottenOnEveryWayOfClosing) {
         if (stay) client->mouseDown(1, b.x + 2, b.y + 2, kNow, false);
         else client->mouseDown(1, client->viewRect.x + 2, client->viewRect.y + 2, kNow, false);
         EXPECT_EQ(client->logoutDialog.open, 0);
-        EXPECT_EQ(client->logoutDialog.exitKnown, 0);
+        EXPECT_FALSE(client->logoutDialog.lampExit);
     }
     // A press inside the dialog but on neither button is used up.
     client->openLampExit({100, 99, 7});
@@ -149,7 +149,7 @@ TEST_F(LogOut, ADeathReportClosesTheDialogAndForgetsTheRing) {
     dispatch(death);
     ASSERT_EQ(client->deathReport.shown, 1);
     EXPECT_EQ(client->logoutDialog.open, 0);
-    EXPECT_EQ(client->logoutDialog.exitKnown, 0);
+    EXPECT_FALSE(client->logoutDialog.lampExit);
 }
 
 } // namespace

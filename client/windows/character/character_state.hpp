@@ -3,6 +3,7 @@
 // of the client reads or writes. The windows themselves fill in the rest.
 #include <SDL3/SDL_rect.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,11 +162,12 @@ struct InspectInfo {
     SDL_FRect rect{};
 };
 
+// The log-out dialog: its confirm and Stay buttons and itself as last drawn
+// (empty while it is closed).
 struct LogoutDialog {
     mmo::u8 open = 0;
     SDL_FRect confirm{}, cancel{}, rect{};
-    TilePos exitPosition;
-    mmo::u8 exitKnown = 0; // a ring of lamplight was clicked: log out through it
+    std::optional<TilePos> lampExit; // the ring of lamplight that opened the leave form
 };
 
 struct LostItem {

@@ -26,24 +26,23 @@ void Client::askLogOut() {
 }
 
 void Client::openLampExit(const TilePos& ring) {
-    logoutDialog.exitPosition = ring;
-    logoutDialog.exitKnown = 1;
+    logoutDialog.lampExit = ring;
     logoutDialog.open = 1;
 }
 
 // Every way of closing forgets the ring, so a later plain log-out never shows the leave form.
 void Client::closeLogOut() {
     logoutDialog.open = 0;
-    logoutDialog.exitKnown = 0;
+    logoutDialog.lampExit.reset();
 }
 
 void Client::logOut() {
-    const bool lamp = logoutDialog.exitKnown != 0;
+    const std::optional<TilePos> lamp = logoutDialog.lampExit;
     closeLogOut();
     if (lamp) {
         ThingPlace exit;
         exit.place = 0;
-        exit.pos = logoutDialog.exitPosition;
+        exit.pos = *lamp;
         sendUse(exit);
     } else if (!accountName.empty()) {
         auto request = logOutRequest();
@@ -60,7 +59,7 @@ void Client::drawLogout() {
     if (!logoutDialog.open) return;
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect V = viewRect;
-    const bool leave = logoutDialog.exitKnown != 0;
+    const bool leave = logoutDialog.lampExit.has_value();
     fillRect(V, colourOf(0, 0, 0, 90));
     const SDL_FRect r{std::floor(V.x + (V.w - 260 * s) / 2), std::floor(V.y + (V.h - 92 * s) / 2), 260 * s, 92 * s};
     logoutDialog.rect = r;
