@@ -164,3 +164,50 @@ TEST(AccountRoad, SignInCharactersWorldLogOutDeletionPasswordsAndTheLostPassword
 }
 
 } // namespace
+
+namespace {
+
+// The ring of lamplight two steps north of the start: a right press from
+// beside it asks, and "Leave" carries the character out to the list.
+TEST(AccountRoad, TheRingOfLamplightNearTheStartLeavesTheWorld) {
+    StandIn server;
+    HeadlessClient game;
+    Client& c = *game;
+    ASSERT_TRUE(c.connect("127.0.0.1", server.port())) << c.disconnectText;
+    c.accountName = "tester";
+    c.password = "lamplight";
+    c.accountAction(AccountAction::LogIn);
+    ASSERT_TRUE(game.frameUntil([&] { return c.accountStage == CharacterList; })) << c.accountMessage;
+    c.accountAction(AccountAction::FirstCharacter);
+    ASSERT_TRUE(game.frameUntil([&] { return c.findCreature(c.ownId) != nullptr; })) << c.accountMessage;
+    const TilePos ring{100, 98, 0};
+
+    // Two tiles off the ring is too far to use it.
+    auto rightPressOn = [&](const TilePos& p) {
+        c.draw(game.clock);
+        const SDL_FPoint at = c.tileToScreen(static_cast<float>(p.x), static_cast<float>(p.y));
+        c.mouseDown(SDL_BUTTON_RIGHT, at.x + 16 * c.viewZoom, at.y + 16 * c.viewZoom, game.clock, false);
+    };
+    rightPressOn(ring);
+    EXPECT_EQ(c.logoutDialog.open, 0);
+    EXPECT_EQ(c.notice.text, "You are too far away.");
+
+    game.keys[SDL_SCANCODE_UP] = true;
+    ASSERT_TRUE(game.frameUntil([&] { return c.findCreature(c.ownId)->position.y == 99; }));
+    game.keys[SDL_SCANCODE_UP] = false;
+    game.frames(300);
+    ASSERT_EQ(c.findCreature(c.ownId)->position, (TilePos{100, 99, 0}));
+    rightPressOn(ring);
+    ASSERT_EQ(c.logoutDialog.open, 1);
+    ASSERT_TRUE(c.logoutDialog.lampExit);
+    c.draw(game.clock);
+    const SDL_FRect leave = c.logoutDialog.confirm;
+    c.mouseDown(SDL_BUTTON_LEFT, leave.x + leave.w / 2, leave.y + leave.h / 2, game.clock, false);
+    ASSERT_TRUE(game.frameUntil([&] { return c.accountStage == CharacterList && c.ownId == 0; }));
+    EXPECT_TRUE(server.logHas("kind=6 use thing=map:100,98,0"));
+    EXPECT_TRUE(server.logHas("left-by-lamp"));
+    EXPECT_FALSE(server.logHas("kind=26")) << "the ring, not the plain log-out";
+    ASSERT_TRUE(game.frameUntil([&] { return !c.characterNames.empty(); }));
+}
+
+} // namespace
