@@ -477,14 +477,13 @@ void Client::rightPressOnItem(const ItemSlotHit& slot, u64 now) {
     const u8 place = slot.place.place;
     const bool inPack = place == 2;
     if ((place == 2 || place == 4 || place == 5) &&
-        (slot.thing.item == 196 || slot.thing.item == 15 || (info && info->capacity > 0))) {
+        (slot.thing.item == 196 || slot.thing.item == 15 || (info && isContainerItem(*info)))) {
         sendUse(slot.place);
         return;
     }
     if (info && info->slot == 8) {
         if (place == 1) {
-            constexpr int kBackpackSection = 3;
-            panelFolded[kBackpackSection] = panelFolded[kBackpackSection] ? 0 : 1;
+            panelFolded[BackpackPanel] = panelFolded[BackpackPanel] ? 0 : 1;
             saveLayout();
         } else {
             showNotice("A " + name +

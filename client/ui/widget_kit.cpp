@@ -276,6 +276,29 @@ void Client::drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& pl
     itemSlotHits.push_back({box, place, slot});
 }
 
+void Client::drawItemSlot(const SDL_FRect& box, ItemSlot slot) {
+    const auto s = static_cast<float>(uiScale);
+    fillRect(box, Theme::FieldFill);
+    drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
+    if (slot.item == 0) return;
+    drawItemIcon(slot.item, box.x + 2 * s, box.y + 2 * s, (box.w - 4 * s) / 32);
+    if (slot.count > 1) {
+        const std::string count = std::to_string(slot.count);
+        drawText(count, box.x + box.w - textWidth(count, s) - 2 * s, box.y + box.h - 9 * s, Theme::TextWhite, s);
+    }
+    // Under a modal box of the top windows the slot shows no hover and no tooltip.
+    if (!topClicksBlocked && mmo::pointInRect(box, mouseX, mouseY)) {
+        drawRectOutline({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, kHighlight);
+        hoveredItem = slot;
+    }
+}
+
+void Client::drawRectOutline(const SDL_FRect& box, Colour colour) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, red(colour), green(colour), blue(colour), static_cast<u8>(colour >> 24));
+    SDL_RenderRect(renderer, &box);
+}
+
 void Client::drawItemTooltip(ItemSlot slot, u8 alpha) {
     const auto s = static_cast<float>(uiScale);
     const std::vector<std::string> lines = itemDescription(slot.word());
