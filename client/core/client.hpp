@@ -174,6 +174,7 @@ public:
     float drawMapBox(const CreatureView& me, float x, float y, float width);
     // Presses on the side panel's lists and buttons (left-press steps of the mouse handler).
     bool sidePanelPress(float x, float y, u64 now);
+    bool panelButtonPress(float x, float y, u64 now);
     void fightButton(int code, u64 now);
     void menuAction(int code, u64 now);
     void sendSecureMode();
