@@ -36,10 +36,13 @@ bool Client::sidePanelPress(float x, float y, u64) {
         }
     for (const CodeHit& heading : sectionHeadings) {
         if (!mmo::pointInRect(heading.rect, x, y)) continue;
-        // The grab offset keeps the section where the pointer took hold of it, wherever it lands.
+        // The grab offset keeps the section where the pointer took hold of it, wherever it
+        // lands; a floating panel's is taken from its own corner (its heading sits 4 s lower),
+        // so moving it does not also shift it down.
         const auto floating = floatingPanels.find(heading.code);
-        const float left = floating != floatingPanels.end() ? floating->second.x : heading.rect.x - 4 * s;
-        headingDrag = HeadingDrag{1, 0, heading.code, x, y, {x - left, y - heading.rect.y}};
+        const SDL_FPoint corner = floating != floatingPanels.end() ? floating->second
+                                                                   : SDL_FPoint{heading.rect.x - 4 * s, heading.rect.y};
+        headingDrag = HeadingDrag{1, 0, heading.code, x, y, {x - corner.x, y - corner.y}};
         return true;
     }
     for (const BattleRow& row : battleRows)

@@ -167,6 +167,8 @@ TEST_F(PanelPresses, AHeadingDraggedOutOfItsColumnFloatsWhereItWasHeld) {
     const CodeHit floating = client->sectionHeadings.front();
     client->mouseDown(kLeft, floating.rect.x + 10, floating.rect.y + 5, 0, false);
     EXPECT_FLOAT_EQ(client->headingDrag.grabOffset.x, floating.rect.x + 10 - client->floatingPanels[heading.code].x);
+    EXPECT_FLOAT_EQ(client->headingDrag.grabOffset.y, floating.rect.y + 5 - client->floatingPanels[heading.code].y)
+        << "taken from the panel's corner, so a move does not shift it";
     client->mouseUp(kLeft, floating.rect.x + 12, floating.rect.y + 5, false);
     EXPECT_EQ(client->panelFolded[heading.code], 1);
 }
