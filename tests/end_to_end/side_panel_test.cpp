@@ -10,10 +10,10 @@
 #include <chrono>
 #include <thread>
 
-#include "../client_core/support.hpp"
-#include "../connection/support.hpp"
 #include "client/core/frame_loop.hpp"
 #include "client/session/requests.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 
 namespace {
 
@@ -30,9 +30,9 @@ struct Player {
     SDL_Keymod mods = SDL_KMOD_NONE;
     SDL_MouseButtonFlags buttons = 0;
 
-    explicit Player(HeadlessClient& c) : client(c), loop(*c, c.platform.window, c.platform.renderer, 1, argv) {
+    explicit Player(HeadlessClient& c) : client(c), loop(*c, c.sdl.window, c.sdl.renderer, 1, argv) {
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
-        loop.platform.ticks = [this] { return ++client.now; };
+        loop.platform.ticks = [this] { return ++client.clock; };
         loop.platform.present = [] {};
         loop.platform.mouseButtons = [this] { return buttons; };
         loop.platform.modState = [this] { return mods; };
@@ -138,9 +138,6 @@ struct Player {
 };
 
 TEST(SidePanelPlay, ANewPlayerUsesGearBackpackCorpseButtonsMenuAndSections) {
-    ScratchDir files;
-    const std::string savedFolder = userFolder;
-    userFolder = files.path.string() + "/";
     StandIn server({}, "", kCorpseWorld);
     HeadlessClient client;
     std::vector<std::string> drawn;
@@ -275,7 +272,6 @@ TEST(SidePanelPlay, ANewPlayerUsesGearBackpackCorpseButtonsMenuAndSections) {
     player.key(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(client->optionsOpen, 0);
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;
-    userFolder = savedFolder;
 }
 
 } // namespace

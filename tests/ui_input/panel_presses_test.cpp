@@ -58,13 +58,6 @@ TEST_F(PanelPresses, TheNewLayoutTotalsTheGearAndClampsItsResistances) {
     EXPECT_TRUE(drew(std::to_string(44000 / 200))) << "the speed of a 200 ms step";
 }
 
-// The request kinds sent, by their kind byte.
-std::vector<int> kindsOf(const std::vector<std::vector<u8>>& sent) {
-    std::vector<int> k;
-    for (const auto& f : sent) k.push_back(f.size() > 2 ? f[2] : -1);
-    return k;
-}
-
 TEST_F(PanelPresses, FightButtonsChangeTheStanceChaseAndSecureMode) {
     client->drawSidePanel(5, me, panel, 10, 590);
     const auto hits = client->fightButtonHits;
@@ -76,7 +69,7 @@ TEST_F(PanelPresses, FightButtonsChangeTheStanceChaseAndSecureMode) {
     };
     press(2);
     EXPECT_EQ(client->fightMode, 2);
-    ASSERT_EQ(kindsOf(sent), (std::vector<int>{16}));
+    ASSERT_EQ(kinds(), (std::vector<int>{16}));
     EXPECT_EQ(sent[0][3], 2);
     press(4);
     EXPECT_EQ(client->chaseMode, 0);
@@ -86,7 +79,7 @@ TEST_F(PanelPresses, FightButtonsChangeTheStanceChaseAndSecureMode) {
     const mmo::u8 before = client->secureMode;
     press(5);
     EXPECT_NE(client->secureMode, before);
-    ASSERT_EQ(kindsOf(sent), (std::vector<int>{60}));
+    ASSERT_EQ(kinds(), (std::vector<int>{60}));
     EXPECT_EQ(sent[0][3], client->secureMode);
     EXPECT_EQ(client->notice.text.rfind(client->secureMode ? "Secure mode on" : "Secure mode off", 0), 0u);
 }
@@ -121,12 +114,12 @@ TEST_F(PanelPresses, EveryMenuButtonOpensItsWindowOrCallsItsOperation) {
     sent.clear();
     ASSERT_TRUE(pressMenu(menu_actions::Traits));
     EXPECT_EQ(client->pathsWindow.open, 1);
-    EXPECT_EQ(kindsOf(sent), (std::vector<int>{61}));
+    EXPECT_EQ(kinds(), (std::vector<int>{61}));
     client->pathsWindow.open = 0;
     sent.clear();
     ASSERT_TRUE(pressMenu(menu_actions::Bestiary));
     EXPECT_EQ(client->bestiaryWindow.open, 1);
-    EXPECT_EQ(kindsOf(sent), (std::vector<int>{62}));
+    EXPECT_EQ(kinds(), (std::vector<int>{62}));
     client->bestiaryWindow.open = 0;
     ASSERT_TRUE(pressMenu(menu_actions::Guild));
     ASSERT_TRUE(pressMenu(menu_actions::Store));
@@ -136,7 +129,7 @@ TEST_F(PanelPresses, EveryMenuButtonOpensItsWindowOrCallsItsOperation) {
     ASSERT_TRUE(pressMenu(menu_actions::Stop));
     EXPECT_EQ(client->attackTarget, 0u);
     EXPECT_EQ(client->walkGoalActive, 0);
-    EXPECT_EQ(kindsOf(sent), (std::vector<int>{3}));
+    EXPECT_EQ(kinds(), (std::vector<int>{3}));
     ASSERT_TRUE(pressMenu(menu_actions::LogOut));
     EXPECT_EQ(client->logoutDialog.open, 1) << "the log-out question is asked";
     client->logoutDialog.open = 0;
@@ -221,13 +214,13 @@ TEST_F(PanelPresses, BattleRowsSpellRowsAndTheCloseMarkActOnAPress) {
     const SDL_FRect spell = client->spellRowHits[0].rect;
     client->mouseDown(kLeft, spell.x + 5, spell.y + 5, 0, false);
     client->mouseUp(kLeft, spell.x + 5, spell.y + 5, false);
-    EXPECT_EQ(kindsOf(sent), (std::vector<int>{8})) << "the spell's words are said";
+    EXPECT_EQ(kinds(), (std::vector<int>{8})) << "the spell's words are said";
 
     sent.clear();
     const SDL_FRect close = client->containerCloseRect;
     client->mouseDown(kLeft, close.x + 3, close.y + 3, 0, false);
     client->mouseUp(kLeft, close.x + 3, close.y + 3, false);
-    EXPECT_EQ(kindsOf(sent), (std::vector<int>{7}));
+    EXPECT_EQ(kinds(), (std::vector<int>{7}));
     EXPECT_EQ(client->container.open, 0);
 }
 
@@ -243,7 +236,7 @@ TEST_F(PanelPresses, AThingDroppedOnTheBackpackSectionGoesIntoTheBackpack) {
     ASSERT_EQ(client->rectAt(gapX, gapY), nullptr);
     client->mouseMove(gapX, gapY);
     client->mouseUp(kLeft, gapX, gapY, false);
-    ASSERT_EQ(kindsOf(sent), (std::vector<int>{5}));
+    ASSERT_EQ(kinds(), (std::vector<int>{5}));
     // From the map (place 0, x, y, z), to the backpack's first free slot (2, 255), one.
     const std::vector<u8> body(sent[0].begin() + 3, sent[0].end());
     ASSERT_EQ(body.size(), 10u + 2 + 2);
