@@ -291,11 +291,11 @@ float Client::drawBattleList(float x, float y, float width, float bottom) {
             // The kind's first idle frame, fitted into a 20 s square at the row's start.
             const SpriteSheet& art = sheet->second;
             const auto idle = art.animations.find("idle");
-            const int row = idle != art.animations.end() ? idle->second.row[static_cast<int>(Direction::South)] : 0;
+            const int sheetRow = idle != art.animations.end() ? idle->second.row[static_cast<int>(Direction::South)] : 0;
             const float fw = static_cast<float>(art.frameWidth), fh = static_cast<float>(art.frameHeight);
             if (fw > 0 && fh > 0) {
                 const float k = 20 * s / std::max(fw, fh);
-                const SDL_FRect src{0, static_cast<float>(row) * fh, fw, fh};
+                const SDL_FRect src{0, static_cast<float>(sheetRow) * fh, fw, fh};
                 const SDL_FRect dst{x + (20 * s - fw * k) / 2, y + (21 * s - fh * k) / 2, fw * k, fh * k};
                 SDL_RenderTexture(renderer, art.texture.texture, &src, &dst);
             }
