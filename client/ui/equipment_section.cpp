@@ -12,6 +12,7 @@
 #include "client/session/items.hpp"
 #include "client/ui/panel_sections.hpp"
 #include "client/ui/text.hpp"
+#include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
 
 namespace {
@@ -300,13 +301,10 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
             drawPillButton(cell, entry.label, lit);
         } else {
             const bool over = hovered(cell);
+            // The menu's borders follow the picture's height, the other buttons' its width.
             const float border = 0.32f * static_cast<float>(uiButton.height);
             if (uiButton && border > 0) {
-                const u8 tint = over ? 255 : 205;
-                SDL_SetTextureColorMod(uiButton.texture, tint, tint, over ? 255 : 210);
-                SDL_SetTextureAlphaMod(uiButton.texture, 255);
-                SDL_RenderTexture9Grid(renderer, uiButton.texture, nullptr, border, border, border, border,
-                                       0.34f * cell.h / border, &cell);
+                drawButtonPicture(renderer, uiButton, cell, over, border);
             } else {
                 fillRect(cell, over ? Theme::ButtonFace : Theme::EdgeMid);
                 drawBevel(cell, Theme::EdgeLight, Theme::EdgeDark);

@@ -138,17 +138,20 @@ void Client::drawButtonFace(const SDL_FRect& r, const std::string& label) {
     const bool hover = mmo::pointInRect(r, mouseX, mouseY);
     const float corner = 0.32f * static_cast<float>(uiButton.width);
     if (uiButton && corner > 0) {
-        const u8 tint = hover ? 255 : 205;
-        SDL_SetTextureColorMod(uiButton.texture, tint, tint, hover ? 255 : 210);
-        SDL_SetTextureAlphaMod(uiButton.texture, 255);
-        SDL_RenderTexture9Grid(renderer, uiButton.texture, nullptr, corner, corner, corner, corner,
-                               0.34f * r.h / corner, &r);
+        drawButtonPicture(renderer, uiButton, r, hover, corner);
     } else {
         fillRect(r, hover ? Theme::ButtonFace : Theme::EdgeMid);
         drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
     }
     drawText(label, r.x + (r.w - textWidth(label, s)) / 2, r.y + (r.h - 8 * s) / 2,
              hover ? Theme::TextWhite : Theme::Gold, s);
+}
+
+void drawButtonPicture(SDL_Renderer* renderer, const Texture& picture, const SDL_FRect& r, bool hover, float border) {
+    const u8 tint = hover ? 255 : 205;
+    SDL_SetTextureColorMod(picture.texture, tint, tint, hover ? 255 : 210);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_RenderTexture9Grid(renderer, picture.texture, nullptr, border, border, border, border, 0.34f * r.h / border, &r);
 }
 
 void Client::drawDisabledFace(const SDL_FRect& r, const std::string& label) {
