@@ -369,3 +369,45 @@ TEST_F(Sections, SlotGridsOutlinesAndFightButtonsArePaintedWhereTheyAreRecorded)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Sections, TheClassicStatusStripReadsLeftToRight) {
+    client->statusRect = {0, 0, 900, 24};
+    client->stats.level = 12;
+    client->stats.order = 2;
+    client->stats.levelStart = 1000;
+    client->stats.nextLevel = 3000;
+    client->stats.experience = 2000;
+    client->stats.carried = 3700;
+    client->stats.capacity = 4000;
+    client->stats.foodSeconds = 90;
+    client->stats.received = 0;
+    client->worldNow = 30000;
+    client->premiumFlag = 1;
+    me.health = 40;
+    client->drawStatusBar(me);
+    const char* order[] = {"Wren", "Level 12 Strider", "40 / 100", "xp 50%", "370/400 oz", "Fed 1:00", "Premium"};
+    float x = -1;
+    for (const char* t : order) {
+        const DrawnText* d = find(t);
+        ASSERT_NE(d, nullptr) << t;
+        EXPECT_GT(d->x, x) << t;
+        x = d->x;
+    }
+    EXPECT_EQ(find("370/400 oz")->colour, colourOf(255, 150, 110)) << "over nine tenths carried";
+}
+
+TEST_F(Sections, APremiumPlayerWithoutFoodIsHungryOnTheLeftAndPremiumOnTheRight) {
+    client->premiumFlag = 1;
+    client->drawCharacterSheet(me, 708, 29, 168);
+    ASSERT_NE(find("Hungry"), nullptr);
+    ASSERT_NE(find("Premium"), nullptr);
+    EXPECT_FLOAT_EQ(find("Premium")->x + client->textWidth("Premium", 1), 708 + 168);
+    texts.clear();
+    client->premiumFlag = 0;
+    client->drawCharacterSheet(me, 708, 29, 168);
+    EXPECT_NE(find("Hungry (eat something)"), nullptr);
+}
+
+} // namespace
