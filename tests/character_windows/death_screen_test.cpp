@@ -149,9 +149,9 @@ TEST_F(DeathScreen, AReportClosesTheWindowsOverTheWorld) {
     client->questLog.open = 1;
     client->logoutDialog.open = 1;
     client->logoutDialog.exitKnown = 1;
-    mmo::Writer w(mmo::ServerKind::DeathReport);
-    w.u32(20).u32(20).u32(100).u32(0).u8(100).u8(0).u8(3).str("Wolf").u8(1).u8(15).u16(12).u16(11).u8(0);
-    client->dispatch(w.body(), w.bodySize());
+    Body b(mmo::ServerKind::DeathReport);
+    b.u32(20).u32(20).u64(100).u8(100).u8(0).u8(3).str("Wolf").u8(1).u8(15).u16(12).u16(11).u8(0);
+    client->dispatch(b.bytes, 5000);
     EXPECT_EQ(client->deathReport.shown, 1);
     ASSERT_EQ(client->deathReport.skillLosses.size(), 1u);
     EXPECT_EQ(client->deathReport.skillLosses[0].skill, 1) << "15 is read modulo 14";

@@ -70,11 +70,10 @@ TEST_F(DungeonPanel, HallsCountAsDoneWhenAllOrNoneAreThere) {
 }
 
 TEST_F(DungeonPanel, MembersShowTheirFate) {
-    mmo::Writer w(mmo::ServerKind::DungeonRun);
-    w.u8(1).str("Hollow Barrow").u32(300).u8(0).u8(3).u8(4);
-    w.str("Wren").u8(0).u8(150).str("Tamsin").u8(1).u8(0).str("Edric").u8(2).u8(40).str("Mara").u8(7).u8(90);
-    client->networkNow = 20000;
-    client->dispatch(w.body(), w.bodySize());
+    Body b(mmo::ServerKind::DungeonRun);
+    b.u8(1).str("Hollow Barrow").u32(300).u8(0).u8(3).u8(4);
+    b.str("Wren").u8(0).u8(150).str("Tamsin").u8(1).u8(0).str("Edric").u8(2).u8(40).str("Mara").u8(7).u8(90);
+    client->dispatch(b.bytes, 20000);
     ASSERT_EQ(client->dungeonRun.members.size(), 4u);
     EXPECT_EQ(client->dungeonRun.members[3].status, 3) << "above 3 reads as climbed out";
     EXPECT_EQ(client->dungeonRun.updatedAt, 20000u);

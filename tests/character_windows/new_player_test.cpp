@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "../connection/support.hpp"
 #include "client/core/client.hpp"
 #include "client/core/frame_loop.hpp"
 #include "client/session/requests.hpp"
-#include "shared/files.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 
 namespace {
 
@@ -41,9 +41,10 @@ struct Drawn {
     float x = 0, y = 0;
 };
 
-// One run of the program: the Client, its frame loop and what it drew last.
+// One run of the program: the headless Client in its frame loop, and what it drew last.
 struct Program {
-    std::unique_ptr<Client> client;
+    HeadlessClient host;
+    Client* client = nullptr;
     std::unique_ptr<FrameLoop<Client>> loop;
     std::vector<Drawn> frame; // the texts of the last frame drawn
     std::vector<Drawn> building;
@@ -52,13 +53,10 @@ struct Program {
     char arg0[16] = "AshesOfZarvo";
     char* argv[2] = {arg0, nullptr};
 
-    Program(Headless& sdl, const std::string& assets) {
-        testing::internal::CaptureStderr();
-        client = std::make_unique<Client>(sdl.renderer, assets, true);
-        testing::internal::GetCapturedStderr();
+    explicit Program(const std::string& assets) : host(assets), client(host.client.get()) {
         for (auto& g : client->glyphs) g = Glyph{0, 5, 6};
         client->textTap = [this](const std::string& t, float x, float y, Colour) { building.push_back({t, x, y}); };
-        loop = std::make_unique<FrameLoop<Client>>(*client, sdl.window, sdl.renderer, 1, argv);
+        loop = std::make_unique<FrameLoop<Client>>(*client, host.sdl.window, host.sdl.renderer, 1, argv);
         loop->platform.ticks = [this] { return now; };
         loop->platform.mouseButtons = [] { return SDL_MouseButtonFlags{0}; };
         loop->platform.modState = [this] { return mods; };
@@ -147,30 +145,26 @@ struct Program {
     }
 };
 
+// Both runs of the program share this folder as their user folder and art folder.
 struct NewPlayer : testing::Test {
-    Headless sdl;
-    ScratchDir dir;
+    ScratchDir dir{"new-player"};
     std::string savedUserFolder;
 
     void SetUp() override {
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
         savedUserFolder = userFolder;
-        userFolder = dir.path.string() + "/";
-        serverKeyText = testIdentity().publicHex();
+        userFolder = dir.root();
         dir.write("assets/guide.txt", kGuide);
     }
     void TearDown() override { userFolder = savedUserFolder; }
-    std::string assets() const { return (dir.path / "assets").string(); }
-    std::string settings() const {
-        const auto bytes = mmo::readFile(userFolder + "settings.txt");
-        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    }
+    std::string assets() const { return dir.file("assets"); }
+    std::string settings() const { return dir.read("settings.txt"); }
 };
 
 TEST_F(NewPlayer, GuideOptionsDeathDungeonAndMount) {
     StandIn server({}, "", kWorld);
     {
-        Program game(sdl, assets());
+        Program game(assets());
         ASSERT_TRUE(game.enterWorld(server.port(), "Aldric")) << game.client->lastServerText;
         Client& c = *game.client;
 
@@ -265,7 +259,7 @@ TEST_F(NewPlayer, GuideOptionsDeathDungeonAndMount) {
     }
 
     // The program started again keeps the option and does not open the guide again.
-    Program again(sdl, assets());
+    Program again(assets());
     EXPECT_EQ(again.client->glassLevel, 3);
     // Another character of the account: the first may still be leaving the world.
     ASSERT_TRUE(again.enterWorld(server.port(), "Brenna")) << again.client->lastServerText;

@@ -89,9 +89,7 @@ TEST_F(Options, LayoutAndHudElementsSwitchAndAreKept) {
     pressOption(KeysBar);
     EXPECT_EQ(client->hudHidden[ErrandsFrame], 1);
     EXPECT_EQ(client->hudHidden[ActionBarFrame], 1);
-    const auto layoutFile = mmo::readFile(dir.path.string() + "/layout_hud1.txt");
-    ASSERT_TRUE(layoutFile);
-    EXPECT_NE(std::string(layoutFile->begin(), layoutFile->end()).find("hidden 2 1 0"), std::string::npos);
+    EXPECT_NE(dir.read("layout_hud1.txt").find("hidden 2 1 0"), std::string::npos);
 
     pressOption(ResetLayout);
     EXPECT_EQ(client->hudHidden[RoundMapFrame], 0);
@@ -184,6 +182,7 @@ struct Guide : Options {
     void SetUp() override {
         dir.write("assets/guide.txt", "ignored before the first page\n# Welcome\nFirst line\n\nAfter a gap\n"
                                       "# Moving\nArrows walk.\n# Fighting\nRight click attacks.\n");
+        restart(); // read with the guide in place
         Options::SetUp();
         client->optionsTab = GuideTab;
     }
@@ -231,17 +230,16 @@ TEST_F(Guide, FirstEntryOpensTheGuideOnceAndRemembersIt) {
     client->optionsOpen = 0;
     client->optionsTab = SettingsTab;
     client->guidePage = 2;
-    mmo::Writer entered(mmo::ServerKind::EnteredWorld);
-    entered.u32(1).u8(0);
-    client->dispatch(entered.body(), entered.bodySize());
+    const Body entered = std::move(Body(mmo::ServerKind::EnteredWorld).u32(1).u8(0));
+    client->dispatch(entered.bytes, 5000);
     EXPECT_EQ(client->optionsOpen, 1);
     EXPECT_EQ(client->optionsTab, GuideTab);
     EXPECT_EQ(client->guidePage, 0);
     EXPECT_EQ(setting("guide"), 1);
 
     // The program started again reads the flag and enters without the guide.
-    client = makeClient();
-    client->dispatch(entered.body(), entered.bodySize());
+    restart();
+    client->dispatch(entered.bytes, 5000);
     EXPECT_EQ(client->optionsOpen, 0);
 }
 

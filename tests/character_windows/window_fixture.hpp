@@ -1,7 +1,7 @@
 #pragma once
-// A headless client in the world for the character windows: an 800 x 600
-// window, a font whose every glyph advances 6 units, every text drawn and
-// every request sent recorded, and its per-user files in a scratch folder.
+// The headless client in the world for the character windows: laid out for an
+// 800 x 600 window, a font whose every glyph advances 6 units, every text
+// drawn and every request sent recorded, its per-user files in its folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,8 @@
 
 #include "client/core/client.hpp"
 #include "shared/files.hpp"
-#include "support.hpp"
+#include "tests/support/body.hpp"
+#include "tests/support/headless_client.hpp"
 
 struct DrawnText {
     std::string text;
@@ -19,47 +20,37 @@ struct DrawnText {
     Colour colour = 0;
 };
 
-struct WindowTest : testing::Test {
-    Headless sdl;
-    ScratchDir dir;
-    std::unique_ptr<Client> client;
+struct WindowTest : testing::Test, HeadlessClient {
     std::vector<DrawnText> drawn;
-    std::vector<std::vector<mmo::u8>> sent; // bodies, kind byte first
-    std::string savedUserFolder;
 
-    void SetUp() override {
-        savedUserFolder = userFolder;
-        userFolder = dir.path.string() + "/";
-        client = makeClient();
-    }
-    void TearDown() override {
+    void SetUp() override { prepare(); }
+
+    // The Client as the program builds it again over the same folders, as after a restart.
+    void restart() {
         client.reset();
-        userFolder = savedUserFolder;
+        testing::internal::CaptureStderr();
+        client = std::make_unique<Client>(sdl.renderer, dir.file("assets"), true);
+        testing::internal::GetCapturedStderr();
+        prepare();
     }
 
-    // A Client as the program builds it, over the scratch folder's assets.
-    std::unique_ptr<Client> makeClient() {
-        testing::internal::CaptureStderr();
-        auto c = std::make_unique<Client>(sdl.renderer, (dir.path / "assets").string(), true);
-        testing::internal::GetCapturedStderr();
-        for (auto& g : c->glyphs) g = Glyph{0, 5, 6};
-        c->textTap = [this](const std::string& t, float x, float y, Colour colour) { drawn.push_back({t, x, y, colour}); };
-        c->requestTap = [this](const mmo::Writer& w) { sent.emplace_back(w.body(), w.body() + w.bodySize()); };
-        c->accountStage = InWorld;
-        c->ownId = 1;
-        CreatureView& self = c->creatures[1];
+    // In the world as Wren, every text drawn and request sent recorded.
+    void prepare() {
+        Client& c = *client;
+        for (auto& g : c.glyphs) g = Glyph{0, 5, 6};
+        c.textTap = [this](const std::string& t, float x, float y, Colour colour) { drawn.push_back({t, x, y, colour}); };
+        c.requestTap = [this](const mmo::Writer& w) { sent.emplace_back(w.body(), w.body() + w.bodySize()); };
+        c.accountStage = InWorld;
+        c.ownId = 1;
+        CreatureView& self = c.creatures[1];
         self.id = 1;
         self.player = 1;
         self.name = "Wren";
         self.position = self.previousPosition = {100, 100, 7};
-        c->layout(800, 600);
-        return c;
+        c.layout(800, 600);
     }
 
-    std::string settingsText() const {
-        const auto bytes = mmo::readFile(dir.path.string() + "/settings.txt");
-        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    }
+    std::string settingsText() const { return dir.read("settings.txt"); }
     // The number a word of settings.txt holds, -1 when it is missing.
     int setting(const std::string& word) const {
         const std::string text = settingsText();

@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-#include "harness.hpp"
+#include "tests/support/standin_harness.hpp"
 
 using namespace standin;
 using namespace standin::test;
@@ -209,7 +209,7 @@ TEST(StandinWorldPlay, ScriptRecordsOfPlayAndTheirErrors) {
 }
 
 TEST(StandinWorldPlay, EnteringBringsTheBackpackAndTheStatistics) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     c.send(accountRequest(1, "ann", "secret", "Ann"));
@@ -233,7 +233,7 @@ TEST(StandinWorldPlay, EnteringBringsTheBackpackAndTheStatistics) {
 }
 
 TEST(StandinWorldPlay, AFightToTheMonstersDeathLeavesACorpseWithLoot) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     const u32 me = enter(c);
@@ -348,7 +348,7 @@ TEST(StandinWorldPlay, AFightToTheMonstersDeathLeavesACorpseWithLoot) {
 }
 
 TEST(StandinWorldPlay, TheBestiaryCountsWhatThePlayerKilled) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -386,7 +386,7 @@ TEST(StandinWorldPlay, TheBestiaryCountsWhatThePlayerKilled) {
 }
 
 TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     const u32 me = enter(c);
@@ -465,7 +465,7 @@ TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
 }
 
 TEST(StandinWorldPlay, NpcsAnswerLocalChatWithinThreeTiles) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     const u32 me = enter(c);
@@ -500,7 +500,7 @@ TEST(StandinWorldPlay, NpcsAnswerLocalChatWithinThreeTiles) {
 }
 
 TEST(StandinWorldPlay, PlayRequestsOutsideTheWorldOrMalformedAreIgnored) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     c.send(attackRequest(500));
@@ -526,7 +526,7 @@ TEST(StandinWorldPlay, PlayRequestsOutsideTheWorldOrMalformedAreIgnored) {
 }
 
 TEST(StandinWorldPlay, AWanderingMonsterStrollsRoundItsHome) {
-    RunningServer server(std::string(kPlayWorld) + "wander 500 50 1\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "wander 500 50 1\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -551,7 +551,7 @@ TEST(StandinWorldPlay, AWanderingMonsterStrollsRoundItsHome) {
 }
 
 TEST(StandinWorldPlay, AKilledMonsterReturnsHomeWithFullHealth) {
-    RunningServer server(std::string(kPlayWorld) + "respawn-ms 50\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "respawn-ms 50\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -572,7 +572,7 @@ TEST(StandinWorldPlay, AKilledMonsterReturnsHomeWithFullHealth) {
 }
 
 TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
-    RunningServer server(std::string(kPlayWorld) + "account bob pass\ncharacter bob Bob\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "account bob pass\ncharacter bob Bob\n");
     TestClient ann(server.port()), bob(server.port());
     ASSERT_TRUE(ann.handshake());
     ASSERT_TRUE(bob.handshake());
@@ -631,7 +631,7 @@ TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
 }
 
 TEST(StandinWorldPlay, ThingsMoveBetweenTheBackpackAndTheTilesNearby) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -689,7 +689,7 @@ TEST(StandinWorldPlay, ThingsMoveBetweenTheBackpackAndTheTilesNearby) {
 }
 
 TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -717,7 +717,7 @@ TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
 }
 
 TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
-    RunningServer server;
+    StandIn server;
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c, "tester", "lamplight", "Aldric"), 0u);
@@ -735,7 +735,7 @@ TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
 }
 
 TEST(StandinWorldPlay, RandomAndTruncatedPlayRequestsLeaveTheWorldServing) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -762,11 +762,6 @@ struct RunUpdate {
     std::vector<std::string> members;
 };
 
-bool logged(const RunningServer& server, const std::string& text) {
-    const std::vector<std::string> lines = server.log();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-}
-
 RunUpdate runOf(const Body& b) {
     mmo::Reader r = fields(b);
     RunUpdate u;
@@ -788,7 +783,7 @@ RunUpdate runOf(const Body& b) {
 } // namespace
 
 TEST(StandinWorldPlay, MountsAreRiddenOnlyWhenOwned) {
-    RunningServer server(std::string(kPlayWorld) + "mounts-owned 4\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "mounts-owned 4\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     c.send(accountRequest(1, "ann", "secret", "Ann"));
@@ -817,11 +812,11 @@ TEST(StandinWorldPlay, MountsAreRiddenOnlyWhenOwned) {
     got = settle(c);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], (Body{30, 4, 0, 0, 0, 3, 0})) << "the mount is kept for the next ride";
-    EXPECT_TRUE(logged(server, "on-foot"));
+    EXPECT_TRUE(server.logHas("on-foot"));
 }
 
 TEST(StandinWorldPlay, ASpokenKeywordRunsTheDungeonHallByHallToItsMaster) {
-    RunningServer server(std::string(kPlayWorld) + "dungeon delve Crypt 60 2 60\ndungeon-member Tamsin 90\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "dungeon delve Crypt 60 2 60\ndungeon-member Tamsin 90\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     enter(c);
@@ -843,11 +838,11 @@ TEST(StandinWorldPlay, ASpokenKeywordRunsTheDungeonHallByHallToItsMaster) {
     EXPECT_EQ(runs[2].cleared, 2);
     EXPECT_EQ(runs[3].state, 0) << "then the panel goes";
     EXPECT_TRUE(runs[3].members.empty());
-    EXPECT_TRUE(logged(server, "dungeon-master-fallen name=\"Crypt\""));
+    EXPECT_TRUE(server.logHas("dungeon-master-fallen name=\"Crypt\""));
 }
 
 TEST(StandinWorldPlay, ADeathWithAllFiveBlessingsKeepsTheBackpackButCostsSkills) {
-    RunningServer server(std::string(kPlayWorld) + "blessings 31\ndeath-skill 1\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "blessings 31\ndeath-skill 1\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     enter(c);
