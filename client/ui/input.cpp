@@ -694,6 +694,7 @@ void Client::mouseWheel(float dy) {
     const float x = mouseX, y = mouseY;
     const int dir = dy > 0 ? 1 : -1;
     const auto s = static_cast<float>(uiScale);
+    if (deathReport.shown) return; // the report takes no wheel
     if (scrollControls(dy)) return;
     if (amountDialog.open) {
         amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);

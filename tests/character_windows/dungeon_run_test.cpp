@@ -29,9 +29,9 @@ struct DungeonPanel : WindowTest {
 
 TEST_F(DungeonPanel, CountsDownFromTheLastUpdateAndWarnsInTheLastTwoMinutes) {
     draw(16000);
-    const DrawnText* clock = find("1:59");
-    ASSERT_NE(clock, nullptr);
-    EXPECT_EQ(clock->colour, colourOf(255, 150, 120));
+    const DrawnText* countdown = find("1:59");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->colour, colourOf(255, 150, 120));
     draw(16500);
     EXPECT_EQ(find("1:59")->colour, colourOf(255, 90, 70));
     draw(10000);

@@ -1,6 +1,8 @@
 // The death screen: the report of server kind 62 drawn over the death
 // picture until the player presses Continue (or one of the keys the key
 // handler passes to dismissDeathPicture), and its reader.
+#include <SDL3/SDL.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -9,6 +11,7 @@
 
 #include "client/core/client.hpp"
 #include "client/session/items.hpp"
+#include "client/session/server_messages.hpp"
 #include "client/ui/text.hpp"
 #include "shared/files.hpp"
 
@@ -80,7 +83,7 @@ void Client::onDeathReport(mmo::Reader& r, u64 now) {
     d.percent = r.u8();
     d.flags = r.u8();
     d.blessingsSpent = r.u8();
-    d.slayer = r.str(65535);
+    d.slayer = r.str(kMaxStr);
     const u8 n = r.u8();
     for (int i = 0; i < n && r.ok; ++i) {
         SkillLoss l;
@@ -90,12 +93,7 @@ void Client::onDeathReport(mmo::Reader& r, u64 now) {
         d.skillLosses.push_back(l);
     }
     const u8 m = r.u8();
-    for (int i = 0; i < m && r.ok; ++i) {
-        ItemSlot s;
-        s.item = r.u16();
-        s.count = r.u16();
-        d.dropped.push_back(s);
-    }
+    for (int i = 0; i < m && r.ok; ++i) d.dropped.push_back(readSlot(r));
     if (!r.ok) return; // a report cut short changes nothing
     d.shown = 1;
     d.receivedAt = now;
@@ -127,7 +125,10 @@ void Client::drawDeath(u64) {
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect V = viewRect;
 
-    if (deathImage) drawImageCover(deathImage, V);
+    if (deathImage) {
+        SDL_SetTextureAlphaMod(deathImage.texture, 255); // the fade may have left it lower
+        drawImageCover(deathImage, V);
+    }
     fillRect(V, colourOf(8, 4, 6, deathImage ? 150 : 215));
 
     const float W = std::min(V.w - 24 * s, 480 * s);

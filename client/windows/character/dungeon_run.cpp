@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/core/client.hpp"
+#include "client/session/server_messages.hpp"
 
 namespace {
 
@@ -35,14 +36,14 @@ u32 wrapChannel(int v) { return static_cast<u32>(((v % 256) + 256) % 256); }
 void Client::onDungeonRun(mmo::Reader& r, u64 now) {
     DungeonRun run;
     run.state = r.u8();
-    run.name = r.str(65535);
+    run.name = r.str(kMaxStr);
     run.secondsLeft = r.u32();
     run.hallsCleared = r.u8();
     run.hallsTotal = r.u8();
     const u8 n = r.u8();
     for (int i = 0; i < n && r.ok; ++i) {
         DungeonMember m;
-        m.name = r.str(65535);
+        m.name = r.str(kMaxStr);
         m.status = std::min(r.u8(), kClimbedOut);
         m.health = r.u8();
         run.members.push_back(std::move(m));
@@ -63,8 +64,8 @@ void Client::drawDungeon(u64 now, float s) {
 
     const u64 elapsed = now > run.updatedAt ? (now - run.updatedAt) / 1000 : 0;
     const i64 left = std::max<i64>(0, static_cast<i64>(run.secondsLeft) - static_cast<i64>(elapsed));
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "%u:%02u", static_cast<unsigned>(left / 60), static_cast<unsigned>(left % 60));
+    char timeText[32];
+    std::snprintf(timeText, sizeof timeText, "%u:%02u", static_cast<unsigned>(left / 60), static_cast<unsigned>(left % 60));
     const bool fallen = run.state == MasterFallen;
     const std::string status = fallen ? "The master has fallen"
                                       : "Halls " + std::to_string(run.hallsCleared) + " / " +
@@ -98,7 +99,7 @@ void Client::drawDungeon(u64 now, float s) {
     Colour clockColour = kWhite;
     if (run.state == Running && left < kWarningSeconds)
         clockColour = (now / 500) % 2 == 1 ? colourOf(255, 90, 70) : colourOf(255, 150, 120);
-    drawText(clock, x + 8 * s, y + 22 * s, clockColour, 2 * s);
+    drawText(timeText, x + 8 * s, y + 22 * s, clockColour, 2 * s);
 
     const bool done = fallen || run.hallsCleared == run.hallsTotal;
     const float statusX = x + 8 * s + clockColumn + 12 * s;
