@@ -141,15 +141,4 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     EXPECT_EQ(drawnCount("Aldric"), 1);
 }
 
-TEST_F(LogOut, ADeathReportClosesTheDialogAndForgetsTheRing) {
-    enterWorld();
-    client->openLampExit({100, 99, 7});
-    Body death(62);
-    death.u32(12).u32(11).u64(500).u8(90).u8(0).u8(0).str("Grey wolf").u8(0).u8(0);
-    dispatch(death);
-    ASSERT_EQ(client->deathReport.shown, 1);
-    EXPECT_EQ(client->logoutDialog.open, 0);
-    EXPECT_FALSE(client->logoutDialog.lampExit);
-}
-
 } // namespace

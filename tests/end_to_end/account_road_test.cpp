@@ -72,9 +72,12 @@ TEST(AccountRoad, SignInCharactersWorldLogOutDeletionPasswordsAndTheLostPassword
            });
     p.then("the new character listed", [&] { return p.drawn("Corwin"); },
            [&] { p.key(SDL_SCANCODE_RETURN); }); // the name box is empty: the first character
-    p.then("in the world as Aldric",
-           [&] { return c.accountStage == InWorld && c.findCreature(c.ownId) && c.ownName() == "Aldric"; },
-           [&] { c.askLogOut(); }); // what the side panel's "Log out" button runs
+    p.then("in the world as Aldric, the side panel's menu shown",
+           [&] {
+               return c.accountStage == InWorld && c.findCreature(c.ownId) && c.ownName() == "Aldric" &&
+                      p.drawn("Log out");
+           },
+           [&] { p.clickText("Log out"); });
     p.then("the log-out dialog", [&] { return p.drawn("Are you sure you want to log out?"); },
            [&] {
                const SDL_FRect b = c.logoutDialog.confirm;
