@@ -4,7 +4,6 @@
 // Members are declared in the order they are built.
 #include <SDL3/SDL_rect.h>
 
-#include <asio.hpp>
 #include <array>
 #include <chrono>
 #include <deque>
@@ -35,6 +34,7 @@
 #include "shared/wire.hpp"
 
 struct SDL_Renderer;
+struct ServerLink;
 
 // Process-wide start-up values (set by main before the Client is built).
 extern std::string serverKeyText;
@@ -513,8 +513,7 @@ public:
     // the connection
     mmo::SecureChannel channel{};
     SDL_Renderer* renderer = nullptr;
-    asio::io_context ioContext;
-    asio::ip::tcp::socket socket;
+    std::unique_ptr<ServerLink> link; // the I/O context and socket (client/session/server_link.hpp)
     bool linkAlive = true;
     std::string disconnectText;
     std::array<u8, 8192> receiveBlock{};

@@ -8,6 +8,7 @@
 
 #include "client/core/startup.hpp"
 #include "shared/files.hpp"
+#include "client/session/server_link.hpp"
 #include "support.hpp"
 #include "tools/standin_server/messages.hpp"
 
@@ -81,7 +82,7 @@ TEST(Connect, SilenceAfterTheHelloEndsAtTheBound) {
     EXPECT_FALSE(c->connect("127.0.0.1", server.port()));
     EXPECT_FALSE(c->linkAlive);
     EXPECT_EQ(c->disconnectText, "Could not reach the server: " + asio::error_code(asio::error::timed_out).message());
-    EXPECT_FALSE(c->socket.is_open());
+    EXPECT_FALSE(c->link->socket.is_open());
 }
 
 TEST(Connect, IdentityFailuresAreNamedAsSuch) {
@@ -90,7 +91,7 @@ TEST(Connect, IdentityFailuresAreNamedAsSuch) {
         HeadlessClient c;
         EXPECT_FALSE(c->connect("127.0.0.1", server.port())) << fault;
         EXPECT_EQ(c->disconnectText, kNotTheServer) << fault;
-        EXPECT_FALSE(c->socket.is_open()) << fault;
+        EXPECT_FALSE(c->link->socket.is_open()) << fault;
     }
 }
 
