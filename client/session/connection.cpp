@@ -126,7 +126,7 @@ void Client::onWriteComplete(const std::error_code& error, std::size_t /*total*/
 
 void Client::startReceive() {
     link->socket.async_read_some(asio::buffer(receiveBlock),
-                           [this](const std::error_code& ec, std::size_t n) { onReceive(ec, n); });
+                                 [this](const std::error_code& ec, std::size_t n) { onReceive(ec, n); });
 }
 
 void Client::onReceive(const std::error_code& error, std::size_t n) {
