@@ -138,7 +138,7 @@ public:
     //     world_view/splats.cpp, ui/chat_lines.cpp and the files named below ---
     void addSplat(const CreatureView& hit, u64 now);
     void addChatLine(int tab, const std::string& text, Colour colour);
-    bool channelChat(u8 channel, const std::string& speaker, const std::string& text);
+    bool channelChat(u8 chatChannel, const std::string& speaker, const std::string& text);
     void say(const std::string& line);
     void sendChatLine();
     // The chat window: tab names, private conversations, sending and drawing (ui/chat_window.cpp).

@@ -35,9 +35,9 @@ public:
                 mmo::randomBytes(secret, sizeof secret);
                 standin::answerHello(hello_, testIdentity(), secret, standin::Faults{}, reply_, channel_);
                 wire_.assign(reply_, reply_ + sizeof reply_);
-                mmo::Writer text = standin::serverText(text_);
-                text.fillLength();
-                channel_.seal(text.body(), text.bodySize(), wire_);
+                mmo::Writer said = standin::serverText(text_);
+                said.fillLength();
+                channel_.seal(said.body(), said.bodySize(), wire_);
                 asio::async_write(socket_, asio::buffer(wire_), [this](const std::error_code&, std::size_t) {
                     std::error_code ignored;
                     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
