@@ -189,7 +189,8 @@ public:
     void drawOutfitLayers(const SpriteSheet& sheet, const std::string& name, const uint8_t* colours,
                           const SDL_FRect* src, const SDL_FRect* dst, bool warm, double angle, float brightness);
 
-    // --- the world frame and the pieces it draws: world_view/world_frame.cpp; each piece in its drawer's file ---
+    // --- the world frame and the pieces it draws: world_view/world_frame.cpp; the pieces in world_view/
+    //     ground.cpp, objects.cpp, creatures.cpp, world_drawers.cpp, walls_roofs.cpp, highlights.cpp ---
     void makeWorldTargets();
     void drawWorld(u64 now, const CreatureView& player);
     int tileToScreenX(float x) const;
