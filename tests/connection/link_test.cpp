@@ -7,9 +7,10 @@
 #include <fstream>
 
 #include "client/core/startup.hpp"
-#include "shared/files.hpp"
 #include "client/session/server_link.hpp"
-#include "support.hpp"
+#include "shared/files.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "tools/standin_server/messages.hpp"
 
 namespace {
