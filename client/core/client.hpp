@@ -138,9 +138,9 @@ public:
     void addSplat(const CreatureView& hit, u64 now);
     void addChatLine(int tab, const std::string& text, Colour colour);
     bool channelChat(u8 chatChannel, const std::string& speaker, const std::string& text);
+    // The chat window: tab names, private conversations, sending and drawing (ui/chat_window.cpp).
     void say(const std::string& line);
     void sendChatLine();
-    // The chat window: tab names, private conversations, sending and drawing (ui/chat_window.cpp).
     std::string chatTabName(int tab) const;
     bool chatTabShown(int tab) const;
     int findChatTab(const std::string& name, bool create);
@@ -157,7 +157,8 @@ public:
     void drawTargetFrame();
     // "Fed m:ss" while food lasts at now, else "Hungry".
     std::string foodText(u64 now) const;
-    // The side-panel sections in the classic columns and as floating panels (ui/panel_columns.cpp).
+    // The side-panel sections in the classic columns and as floating panels (ui/panel_columns.cpp;
+    // drawSidePanel in ui/side_panel.cpp).
     bool sectionShown(i32 panel) const;
     float drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
     void drawClassicColumns(const CreatureView& own);
@@ -165,8 +166,10 @@ public:
     float drawBattleList(float x, float y, float width, float bottom);
     bool headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY);
     void dropHeading(float x, float y);
+    // The classic status strip (ui/status_lines.cpp).
     void drawStatusBar(const CreatureView& own);
-    // The section bodies drawSidePanel hands over to, each returning the y below it.
+    // The section bodies drawSidePanel hands over to, each returning the y below it (ui/side_panel.cpp,
+    // ui/skills_section.cpp, ui/equipment_section.cpp, ui/carried_sections.cpp).
     float drawCharacterSheet(const CreatureView& me, float x, float y, float width);
     float drawSpellsSection(const SDL_FRect& rect, float y, float bottom);
     float drawSkillsSection(const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
@@ -174,7 +177,7 @@ public:
     float drawBackpackSection(const SDL_FRect& rect, float y);
     float drawContainerSection(const SDL_FRect& rect, float y);
     float drawMapBox(const CreatureView& me, float x, float y, float width);
-    // Presses on the side panel's lists and buttons (left-press steps of the mouse handler).
+    // Presses on the side panel's lists and buttons (left-press steps of the mouse handler; ui/panel_presses.cpp).
     bool sidePanelPress(float x, float y, u64 now);
     bool panelButtonPress(float x, float y, u64 now);
     void fightButton(int code, u64 now);
