@@ -201,6 +201,23 @@ TEST(AssetStore, DamagedSealedCopyNeverFallsBackToThePlainFile) {
     }
 }
 
+// A file past the asset bound is unreadable, plain or sealed, and its sealed
+// copy still leaves the plain file unconsulted.
+TEST(AssetStore, AssetLargerThanTheBoundReadsAsNone) {
+    TempDir dir;
+    dir.put("big.png", std::vector<u8>(assets::kAssetLimit + 1, 'p'));
+    dir.put("fits.png", std::vector<u8>(assets::kAssetLimit, 'p'));
+    EXPECT_FALSE(assets::read(dir.at("big.png")));
+    EXPECT_EQ(assets::read(dir.at("fits.png"))->size(), assets::kAssetLimit);
+
+    dir.put("sealed.png", "the plain file");
+    std::vector<u8> blob(assets::kHeaderSize + assets::kAssetLimit + 1, 0);
+    dir.put(assets::cacheName("sealed.png"), blob);
+    EXPECT_FALSE(assets::read(dir.at("sealed.png")));
+    std::filesystem::create_symlink("/dev/zero", dir.at("endless.png"));
+    EXPECT_FALSE(assets::read(dir.at("endless.png")));
+}
+
 TEST(AssetStore, Exists) {
     TempDir dir;
     dir.put("plain.png", "x");
