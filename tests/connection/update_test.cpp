@@ -195,7 +195,7 @@ TEST(InClientUpdate, ListThatDoesNotReadRefusesAtOnce) {
     };
     for (const Case& k : {Case{"cut short", 1, 3}, Case{"200 entries", 200, 200}}) {
         UpdateRig rig;
-        mmo::Writer broken(27);
+        mmo::Writer broken(mmo::ServerKind::UpdateList);
         broken.u16(static_cast<u16>(k.count));
         for (std::size_t i = 0; i < k.entries; ++i) broken.str("f" + std::to_string(i)).u32(1).u32(0).u32(0);
         rig.deliver(broken);
@@ -284,7 +284,7 @@ TEST(InClientUpdate, FailedListKeepsNothingOfItAndALaterListReadsFresh) {
     rig.add("a.txt", "new");
     rig.add("b.txt", "new too");
     rig.sendList();
-    mmo::Writer broken(27);
+    mmo::Writer broken(mmo::ServerKind::UpdateList);
     broken.u16(2).str("zzz.txt").u32(3).u32(0).u32(0); // the second entry is missing
     rig.deliver(broken);
     ASSERT_EQ(rig.c->updateState.updateList.size(), 2u);
@@ -376,7 +376,7 @@ TEST(InClientUpdate, ChunkThatCannotCompleteTheFileRefuses) {
         ASSERT_TRUE(rig.dir.has("one.txt.new")) << k.what; // checked and kept aside
         ASSERT_EQ(rig.chunkRequests().size(), 2u) << k.what;
 
-        mmo::Writer chunk(28);
+        mmo::Writer chunk(mmo::ServerKind::UpdateChunk);
         chunk.u16(1).u32(0).u16(k.says).bytes(reinterpret_cast<const u8*>(k.carries.data()), k.carries.size());
         rig.deliver(chunk);
         EXPECT_EQ(rig.chunkRequests().size(), 2u) << k.what;

@@ -58,14 +58,14 @@ struct UpdateServer {
         const std::string& bytes = served.count(index) ? served[index] : files.at(index).content;
         const std::size_t left = bytes.size() - std::min<std::size_t>(offset, bytes.size());
         const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, left);
-        mmo::Writer w(28);
+        mmo::Writer w(mmo::ServerKind::UpdateChunk);
         w.u16(index).u32(offset + offsetShift).u16(static_cast<mmo::u16>(n));
         w.bytes(bytes.data() + (bytes.size() - left), shortChunks && n > 2 ? n - 2 : n);
         server.send(w);
     }
 
     mmo::Writer list() const {
-        mmo::Writer w(27);
+        mmo::Writer w(mmo::ServerKind::UpdateList);
         w.u16(static_cast<mmo::u16>(files.size()));
         for (const Published& f : files) {
             const mmo::u64 h = mmo::update::fileHash(reinterpret_cast<const u8*>(f.content.data()), f.content.size());
@@ -88,7 +88,7 @@ struct UpdateServer {
         std::memset(seed, signingSeed, sizeof seed);
         u8 signature[64];
         mmo::crypto::eddsaSign(signature, seed, digest.data(), digest.size());
-        mmo::Writer w(77);
+        mmo::Writer w(mmo::ServerKind::UpdateSeal);
         w.u16(static_cast<mmo::u16>(digests.size()));
         for (const auto& d : digests) w.bytes(d.data(), d.size());
         w.bytes(signature, sizeof signature);
@@ -465,10 +465,10 @@ TEST_F(UpdateTest, FramesThatAreNoProgressDoNotHoldTheUpdate) {
     Launcher& l = startInstalled(server);
     ASSERT_TRUE(drive([&] { return !server.server.requests.empty() && l.updateState == UpdateState::Comparing; }));
     for (mmo::u64 at = 5000; at <= 20000; at += 5000) {
-        mmo::Writer junk(99);
+        mmo::Writer junk(mmo::ServerKind::WorldStatus); // no kind of the update
         junk.u32(static_cast<mmo::u32>(at));
         server.server.send(junk);
-        mmo::Writer stray(28); // a chunk nobody asked for
+        mmo::Writer stray(mmo::ServerKind::UpdateChunk); // a chunk nobody asked for
         stray.u16(0).u32(0).u16(1).u8('x');
         server.server.send(stray);
         driveFor(std::chrono::milliseconds(30), at);
@@ -493,7 +493,7 @@ TEST_F(UpdateTest, ListThatDoesNotReadIsRefusedAtOnce) {
         server.answersList = false;
         Launcher& l = startInstalled(server);
         ASSERT_TRUE(drive([&] { return !server.server.requests.empty(); }));
-        mmo::Writer broken(27);
+        mmo::Writer broken(mmo::ServerKind::UpdateList);
         broken.u16(static_cast<mmo::u16>(c.count));
         for (std::size_t i = 0; i < c.entries; ++i)
             broken.str("f" + std::to_string(i)).u32(1).u32(0).u32(0);
@@ -593,7 +593,7 @@ TEST_F(UpdateTest, ChunksGoToTheNewFileAsTheyCome) {
     Launcher& l = startInstalled(server);
     ASSERT_TRUE(drive([&] { return server.chunkRequests.size() == 1; }));
     server.answersChunks = true;
-    server.answer({15, {1, 0, 0, 0, 0, 0, 0}}); // the first chunk, and no more
+    server.answer({mmo::kindByte(mmo::RequestKind::Update), {1, 0, 0, 0, 0, 0, 0}}); // the first chunk, and no more
     server.answersChunks = false;
     ASSERT_TRUE(drive([&] { return server.chunkRequests.size() == 3; }));
     EXPECT_EQ((std::pair<mmo::u16, mmo::u32>{0, 5}), server.chunkRequests[2]);
