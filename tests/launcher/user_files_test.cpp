@@ -10,7 +10,7 @@
 #include "launcher/news.hpp"
 #include "launcher/user_files.hpp"
 #include "shared/files.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ServerFile, FallsBackOnABadPortButKeepsTheKey) {
         {"example.org", "127.0.0.1", 7171, ""},
         {"", "127.0.0.1", 7171, ""},
     };
-    TempFolder folder;
+    ScratchDir folder{"launcher"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         folder.write("server.txt", c.text);
@@ -51,10 +51,10 @@ TEST(ServerFile, FallsBackOnABadPortButKeepsTheKey) {
 
 class UserFilesTest : public ::testing::Test {
 protected:
-    TempFolder folder;
+    ScratchDir folder{"launcher"};
     std::unique_ptr<Launcher> launcher = std::make_unique<Launcher>(nullptr, nullptr, 0, nullptr);
 
-    void SetUp() override { launcher->prefPath = folder.prefix(); }
+    void SetUp() override { launcher->prefPath = folder.root(); }
 };
 
 TEST_F(UserFilesTest, LogStartsOverOnlyPastItsLimit) {
@@ -84,7 +84,7 @@ TEST_F(UserFilesTest, MissingLogIsCreatedAndAnUnopenableOneDropsLines) {
     EXPECT_NE(std::string::npos, text.find(" second\n"));
 
     launcher->logFile = std::ofstream();
-    launcher->prefPath = folder.prefix() + "no/such/folder/";
+    launcher->prefPath = folder.root() + "no/such/folder/";
     launcher->openLog();
     EXPECT_FALSE(launcher->logFile.good());
     launcher->log("dropped"); // no crash, nothing written
@@ -188,7 +188,7 @@ TEST_F(UserFilesTest, OversizedFilesReadAsMissing) {
 }
 
 TEST(TextHelpers, FirstLineIsTrimmed) {
-    TempFolder folder;
+    ScratchDir folder{"launcher"};
     folder.write("version.txt", "  1.4.2 \t\r\nsecond line\n");
     EXPECT_EQ("1.4.2", readFirstLine(folder.file("version.txt")));
     folder.write("version.txt", "1.4.3\r");

@@ -236,9 +236,9 @@ TEST(UpdateHash, FileHashValues) {
 }
 
 TEST(UpdateLocal, IsOutdated) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string text = "tree 1 2 3\n";
-    dir.put("same.txt", text);
+    dir.write("same.txt", text);
     const u64 h = fileHash(reinterpret_cast<const u8*>(text.data()), text.size());
     const u32 n = static_cast<u32>(text.size());
     struct Case {
@@ -256,18 +256,18 @@ TEST(UpdateLocal, IsOutdated) {
         {"missing.txt", 0, h, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isOutdated({c.file, c.size, c.hash, 0}, dir.at(c.file)), c.outdated)
+        EXPECT_EQ(isOutdated({c.file, c.size, c.hash, 0}, dir.file(c.file)), c.outdated)
             << c.file << " " << c.size << " " << c.hash;
 }
 
 TEST(UpdateLocal, FilesToFetchSkipsUnsafeAndKeepsOrderAndIndex) {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_directories(dir.path / "assets");
     const std::string text = "tree 1 2 3\n";
     const u64 h = fileHash(reinterpret_cast<const u8*>(text.data()), text.size());
     const u32 n = static_cast<u32>(text.size());
-    dir.put("assets/objects.txt", text);
-    dir.put("other.txt", text);
+    dir.write("assets/objects.txt", text);
+    dir.write("other.txt", text);
     std::vector<RemoteFile> list{
         {"../other.txt", 1, 1, 0},          // unsafe: never fetched, never read
         {"assets\\objects.txt", n, h, 1},   // listed with '\', present and current
@@ -311,10 +311,10 @@ TEST(UpdatePath, ControlBytesAreUnsafe) {
 // An entry naming an existing folder would move the whole folder aside (and a
 // later clean-up would take it); one under a file can never be written.
 TEST(UpdateLocal, PlacesThatCannotHoldAFileAreNeverFetched) {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_directories(dir.path / "launcher" / "shots");
-    dir.put("launcher/shots/one.png", "picture");
-    dir.put("installed.txt", "");
+    dir.write("launcher/shots/one.png", "picture");
+    dir.write("installed.txt", "");
     const std::string root = dir.path.string() + "/";
     EXPECT_FALSE(canHoldFile(root + "launcher/shots"));
     EXPECT_FALSE(canHoldFile(root + "launcher"));
@@ -339,16 +339,16 @@ TEST(UpdateLocal, PlacesThatCannotHoldAFileAreNeverFetched) {
 // The comparison reads block by block and stops once the file is longer than
 // listed, so a link to an endless device is outdated at once.
 TEST(UpdateLocal, EndlessLocalFileIsOutdatedWithoutReadingItAll) {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_symlink("/dev/zero", dir.path / "endless.bin");
-    EXPECT_TRUE(isOutdated({"endless.bin", 1000, kHashBasis, 0}, dir.at("endless.bin")));
+    EXPECT_TRUE(isOutdated({"endless.bin", 1000, kHashBasis, 0}, dir.file("endless.bin")));
 }
 
 // Chunks go to path + ".new" as they come and are hashed on the way; the file
 // stays only when its owner takes it.
 TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
-    TempDir dir;
-    const std::string path = dir.at("sub/dir/file.bin");
+    ScratchDir dir;
+    const std::string path = dir.file("sub/dir/file.bin");
     std::vector<u8> all;
     {
         IncomingFile in;
@@ -370,16 +370,16 @@ TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
 
     { // forgotten: its ".new" file goes, also when the download object goes
         IncomingFile in;
-        ASSERT_TRUE(in.begin(dir.at("gone.bin")));
+        ASSERT_TRUE(in.begin(dir.file("gone.bin")));
         in.append(all.data(), 10);
-        EXPECT_TRUE(std::filesystem::exists(dir.at("gone.bin.new")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("gone.bin.new")));
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.at("gone.bin.new")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.bin.new")));
 
     { // a place that cannot hold the file: counted and hashed, never written
-        dir.put("plain.txt", "x");
+        dir.write("plain.txt", "x");
         IncomingFile in;
-        EXPECT_FALSE(in.begin(dir.at("plain.txt/inside.bin")));
+        EXPECT_FALSE(in.begin(dir.file("plain.txt/inside.bin")));
         EXPECT_TRUE(in.started());
         EXPECT_FALSE(in.append(all.data(), 3));
         EXPECT_EQ(in.size(), 3u);
@@ -387,7 +387,7 @@ TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
         EXPECT_FALSE(in.finish(digest));
         EXPECT_EQ(digest, hash256(all.data(), 3));
         in.discard();
-        EXPECT_EQ(readFile(dir.at("plain.txt"), 10), std::vector<u8>{'x'});
+        EXPECT_EQ(readFile(dir.file("plain.txt"), 10), std::vector<u8>{'x'});
     }
 }
 
