@@ -163,6 +163,23 @@ public:
     float drawBattleList(float x, float y, float width, float bottom);
     bool headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY);
     void dropHeading(float x, float y);
+    void drawStatusBar(const CreatureView& own);
+    // The section bodies drawSidePanel hands over to, each returning the y below it.
+    float drawCharacterSheet(const CreatureView& me, float x, float y, float width);
+    float drawSpellsSection(const SDL_FRect& rect, float y, float bottom);
+    float drawSkillsSection(const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
+    float drawEquipmentSection(const SDL_FRect& rect, float y);
+    float drawBackpackSection(const SDL_FRect& rect, float y);
+    float drawContainerSection(const SDL_FRect& rect, float y);
+    float drawMapBox(const CreatureView& me, float x, float y, float width);
+    // Presses on the side panel's lists and buttons (left-press steps of the mouse handler).
+    bool sidePanelPress(float x, float y, u64 now);
+    bool panelButtonPress(float x, float y, u64 now);
+    void fightButton(int code, u64 now);
+    void menuAction(int code, u64 now);
+    void sendSecureMode();
+    void togglePaths();
+    void toggleBestiary();
 
     // --- layout, settings and per-user files ---
     void setClassic(bool classic);
@@ -366,6 +383,9 @@ public:
     void drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& place, const std::string& emptySlotName);
     // The frame's own tooltip draws at alpha 235, the widget's at 240.
     void drawItemTooltip(ItemSlot slot, u8 alpha = 240);
+    // The slot box of the market and trade windows.
+    void drawItemSlot(const SDL_FRect& box, ItemSlot slot);
+    void drawRectOutline(const SDL_FRect& box, Colour colour);
     void drawWaiting(int W, int H, u64 now);
     void drawOverlays(u64 now, const CreatureView& own);
     void drawCentredLines(const std::vector<std::string>& lines, float firstY, float spacing, Colour colour,
@@ -797,6 +817,24 @@ public:
     std::vector<ResizeGrip> resizeGrips;
     std::vector<BattleRow> battleRows;
     u8 skillsWindowOpen = 0;
+
+    // the side-panel sections' scrolls, tips and hit lists (client/ui/side_panel.cpp,
+    // skills_section.cpp, equipment_section.cpp, carried_sections.cpp)
+    float spellsScroll = 0;
+    SDL_FRect spellsListRect{};
+    std::vector<CodeHit> spellRowHits; // code: spell index
+    float skillsScroll = 0;
+    SDL_FRect skillsListRect{};
+    std::string blessingTip;
+    std::vector<CodeHit> fightButtonHits; // code: 0-2 stances, 3 chase, 4 stand, 5 secure mode
+    std::vector<CodeHit> menuButtonHits;  // code: MenuAction
+    std::string statusTip;
+    std::string secureTip;
+    std::string panelHint; // a burning light's time left, shown and emptied by the frame draw
+    SDL_FPoint panelHintPoint{};
+    SDL_FRect backpackSectionRect{}; // a drop there goes into the backpack
+    SDL_FRect containerCloseRect{};
+    ItemSlot hoveredItem{}; // the market or trade slot under the pointer this frame
 
 private:
     void loadAssets();

@@ -13,6 +13,18 @@ void Client::clearFrameHits() {
     std::fill(std::begin(optionsWindow.options), std::end(optionsWindow.options), SDL_FRect{});
     sectionHeadings.clear();
     battleRows.clear();
+    // The side panel's lists: a layout that draws no column must not keep last frame's.
+    panelDropSlots.clear();
+    resizeGrips.clear();
+    floatingPanelRects.clear();
+    spellRowHits.clear();
+    fightButtonHits.clear();
+    menuButtonHits.clear();
+    spellsListRect = {};
+    skillsListRect = {};
+    backpackSectionRect = {};
+    containerCloseRect = {};
+    hoveredItem = {};
     friendsWindow.rect = {};
     shopWindow.rows.clear();
     shopWindow.rect = {};

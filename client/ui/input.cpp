@@ -329,6 +329,13 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     mouseMove(x, y);
     const bool left = button == SDL_BUTTON_LEFT;
     const bool right = button == SDL_BUTTON_RIGHT;
+    if (right)
+        for (const ResizeGrip& grip : resizeGrips)
+            if (mmo::pointInRect(grip.rect, x, y)) {
+                panelHeightLimit.erase(grip.panel);
+                saveLayout();
+                return;
+            }
     if (accountStage == SignIn || accountStage == CharacterList) {
         if (!left) return;
         for (const FieldHit& f : fieldHits)
@@ -451,13 +458,10 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
-    for (const CodeHit& heading : sectionHeadings)
-        if (mmo::pointInRect(heading.rect, x, y)) {
-            headingDrag = HeadingDrag{1, 0, heading.code, x, y};
-            return;
-        }
+    if (sidePanelPress(x, y, now)) return;
     if (craftingClick(x, y) || talkClick(x, y)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
+    if (panelButtonPress(x, y, now)) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
     if (overFloatingPanel(x, y) && !hasItem) return;
     if (hasItem) {
@@ -479,14 +483,13 @@ void Client::rightPressOnItem(const ItemSlotHit& slot, u64 now) {
     const u8 place = slot.place.place;
     const bool inPack = place == 2;
     if ((place == 2 || place == 4 || place == 5) &&
-        (slot.thing.item == 196 || slot.thing.item == 15 || (info && info->capacity > 0))) {
+        (slot.thing.item == 196 || slot.thing.item == 15 || (info && isContainerItem(*info)))) {
         sendUse(slot.place);
         return;
     }
     if (info && info->slot == 8) {
         if (place == 1) {
-            constexpr int kBackpackSection = 3;
-            panelFolded[kBackpackSection] = panelFolded[kBackpackSection] ? 0 : 1;
+            panelFolded[BackpackPanel] = panelFolded[BackpackPanel] ? 0 : 1;
             saveLayout();
         } else {
             showNotice("A " + name +
@@ -639,8 +642,10 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         return;
     }
     if (headingDrag.pressed) {
-        // Dropping a heading elsewhere is the side panel's; a still release folds it.
-        if (!headingDrag.moved && headingDrag.panel >= 0 && headingDrag.panel < kPanelCount) {
+        // A moved heading is dropped where it was let go; a still release folds it.
+        if (headingDrag.moved) {
+            dropHeading(x, y);
+        } else if (headingDrag.panel >= 0 && headingDrag.panel < kPanelCount) {
             panelFolded[headingDrag.panel] = panelFolded[headingDrag.panel] ? 0 : 1;
             saveLayout();
         }
@@ -684,6 +689,9 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
             to = hit->place;
         } else if (depotWindow.open && inRect(depotWindow.rect, x, y)) {
             to.place = 4;
+            to.slot = 255;
+        } else if (inRect(backpackSectionRect, x, y)) {
+            to.place = 2;
             to.slot = 255;
         } else if (overWorld(x, y)) {
             to = onMap(screenToTile(x, y, z));
@@ -740,6 +748,8 @@ void Client::mouseWheel(float dy) {
         friendsWindow.scroll -= static_cast<i32>(28 * dy * s);
         return;
     }
+    if (inRect(skillsListRect, x, y)) skillsScroll -= 26 * dy * s;
+    if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
     if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
         craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
     if (inRect(chatRect, x, y)) {

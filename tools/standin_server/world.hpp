@@ -92,6 +92,7 @@ struct WorldScript {
     std::map<u32, std::vector<TalkLine>> talk;
     std::map<u16, ItemName> items;
     std::vector<Slot> backpack;
+    std::array<Slot, 10> equipment{}; // worn at the start, by slot kind - 1
     std::map<u32, Wander> wanders;
 };
 
@@ -168,6 +169,7 @@ private:
     // What a character carries and has done, kept across log-outs.
     struct Progress {
         std::array<Slot, 20> backpack{};
+        std::array<Slot, 10> equipment{};
         u64 experience = 0;
         std::map<u16, u32> kills; // by creature kind
     };

@@ -85,6 +85,13 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         w.backpack.push_back(s);
         return true;
     }
+    if (record == "wear") {
+        u8 kind = 0;
+        Slot s;
+        if (!readInt(in, kind, 1, 10) || !readInt(in, s.item, 1, 65535)) return false;
+        w.equipment[kind - 1] = s;
+        return true;
+    }
     if (record == "fight" || record == "loot" || record == "talk" || record == "wander") {
         u32 id = 0;
         if (!readInt(in, id, 1, 0x3FFFFFFF)) return false;
@@ -136,6 +143,7 @@ World::Progress& World::progressOf(u32 characterId) {
     if (it != progress_.end()) return it->second;
     Progress& p = progress_[characterId];
     std::copy_n(script_.backpack.begin(), std::min<std::size_t>(script_.backpack.size(), 20), p.backpack.begin());
+    p.equipment = script_.equipment;
     return p;
 }
 
@@ -226,7 +234,8 @@ void World::sendInventory(Peer& peer, u32 characterId) {
     const Progress& p = progressOf(characterId);
     i32 carried = 0;
     for (const Slot& s : p.backpack) carried += s.count;
-    mmo::Writer w = equipmentAndBackpack({}, p.backpack, carried, 400);
+    for (const Slot& s : p.equipment) carried += s.count;
+    mmo::Writer w = equipmentAndBackpack(p.equipment, p.backpack, carried, 400);
     peer.send(w);
 }
 
@@ -759,6 +768,8 @@ void World::move(Online& me, mmo::Reader& body) {
     std::size_t index = 0;
     if (from.place == 2 && from.slot < 20 && p.backpack[from.slot].item) {
         thing = p.backpack[from.slot];
+    } else if (from.place == 1 && from.slot < 10 && p.equipment[from.slot].item) {
+        thing = p.equipment[from.slot];
     } else if (from.place == 3 && me.container && corpses_.count(*me.container) &&
                from.slot < corpses_[*me.container].contents.size()) {
         source = &corpses_[*me.container].contents;
@@ -781,9 +792,17 @@ void World::move(Online& me, mmo::Reader& body) {
         pack[from.slot].count = static_cast<u16>(pack[from.slot].count - moved);
         if (!pack[from.slot].count) pack[from.slot] = kNoSlot;
     }
+    // The stand-in knows no item's slot kind: what is worn is taken off whole, and
+    // anything may be worn in an empty slot.
+    std::array<Slot, 10> worn = p.equipment;
+    if (from.place == 1) worn[from.slot] = kNoSlot;
     bool tileChanged = false;
     if (to.place == 2) {
+        if (from.place == 1 && moved != thing.count) return refuse("Take it off whole.");
         if (!store(pack, part, to.slot)) return refuse("There is no room in your backpack.");
+    } else if (to.place == 1 && from.place == 2) {
+        if (to.slot >= 10 || worn[to.slot].item) return refuse("Take off what you wear there first.");
+        worn[to.slot] = part;
     } else if (to.place == 0 && from.place == 2) {
         if (!near(to.pos) || !script_.map.find(to.pos) || !isOpenTile(script_.map.at(to.pos)))
             return refuse("You cannot throw it there.");
@@ -795,6 +814,7 @@ void World::move(Online& me, mmo::Reader& body) {
         return refuse("You cannot move that there.");
     }
     p.backpack = pack;
+    p.equipment = worn;
     if (source) {
         (*source)[index].count = static_cast<u16>((*source)[index].count - moved);
         if (!(*source)[index].count) source->erase(source->begin() + static_cast<std::ptrdiff_t>(index));
