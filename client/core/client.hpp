@@ -757,7 +757,7 @@ public:
     std::vector<ErrandLogEntry> errandLog;
     std::vector<u8> npcMarkStates;
     std::map<u16, std::string> spellNotes;
-    std::vector<ErrandDef> errandDefs; // the NPC rows' definitions, two a row
+    std::vector<ErrandDef> errandDefs = npcErrandDefs(); // the NPC rows' definitions, two a row
     // private chat partners (tabs 7..12), unread marks, the log's scroll
     std::string privateNames[kChatTabCount];
     u8 chatUnread[kChatTabCount] = {};
