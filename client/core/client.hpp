@@ -274,6 +274,7 @@ public:
 
     // --- text and filled boxes ---
     void fillRect(const SDL_FRect& rect, Colour colour);
+    void drawRectOutline(const SDL_FRect& rect, Colour colour); // one pixel wide
     void drawText(const std::string& text, float x, float y, Colour colour, float scale);
     float textWidth(const std::string& text, float scale) const;
 
@@ -294,10 +295,16 @@ public:
     void drawDungeon(u64 now);
     void drawErrandOffer();
     void answerErrandOffer(u8 choice);
-    void drawTalk(u64 now);
+    // The NPC conversation window (windows/character/talk.cpp).
+    void drawTalk(u64 now, float s);
     void endTalk(u64 now, bool sayBye);
+    bool talkInRange(u64 now);
+    bool talkCovered() const;
     std::vector<TalkTopic> talkTopics();
-    bool talkClick(float x, float y);
+    bool talkClick(float x, float y, u64 now);
+    // A local line of kind 17 as the conversation takes it; false when it
+    // belongs to no conversation and becomes a speech bubble.
+    bool talkHeard(u32 speaker, u8 channel, const std::string& name, const std::string& text, u64 now);
     void drawBench();
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
@@ -602,6 +609,13 @@ public:
     Texture talkDivider;
     std::map<std::string, Texture> faceImages;
     TalkState talk;
+    SDL_FRect talkRect{};      // the window as drawn in the last frame; zero when it was not
+    SDL_FRect talkCloseRect{};
+    std::vector<TalkButton> talkButtons; // in drawing order
+    u32 talkBlockedNpc = 0;    // its lines may not reopen the conversation before talkBlockedUntil
+    u64 talkBlockedUntil = 0;
+    mmo::i32 talkTab = -1;     // teacher view: -1 the spell kinds, 0..2 the spells of one kind
+    mmo::i32 talkPage = 0;     // teacher view: page of the spell list
     Texture frontBackground;
     Texture logoImage;
     Texture cardCandlewick;

@@ -454,7 +454,7 @@ void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const
             headingDrag = HeadingDrag{1, 0, heading.code, x, y};
             return;
         }
-    if (craftingClick(x, y) || talkClick(x, y)) return;
+    if (craftingClick(x, y) || talkClick(x, y, now)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
     if (overFloatingPanel(x, y) && !hasItem) return;

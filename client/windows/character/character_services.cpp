@@ -23,10 +23,6 @@ void Client::drawDeath(u64) {}
 void Client::drawDungeon(u64) {}
 void Client::drawErrandOffer() {}
 void Client::answerErrandOffer(u8) {}
-void Client::drawTalk(u64) {}
-void Client::endTalk(u64, bool) {}
-std::vector<TalkTopic> Client::talkTopics() { return {}; }
-bool Client::talkClick(float, float) { return false; }
 void Client::drawBench() {}
 bool Client::craftingClick(float, float) { return false; }
 void Client::drawPaths(u64) {}

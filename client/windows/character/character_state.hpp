@@ -204,18 +204,18 @@ struct TalkTopic {
     std::string keyword;
 };
 
-struct TalkState {
-    std::string npcName;
-    std::string text;
-    mmo::u64 textTime = 0;
-    mmo::u32 unused = 0;
-    mmo::u32 npcId = 0;
-    mmo::u64 opened = 0;
-    mmo::u8 open = 0;
-    mmo::u32 lastNpc = 0;
-    mmo::u64 reopenAt = 0;
-    std::vector<CodeHit> topicButtons;
+// One pressable area of the conversation window: what a press says or does.
+struct TalkButton {
     SDL_FRect rect{};
+    std::string keyword;
+};
+
+// The conversation with one NPC, written by server kind 17.
+struct TalkState {
+    std::string npcName; // as the NPC's lines name it; the key into the NPC table
+    std::string npcText; // the NPC's last line
+    mmo::u32 npcId = 0;
+    mmo::u8 isOpen = 0;
 };
 
 struct CraftingWindow {
