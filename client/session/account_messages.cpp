@@ -150,7 +150,7 @@ void storeResult(Client& c, u8, mmo::Reader& r, u64 now) {
     c.storeWindow.busy = 0;
     c.premium.zizas = balance;
     if (success) {
-        c.sound.play(7, 0.7f);
+        c.sound.play(SoundId::Confirm, 0.7f);
         c.storeWindow.sendAmount.clear();
         c.storeWindow.recipient.clear();
         c.storeWindow.itemText.clear();
@@ -192,7 +192,7 @@ void errandOffer(Client& c, u8, mmo::Reader& r, u64) {
     o.shown = 1;
     o.open = 1;
     c.errandOffer = std::move(o);
-    c.sound.play(10, 1.0f);
+    c.sound.play(SoundId::Click, 1.0f);
 }
 
 void playerTrade(Client& c, u8, mmo::Reader& r, u64 now) { c.onTradeMessage(r, now); }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "client/core/asset_texts.hpp" // kSpellCount
+#include "client/core/sound.hpp"
+#include "client/session/tile_kinds.hpp"
 #include "client/session/game_types.hpp"
 
 // Shapes: 0, 6, 7 healing; 1 blow or bolt; 2 burst round you; 3 beam; 4 wave;
@@ -44,7 +46,7 @@ bool isWaveEffect(u8 effectKind);
 // No value: the missile is drawn as a trail.
 std::optional<std::string> missileSprite(u8 missileKind,
                                          const std::function<bool(const std::string&)>& hasEffectSheet);
-int missileSound(u8 missileKind);                // a SoundId
+SoundId missileSound(u8 missileKind);
 
 // Blood: kinds 1..4 colour a splat, 5 leaves none; 0 for players, NPCs and
 // creature kinds no row matches.

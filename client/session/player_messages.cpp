@@ -31,13 +31,13 @@ void messageWithKind(Client& c, u8, mmo::Reader& r, u64 now) {
         const bool dead = startsWith(text, "You are dead");
         if (startsWith(text, "Level up")) c.levelUpUntil = now + 2200;
         if (dead) c.deathPictureDue = now + 4500;
-        c.sound.play(dead ? 9 : 6, 1.0f);
+        c.sound.play(dead ? SoundId::Death : SoundId::Banner, 1.0f);
         c.addChatLine(kServerLogTab, text, 0xff78dcff);
         c.centreMessage = {std::move(text), now + 3000};
         break;
     }
     case 2: {
-        c.sound.play(7, 0.8f);
+        c.sound.play(SoundId::Confirm, 0.8f);
         if (contains(text, " dropped ") && !contains(text, "dropped nothing")) {
             const bool rare = contains(text, "(rare)");
             c.lootPopup = {text, now + (rare ? 9000 : 5000), rare};

@@ -72,7 +72,9 @@ bool usableObject(u16 kind) {
     return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
-bool craftingStation(u16 kind) { return kind == 45 || kind == 46 || kind == 68; }
+bool craftingStation(u16 kind) {
+    return kind == ObjectKind::Campfire || kind == ObjectKind::Anvil || kind == ObjectKind::Cauldron;
+}
 
 } // namespace
 
@@ -90,12 +92,12 @@ void Client::keyDown(int scancode, bool ctrl) {
             }
         } else if (isEnter(scancode)) {
             if (accountStage == SignIn) {
-                if (lostPasswordOpen) accountAction(recoveryCode.empty() ? 15 : 16);
-                else accountAction(2);
+                if (lostPasswordOpen) accountAction(recoveryCode.empty() ? AccountAction::EmailCode : AccountAction::SetPassword);
+                else accountAction(AccountAction::LogIn);
             } else if (!newCharacterName.empty()) {
-                accountAction(4);
+                accountAction(AccountAction::CreateCharacter);
             } else if (!characterNames.empty()) {
-                accountAction(18);
+                accountAction(AccountAction::FirstCharacter);
             }
         }
         return;
@@ -219,7 +221,7 @@ void Client::useActionKey(int key) {
         }
     } else if (!info || (info->tool == 0 && info->wickKind == 0)) {
         sendUse(place);
-        sound.play(11, 0.7f);
+        sound.play(SoundId::UseItem, 0.7f);
         return;
     }
     useTarget = place;
@@ -252,7 +254,7 @@ void Client::sendTalk(u32 creature) {
 void Client::fadeDeathPicture(u64 now) {
     deathPicture.shown = 0;
     deathPicture.fadeEnd = now + 3000;
-    sound.play(10, 1.0f);
+    sound.play(SoundId::Click, 1.0f);
 }
 
 bool Client::overFloatingPanel(float x, float y) const {
@@ -348,15 +350,15 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         for (int t = 0; t < 3; ++t)
             if (inRect(optionsWindow.tabs[t], x, y)) {
                 optionsWindow.tab = t;
-                sound.play(10, 1.0f);
+                sound.play(SoundId::Click, 1.0f);
             }
         if (inRect(optionsWindow.pageBack, x, y)) {
             --optionsWindow.guidePage;
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
         }
         if (inRect(optionsWindow.pageForward, x, y)) {
             ++optionsWindow.guidePage;
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
         }
         for (int i = 0; i < kOptionCount; ++i)
             if (inRect(optionsWindow.options[i], x, y)) optionsAction(i);
@@ -386,20 +388,20 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     }
     if (errandOffer.open && !logoutDialog.open) {
         if (inRect(errandOffer.accept, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             answerErrandOffer(1);
         } else if (inRect(errandOffer.decline, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             answerErrandOffer(0);
         }
         return;
     }
     if (logoutDialog.open) {
         if (inRect(logoutDialog.confirm, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             logOut();
         } else if (inRect(logoutDialog.cancel, x, y) || !mmo::pointInRect(logoutDialog.rect, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             logoutDialog.open = 0;
             logoutDialog.exitKnown = 0;
         }
@@ -417,7 +419,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     if (left && !questLog.open && inRect(questLog.trackerRect, x, y)) {
         questLog.open = 1;
         questLog.scroll = 0;
-        sound.play(10, 1.0f);
+        sound.play(SoundId::Click, 1.0f);
         return;
     }
     if (right && alt && overWorld(x, y) && !overFloatingPanel(x, y)) {
@@ -587,14 +589,15 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     const TilePos south{tile.x, tile.y + 1, z};
     const u16 southObject = static_cast<u16>(tileAt(south) >> 16);
     TilePos target = tile;
-    if (!usableObject(object) && !thingThere && usableObject(southObject) && southObject != 15) target = south;
+    if (!usableObject(object) && !thingThere && usableObject(southObject) && southObject != ObjectKind::OpenDoor)
+        target = south;
     const u16 targetObject = static_cast<u16>(tileAt(target) >> 16);
     if (topThingAt(target) == 0 && !usableObject(targetObject)) return;
     if (!withinOneStep(target, self.position)) {
         showNotice("You are too far away.", kNoticeColour, now);
         return;
     }
-    if (targetObject == 94) {
+    if (targetObject == ObjectKind::LampRing) {
         logoutDialog.exitPosition = target;
         logoutDialog.exitKnown = 1;
         logoutDialog.open = 1;
@@ -623,7 +626,7 @@ void Client::openCrafting(TilePos station) {
     craftingWindow.open = 1;
     craftingWindow.recipe = -1;
     craftingWindow.scroll = 0;
-    sound.play(10, 1.0f);
+    sound.play(SoundId::Click, 1.0f);
 }
 
 void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
@@ -657,7 +660,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
             if (inRect(keyRects[k], x, y)) {
                 const auto told = bindItemKey(keyBindings, k, drag.thing.item, [this] { saveSettings(); });
                 if (told) {
-                    if (told->bound) sound.play(10, 1.0f);
+                    if (told->bound) sound.play(SoundId::Click, 1.0f);
                     if (!told->text.empty()) showNotice(told->text, told->colour, networkNow);
                 }
                 return;

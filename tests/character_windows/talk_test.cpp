@@ -9,7 +9,7 @@
 namespace {
 
 std::vector<mmo::u8> spoken(mmo::u32 speaker, mmo::u8 channel, const std::string& name, const std::string& text) {
-    std::vector<mmo::u8> b{17};
+    std::vector<mmo::u8> b{mmo::kindByte(mmo::ServerKind::SpokenText)};
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<mmo::u8>(speaker >> (8 * i)));
     b.push_back(channel);
     for (const std::string* s : {&name, &text}) {

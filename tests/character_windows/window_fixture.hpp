@@ -52,7 +52,7 @@ struct WindowTest : testing::Test {
     // The text of the last say request (kind 8, channel 0); empty when none was sent.
     std::string lastSaid() const {
         for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if (it->size() < 4 || (*it)[0] != 8 || (*it)[1] != 0) continue;
+            if (it->size() < 4 || (*it)[0] != mmo::kindByte(mmo::RequestKind::Say) || (*it)[1] != 0) continue;
             const std::size_t n = (*it)[2] | (*it)[3] << 8;
             return std::string(it->begin() + 4, it->begin() + 4 + static_cast<long>(n));
         }

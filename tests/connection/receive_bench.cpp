@@ -30,7 +30,7 @@ struct Bench {
         for (int b = 0; b < kBlocks; ++b) {
             std::vector<u8> block;
             for (u32 id = 1; block.size() + 28 <= client->receiveBlock.size(); ++id) {
-                mmo::Writer health(8);
+                mmo::Writer health(mmo::ServerKind::CreatureHealth);
                 health.u32(id).u8(static_cast<u8>(id % 101));
                 server.seal(health.body(), health.bodySize(), block);
             }
@@ -70,7 +70,7 @@ BENCHMARK(BM_ReceiveAndDispatch);
 void BM_BareOpen(benchmark::State& state) {
     mmo::SecureChannel out, in;
     for (int i = 0; i < 32; ++i) out.sendKey[i] = in.recvKey[i] = static_cast<u8>(i + 1);
-    mmo::Writer health(8);
+    mmo::Writer health(mmo::ServerKind::CreatureHealth);
     health.u32(7).u8(50);
     std::vector<u8> frame, plain;
     out.seal(health.body(), health.bodySize(), frame);

@@ -185,7 +185,7 @@ TEST(InClientUpdate, WaitEndsWithoutASealOrWithoutAList) {
     }
     { // a list that does not read is no list
         UpdateRig rig;
-        mmo::Writer broken(27);
+        mmo::Writer broken(mmo::ServerKind::UpdateList);
         broken.u16(3).str("a.txt");
         rig.deliver(broken);
         EXPECT_FALSE(rig.c->updateState.listReceived);
@@ -211,7 +211,7 @@ TEST(InClientUpdate, FailedListKeepsNothingOfItAndALaterListReadsFresh) {
     rig.add("a.txt", "new");
     rig.add("b.txt", "new too");
     rig.sendList();
-    mmo::Writer broken(27);
+    mmo::Writer broken(mmo::ServerKind::UpdateList);
     broken.u16(2).str("zzz.txt").u32(3).u32(0).u32(0); // the second entry is missing
     rig.deliver(broken);
     ASSERT_EQ(rig.c->updateState.updateList.size(), 2u);
@@ -303,7 +303,7 @@ TEST(InClientUpdate, ChunkThatCannotCompleteTheFileRefuses) {
         ASSERT_TRUE(rig.dir.has("one.txt.new")) << k.what; // checked and kept aside
         ASSERT_EQ(rig.chunkRequests().size(), 2u) << k.what;
 
-        mmo::Writer chunk(28);
+        mmo::Writer chunk(mmo::ServerKind::UpdateChunk);
         chunk.u16(1).u32(0).u16(k.says).bytes(reinterpret_cast<const u8*>(k.carries.data()), k.carries.size());
         rig.deliver(chunk);
         EXPECT_EQ(rig.chunkRequests().size(), 2u) << k.what;

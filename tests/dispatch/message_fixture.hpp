@@ -9,10 +9,13 @@
 #include "client/core/client.hpp"
 #include "support.hpp"
 
+using mmo::ServerKind;
+
 // A message body: the kind byte, then little-endian fields.
 struct Body {
     std::vector<mmo::u8> bytes;
     explicit Body(mmo::u8 kind) : bytes{kind} {}
+    explicit Body(ServerKind kind) : bytes{mmo::kindByte(kind)} {}
     Body& u8(mmo::u64 v) { return raw(v, 1); }
     Body& i8(mmo::i64 v) { return raw(static_cast<mmo::u64>(v), 1); }
     Body& u16(mmo::u64 v) { return raw(v, 2); }

@@ -7,7 +7,7 @@ using namespace fixture;
 namespace {
 
 mmo::Writer status(mmo::u16 players, const std::string& build) {
-    mmo::Writer w(45);
+    mmo::Writer w(mmo::ServerKind::WorldStatus);
     w.u16(players).u16(3).str(build);
     return w;
 }
@@ -70,8 +70,8 @@ TEST_F(WorldStatusTest, UnreachableWorldIsPolledEveryFourSeconds) {
 TEST_F(WorldStatusTest, ReplyThatDoesNotReadChangesNothing) {
     Launcher& l = start(deadPort(), "");
     const std::vector<mmo::Writer> bad = {
-        [] { mmo::Writer w(45); w.u16(5).u16(1); return w; }(),
-        [] { mmo::Writer w(45); w.u16(5).u16(1).str(std::string(41, 'b')); return w; }(),
+        [] { mmo::Writer w(mmo::ServerKind::WorldStatus); w.u16(5).u16(1); return w; }(),
+        [] { mmo::Writer w(mmo::ServerKind::WorldStatus); w.u16(5).u16(1).str(std::string(41, 'b')); return w; }(),
         [] { mmo::Writer w(44); w.u16(5).u16(1).str("9.9"); return w; }(),
     };
     for (const mmo::Writer& w : bad) {

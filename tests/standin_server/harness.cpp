@@ -144,19 +144,19 @@ bool TestClient::statusAnswered() {
 
 mmo::Writer accountRequest(u8 mode, const std::string& account, const std::string& second,
                            const std::string& third) {
-    mmo::Writer w(14);
+    mmo::Writer w(mmo::RequestKind::Account);
     w.u16(24).u8(mode).str(account).str(second).str(third);
     return w;
 }
 
 mmo::Writer sessionRequest(const std::string& account, const u8 token[32]) {
-    mmo::Writer w(41);
+    mmo::Writer w(mmo::RequestKind::SessionSignIn);
     w.u16(24).str(account).bytes(token, 32);
     return w;
 }
 
 mmo::Writer stepRequest(u8 direction) {
-    mmo::Writer w(2);
+    mmo::Writer w(mmo::RequestKind::Step);
     w.u8(direction);
     return w;
 }

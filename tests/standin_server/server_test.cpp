@@ -189,7 +189,7 @@ TEST(StandinLinks, PlainLinkServesStatusAndUpdateButNoAccounts) {
     auto body = client.receive();
     ASSERT_TRUE(body);
     EXPECT_EQ((*body)[0], 45) << "an account request in clear is not answered";
-    mmo::Writer list(15);
+    mmo::Writer list(mmo::RequestKind::Update);
     list.u8(0);
     client.send(list);
     body = client.receive();
@@ -203,7 +203,7 @@ TEST(StandinLinks, RequestLogDecodesEveryFieldButNoSecret) {
     ASSERT_TRUE(client.handshake());
     client.send(accountRequest(0, "tester", "lamplight"));
     ASSERT_TRUE(client.receiveKind(23));
-    mmo::Writer say(8);
+    mmo::Writer say(mmo::RequestKind::Say);
     say.u8(1).str("hello \"all\"");
     client.send(say);
     u8 token[32] = {7};
@@ -212,7 +212,7 @@ TEST(StandinLinks, RequestLogDecodesEveryFieldButNoSecret) {
     mmo::Writer unknown(200);
     unknown.u8(0xab);
     client.send(unknown);
-    mmo::Writer shortStep(2);
+    mmo::Writer shortStep(mmo::RequestKind::Step);
     client.send(shortStep);
     ASSERT_TRUE(client.statusAnswered());
 
@@ -319,7 +319,7 @@ TEST(StandinLinks, BadInputEndsOnlyItsOwnConnection) {
     TestClient odd(server.port());
     ASSERT_TRUE(odd.handshake());
     odd.send(bare(250));
-    mmo::Writer cut(14);
+    mmo::Writer cut(mmo::RequestKind::Account);
     cut.u16(24).u8(0).u16(500);
     odd.send(cut);
     EXPECT_TRUE(odd.statusAnswered());

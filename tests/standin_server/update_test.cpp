@@ -18,13 +18,13 @@ struct Fetched {
 };
 
 mmo::Writer listRequest() {
-    mmo::Writer w(15);
+    mmo::Writer w(mmo::RequestKind::Update);
     w.u8(0);
     return w;
 }
 
 mmo::Writer chunkRequest(u16 index, u32 offset) {
-    mmo::Writer w(15);
+    mmo::Writer w(mmo::RequestKind::Update);
     w.u8(1).u16(index).u32(offset);
     return w;
 }

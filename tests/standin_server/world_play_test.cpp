@@ -77,13 +77,13 @@ u32 enter(TestClient& c, const std::string& account = "ann", const std::string& 
 }
 
 mmo::Writer attackRequest(u32 id) {
-    mmo::Writer w(3);
+    mmo::Writer w(mmo::RequestKind::Attack);
     w.u32(id);
     return w;
 }
 
 mmo::Writer sayRequest(u8 channel, const std::string& text) {
-    mmo::Writer w(8);
+    mmo::Writer w(mmo::RequestKind::Say);
     w.u8(channel).str(text);
     return w;
 }
@@ -95,13 +95,13 @@ mmo::Writer atPosition(u8 kind, const Pos& p) {
 }
 
 mmo::Writer useOnMap(const Pos& p) {
-    mmo::Writer w(6);
+    mmo::Writer w(mmo::RequestKind::Use);
     w.u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z));
     return w;
 }
 
 mmo::Writer moveRequest(u8 fromPlace, u8 fromSlot, u8 toPlace, u8 toSlot, u16 count) {
-    mmo::Writer w(5);
+    mmo::Writer w(mmo::RequestKind::Move);
     w.u8(fromPlace).u8(fromSlot).u8(toPlace).u8(toSlot).u16(count);
     return w;
 }
@@ -473,7 +473,7 @@ TEST(StandinWorldPlay, NpcsAnswerLocalChatWithinThreeTiles) {
         EXPECT_EQ(lines[1].text, k.answer);
     }
     // Toma is five tiles away: greeting him gets no answer.
-    mmo::Writer greet(10);
+    mmo::Writer greet(mmo::RequestKind::Greet);
     greet.u32(601);
     c.send(greet);
     EXPECT_TRUE(spokenIn(settle(c)).empty());
@@ -498,7 +498,7 @@ TEST(StandinWorldPlay, PlayRequestsOutsideTheWorldOrMalformedAreIgnored) {
     ASSERT_NE(enter(c), 0u);
     c.send(bare(3));
     c.send(bare(8));
-    mmo::Writer cut(5);
+    mmo::Writer cut(mmo::RequestKind::Move);
     cut.u8(0).i32(11);
     c.send(cut);
     c.send(useOnMap({10, 10, 0}));
@@ -576,7 +576,7 @@ TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
     EXPECT_EQ(heard[0].speaker, annId);
     EXPECT_EQ(heard[0].text, "morning");
 
-    mmo::Writer whisper(73);
+    mmo::Writer whisper(mmo::RequestKind::PrivateMessage);
     whisper.str("BOB").str("psst");
     ann.send(whisper);
     auto echo = ann.receiveKind(74);
@@ -590,14 +590,14 @@ TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
     mmo::Reader g = fields(*got);
     EXPECT_EQ(g.u8(), 0);
     EXPECT_EQ(g.str(100), "Ann");
-    mmo::Writer nobody(73);
+    mmo::Writer nobody(mmo::RequestKind::PrivateMessage);
     nobody.str("Cid").str("hello?");
     ann.send(nobody);
     auto note = ann.receiveKind(74);
     ASSERT_TRUE(note);
     EXPECT_EQ((*note)[1], 2);
 
-    mmo::Writer inspect(25);
+    mmo::Writer inspect(mmo::RequestKind::Inspect);
     inspect.u32(bobId);
     ann.send(inspect);
     auto card = ann.receiveKind(40);
@@ -607,7 +607,7 @@ TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
     EXPECT_EQ(i.str(100), "Bob");
     EXPECT_EQ(i.u32(), 1u);
 
-    mmo::Writer dress(19);
+    mmo::Writer dress(mmo::RequestKind::Outfit);
     dress.u16(7).u8(1).u8(2).u8(3).u8(4).u8(1);
     ann.send(dress);
     auto looks = bob.receiveKind(5);
@@ -624,12 +624,12 @@ TEST(StandinWorldPlay, ThingsMoveBetweenTheBackpackAndTheTilesNearby) {
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
     auto toTile = [](u8 slot, const Pos& p, u16 count) {
-        mmo::Writer w(5);
+        mmo::Writer w(mmo::RequestKind::Move);
         w.u8(2).u8(slot).u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z)).u16(count);
         return w;
     };
     auto fromTile = [](const Pos& p, u8 slot, u16 count) {
-        mmo::Writer w(5);
+        mmo::Writer w(mmo::RequestKind::Move);
         w.u8(0).i32(p.x).i32(p.y).u8(static_cast<u8>(p.z)).u8(2).u8(slot).u16(count);
         return w;
     };
@@ -692,7 +692,7 @@ TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
     auto closed = c.receive();
     ASSERT_TRUE(closed);
     EXPECT_EQ(*closed, Body{16});
-    mmo::Writer take(5);
+    mmo::Writer take(mmo::RequestKind::Move);
     take.u8(0).i32(11).i32(10).u8(0).u8(2).u8(255).u16(1);
     c.send(take);
     auto refused = c.receiveKind(10);

@@ -17,7 +17,7 @@ namespace {
 std::vector<u8> afterKind(const Writer& w) { return std::vector<u8>(w.body() + 1, w.body() + w.bodySize()); }
 
 std::vector<u8> listBody(const std::vector<RemoteFile>& files, std::size_t count) {
-    Writer w(27);
+    Writer w(mmo::ServerKind::UpdateList);
     w.u16(static_cast<u16>(count));
     for (const RemoteFile& f : files)
         w.str(f.path).u32(f.size).u32(static_cast<u32>(f.hash)).u32(static_cast<u32>(f.hash >> 32));
@@ -25,7 +25,7 @@ std::vector<u8> listBody(const std::vector<RemoteFile>& files, std::size_t count
 }
 
 std::vector<u8> sealBody(const Seal& s) {
-    Writer w(77);
+    Writer w(mmo::ServerKind::UpdateSeal);
     w.u16(static_cast<u16>(s.digests.size()));
     for (const auto& d : s.digests) w.bytes(d.data(), d.size());
     w.bytes(s.signature, sizeof s.signature);

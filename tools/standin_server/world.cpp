@@ -298,16 +298,16 @@ void World::setPublishedBuild(const std::string& build) {
 }
 
 bool World::request(Peer& peer, u8 kind, mmo::Reader& body) {
-    switch (kind) {
-    case 14: accountRequest(peer, body); return true;
-    case 41: sessionSignIn(peer, body); return true;
-    case 2: {
+    switch (static_cast<RequestKind>(kind)) {
+    case RequestKind::Account: accountRequest(peer, body); return true;
+    case RequestKind::SessionSignIn: sessionSignIn(peer, body); return true;
+    case RequestKind::Step: {
         u8 d = body.u8();
         if (body.ok) step(peer, d);
         return true;
     }
-    case 26: logOut(peer); return true;
-    case 30: {
+    case RequestKind::LogOut: logOut(peer); return true;
+    case RequestKind::Status: {
         mmo::Writer w = worldStatus(playersOnline(), connections_, script_.build);
         peer.send(w);
         return true;

@@ -250,50 +250,53 @@ void World::sendStatistics(Peer& peer, const Online& me) {
 
 bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     auto self = online_.find(peer.creatureId);
-    switch (kind) {
-    case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 17: case 19: case 25: case 42: case 55: case 60:
-    case 62: case 70: case 73: break;
+    switch (static_cast<RequestKind>(kind)) {
+    case RequestKind::Attack: case RequestKind::Move: case RequestKind::Use: case RequestKind::CloseContainer:
+    case RequestKind::Say: case RequestKind::Turn: case RequestKind::Greet: case RequestKind::Look:
+    case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
+    case RequestKind::SecureMode: case RequestKind::Bestiary: case RequestKind::Guild:
+    case RequestKind::PrivateMessage: break;
     default: return false;
     }
     if (self == online_.end()) return true; // play needs a creature in the world
     Online& me = self->second;
     const auto now = Clock::now();
-    switch (kind) {
-    case 3: {
+    switch (static_cast<RequestKind>(kind)) {
+    case RequestKind::Attack: {
         const u32 target = body.u32();
         if (body.ok) attack(me, target, now);
         break;
     }
-    case 5: move(me, body); break;
-    case 6: use(me, body); break;
-    case 7:
+    case RequestKind::Move: move(me, body); break;
+    case RequestKind::Use: use(me, body); break;
+    case RequestKind::CloseContainer:
         if (me.container) {
             me.container.reset();
             mmo::Writer w = containerClosed();
             peer.send(w);
         }
         break;
-    case 8: {
+    case RequestKind::Say: {
         const u8 channel = body.u8();
         const std::string text = body.str(65535);
         if (body.ok && !text.empty()) speak(me, channel, text);
         break;
     }
-    case 9: {
+    case RequestKind::Turn: {
         const u8 d = body.u8();
         if (!body.ok || d > 3) break;
         me.creature.facing = d;
         showAt(me.creature.pos, creatureTurns(me.creature.id, d));
         break;
     }
-    case 10: {
+    case RequestKind::Greet: {
         const u32 id = body.u32();
         for (const Creature& c : script_.creatures)
             if (body.ok && c.id == id && c.type == 2 && c.pos.z == me.creature.pos.z && distance(c.pos, me.creature.pos) <= 3)
                 npcAnswers(c, "hi");
         break;
     }
-    case 17: {
+    case RequestKind::Look: {
         Pos at;
         at.x = body.i32();
         at.y = body.i32();
@@ -301,7 +304,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         if (body.ok) look(me, at);
         break;
     }
-    case 42: {
+    case RequestKind::Store: {
         // Only the store's state is known here; buying is left to the real store.
         if (body.u8() != 0 || !body.ok) break;
         const Account& a = script_.accounts[me.account];
@@ -312,15 +315,15 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         break;
     }
-    case 60: {
+    case RequestKind::SecureMode: {
         const u8 on = body.u8();
         if (!body.ok) break;
         mmo::Writer w = protection(0, on != 0, 0);
         peer.send(w);
         break;
     }
-    case 62: sendBestiary(me); break;
-    case 19: {
+    case RequestKind::Bestiary: sendBestiary(me); break;
+    case RequestKind::Outfit: {
         Creature& c = me.creature;
         const u16 outfit = body.u16();
         std::array<u8, 4> colours{};
@@ -333,7 +336,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         showAt(c.pos, creatureShown(c)); // on the same tile: only the looks change
         break;
     }
-    case 25: {
+    case RequestKind::Inspect: {
         const u32 id = body.u32();
         auto other = online_.find(id);
         if (!body.ok || other == online_.end() || !inView(me.creature.pos, other->second.creature.pos)) break;
@@ -349,19 +352,19 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         break;
     }
-    case 55: {
+    case RequestKind::MarketSummary: {
         // The stand-in keeps no market: an empty one.
         mmo::Writer w = marketSummary(0, 0, 0, 0, {});
         peer.send(w);
         break;
     }
-    case 70: {
+    case RequestKind::Guild: {
         if (body.u8() != 0 || !body.ok) break; // only the state is asked for; nobody here has a guild
         mmo::Writer w = guildState(std::nullopt, {});
         peer.send(w);
         break;
     }
-    case 73: {
+    case RequestKind::PrivateMessage: {
         const std::string to = body.str(65535);
         const std::string text = body.str(65535);
         if (!body.ok || text.empty()) break;

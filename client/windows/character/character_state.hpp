@@ -26,6 +26,34 @@ enum class AccountMode : mmo::u8 {
     ResetPassword = 9,
 };
 
+// The action codes of Client::accountAction, as the fields and buttons of the
+// account screens register them in fieldHits and the keys pass them. Kept as
+// plain codes (in their own namespace) because a hit carries an int.
+namespace account_actions {
+enum AccountAction : mmo::i32 {
+    FocusAccount = 0,
+    FocusPassword = 1, // also the "Old password" field of the character list
+    LogIn = 2,
+    CreateAccount = 3,
+    CreateCharacter = 4,
+    LogOut = 5,
+    OpenWebsite = 6,
+    OpenDiscord = 7,
+    FocusNewPassword = 8,
+    DeleteCharacter = 9,
+    ChangePassword = 10,
+    ForgotPassword = 11,
+    BackToSignIn = 12,
+    FocusRecoveryEmail = 13,
+    FocusCode = 14,
+    EmailCode = 15,
+    SetPassword = 16,
+    SaveRecoveryEmail = 17,
+    FirstCharacter = 18, // 18 + n picks character n
+};
+} // namespace account_actions
+using account_actions::AccountAction;
+
 struct CharacterSummary {
     std::string name;
     mmo::u32 level = 1;

@@ -351,14 +351,14 @@ void Client::drawTalk(u64 /*now*/, float s) {
 bool Client::talkClick(float x, float y, u64 now) {
     if (!talk.isOpen || talkRect.w <= 0) return false;
     if (mmo::pointInRect(talkCloseRect, x, y)) {
-        sound.play(10, 1.0f);
+        sound.play(SoundId::Click, 1.0f);
         endTalk(now, true);
         return true;
     }
     const auto hit = std::find_if(talkButtons.begin(), talkButtons.end(),
                                   [&](const TalkButton& b) { return mmo::pointInRect(b.rect, x, y); });
     if (hit == talkButtons.end()) return mmo::pointInRect(talkRect, x, y);
-    sound.play(10, 1.0f);
+    sound.play(SoundId::Click, 1.0f);
     const std::string keyword = hit->keyword;
     if (keyword == "bye") {
         endTalk(now, true);
