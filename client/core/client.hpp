@@ -309,7 +309,12 @@ public:
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
     void drawBestiary();
-    void drawSpellBook();
+    // The spell book (windows/character/spell_book.cpp).
+    void drawSpellBook(u64 now);
+    bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
+    void bindSpellKey(int key, int spell, u64 now);
+    // The paths and traits window (windows/character/paths.cpp).
+    void togglePaths();
     void drawOptions();
     void optionsAction(int code);
 
@@ -455,6 +460,7 @@ public:
 
     // traits and paths, bestiary, spell book
     PathsWindow pathsWindow;
+    PathTraits pathTraits;
     Bestiary bestiary;
     BestiaryWindow bestiaryWindow;
     SpellBookState spellBook;

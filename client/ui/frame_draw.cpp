@@ -158,7 +158,7 @@ void Client::draw(u64 now) {
     }
     drawPaths(now);
     drawBestiary();
-    drawSpellBook();
+    drawSpellBook(now);
     // An item slot under one of these windows shows no tooltip and takes no press.
     const SDL_FRect covers[] = {guild.rect, guildNotice.cardRect, pathsWindow.rect, bestiaryWindow.rect,
                                 spellBook.rect};

@@ -748,6 +748,6 @@ void Client::mouseWheel(float dy) {
     }
     if (bestiaryWindow.open && inRect(bestiaryWindow.listRect, x, y))
         bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
-    else if (spellBook.open && inRect(spellBook.rect, x, y))
-        spellBook.scroll = std::max(0, spellBook.scroll - static_cast<i32>(30 * dy * s));
+    else if (spellBook.open && inRect(spellBook.listRect, x, y))
+        spellBook.scroll = std::max(0.0f, spellBook.scroll - 30 * dy * s);
 }

@@ -23,7 +23,12 @@ struct WindowTest : testing::Test {
     std::vector<std::vector<mmo::u8>> sent; // request bodies, kind first
     std::vector<DrawnText> texts;
 
+    std::string savedUserFolder;
+
+    // Settings and layouts the windows save land in the scratch folder.
     void SetUp() override {
+        savedUserFolder = userFolder;
+        userFolder = dir.path.string() + "/";
         testing::internal::CaptureStderr();
         client = std::make_unique<Client>(sdl.renderer, (dir.path / "assets").string(), true);
         testing::internal::GetCapturedStderr();
@@ -34,6 +39,8 @@ struct WindowTest : testing::Test {
         client->creatures[1].player = 1;
         client->viewRect = {0, 0, 800, 600};
     }
+
+    void TearDown() override { userFolder = savedUserFolder; }
 
     CreatureView& place(mmo::u32 id, mmo::i32 x, mmo::i32 y, mmo::u8 z, bool npc = false) {
         CreatureView& c = client->creatures[id];

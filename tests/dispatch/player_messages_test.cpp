@@ -226,11 +226,18 @@ TEST_F(PlayerMessages, ProtectionLockAndSecureMode) {
 
 TEST_F(PlayerMessages, TraitsAndLightTimers) {
     dispatch(Body(ServerKind::Traits).u8(9).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u8(7).u32(99).u8(5));
-    const TraitsRecord& t = client->pathsWindow.traits;
+    const PathTraits& t = client->pathTraits;
     EXPECT_EQ(t.path, 0);
-    EXPECT_EQ(t.points[5], 6);
-    EXPECT_EQ(t.experience, 99u);
-    EXPECT_EQ(t.flag, 1);
+    EXPECT_EQ(t.ranks[5], 6);
+    EXPECT_EQ(t.points, 7);
+    EXPECT_EQ(t.leaveCost, 99u);
+    EXPECT_EQ(t.capstone, 1);
+    // A short record keeps what arrived; the rest reads 0.
+    dispatch(Body(ServerKind::Traits).u8(3).u8(2));
+    EXPECT_EQ(t.path, 3);
+    EXPECT_EQ(t.ranks[0], 2);
+    EXPECT_EQ(t.ranks[1], 0);
+    EXPECT_EQ(t.leaveCost, 0u);
 
     Body lights(ServerKind::LightTimers);
     lights.u16(30).u32(600);

@@ -25,8 +25,6 @@ void Client::drawErrandOffer() {}
 void Client::answerErrandOffer(u8) {}
 void Client::drawBench() {}
 bool Client::craftingClick(float, float) { return false; }
-void Client::drawPaths(u64) {}
 void Client::drawBestiary() {}
-void Client::drawSpellBook() {}
 void Client::drawOptions() {}
 void Client::optionsAction(int) {}
