@@ -8,7 +8,8 @@
 #include "client/core/client_guards.hpp"
 #include "client/session/creature_kinds.hpp"
 #include "shared/assets.hpp"
-#include "support.hpp"
+#include "tests/support/headless.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 

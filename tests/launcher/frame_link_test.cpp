@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launcher/frame_link.hpp"
-#include "loopback_peer.hpp"
+#include "tests/support/loopback_peer.hpp"
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 #include "shared/wire.hpp"

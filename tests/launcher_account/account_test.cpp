@@ -86,7 +86,7 @@ TEST_F(AccountTest, FormChecksMoveTheFocusToTheFieldToMend) {
         {false, "warden", "secret", "other", -1, "Signing in...", false},
         {true, "warden", "secret", "secret", -1, "Creating your account...", false},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " / " + c.password + (c.create ? " (create)" : ""));
         l.accountLink.close();
@@ -186,7 +186,7 @@ TEST_F(AccountTest, CharacterListIsTakenOnlyWhenItsHeadReads) {
         {"a balance", {7, 0, 0, 0}, 7},
         {"a balance and more", {0, 1, 0, 0, 9}, 256},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         l.signIn = SignInState::SigningIn;
@@ -221,7 +221,7 @@ TEST_F(AccountTest, RefusalsShowTheServersTextAndMoveTheFocus) {
         {"Wrong password.", 1},
         {"The account is locked for an hour.", 1},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         l.signIn = SignInState::SigningIn;
@@ -280,7 +280,7 @@ TEST_F(AccountTest, ClosedLinkDependsOnTheSignInState) {
          "The connection to the world was lost. Please sign in again.", true},
         {"signed out", SignInState::SignedOut, "timed out", "as it was", false, "as it was", false},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         l.signIn = c.before;
@@ -410,7 +410,7 @@ TEST_F(AccountTest, PlayBeforeSigningIn) {
         {"online, signing in", 1, false, SignInState::SigningIn, false, "warden", false, "", 5},
         {"signed in, link gone", 1, false, SignInState::SignedIn, false, "warden", true, "", 5},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         started.clear();
@@ -445,7 +445,7 @@ TEST_F(AccountTest, AfterPlayAppliesOnlyToASuccessfulStart) {
         {AfterPlay::KeepOpen, true, true, "The game is starting..."},
     };
     for (const Case& c : cases) {
-        Launcher& l = startPinned(deadPort());
+        Launcher& l = startPinned(closedPort());
         l.afterPlay = c.after;
         spawnWorks = c.works;
         l.now = 100;
@@ -485,7 +485,7 @@ TEST_F(AccountTest, TheGameRunsInTheLauncherFolderWithItsArguments) {
     folder.write("AshesOfZarvo",
                  "#!/bin/sh\npwd > started.txt\nfor a in \"$@\"; do echo \"$a\" >> started.txt; done\n");
     fs::permissions(folder.path / "AshesOfZarvo", fs::perms::owner_all);
-    Launcher& l = startPinned(deadPort(), {"--game-args", "one two"});
+    Launcher& l = startPinned(closedPort(), {"--game-args", "one two"});
     l.spawnProgram = mmo::spawn;
     l.afterPlay = AfterPlay::KeepOpen;
     l.startGame({"--session", "Warden:00"});

@@ -452,7 +452,7 @@ TEST_F(UpdateTest, FileThatCannotBeWrittenIsRetriedShortly) {
 
 TEST_F(UpdateTest, UnreachableServerGoesOfflineAndRetries) {
     folder.write("installed.txt", "");
-    Launcher& l = start(deadPort(), keyHexFor(kSeed));
+    Launcher& l = start(closedPort(), keyHexFor(kSeed));
     ASSERT_TRUE(drive([&] { return settled(); }));
     EXPECT_EQ(UpdateState::Offline, l.updateState);
     EXPECT_EQ(6000u, l.retryAt);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "harness.hpp"
+#include "tests/support/standin_harness.hpp"
 
 using namespace standin;
 using namespace standin::test;
@@ -199,7 +199,7 @@ TEST(StandinWorldPlay, ScriptRecordsOfPlayAndTheirErrors) {
 }
 
 TEST(StandinWorldPlay, EnteringBringsTheBackpackAndTheStatistics) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     c.send(accountRequest(1, "ann", "secret", "Ann"));
@@ -223,7 +223,7 @@ TEST(StandinWorldPlay, EnteringBringsTheBackpackAndTheStatistics) {
 }
 
 TEST(StandinWorldPlay, AFightToTheMonstersDeathLeavesACorpseWithLoot) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     const u32 me = enter(c);
@@ -338,7 +338,7 @@ TEST(StandinWorldPlay, AFightToTheMonstersDeathLeavesACorpseWithLoot) {
 }
 
 TEST(StandinWorldPlay, TheBestiaryCountsWhatThePlayerKilled) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -376,7 +376,7 @@ TEST(StandinWorldPlay, TheBestiaryCountsWhatThePlayerKilled) {
 }
 
 TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     const u32 me = enter(c);
@@ -453,7 +453,7 @@ TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
 }
 
 TEST(StandinWorldPlay, NpcsAnswerLocalChatWithinThreeTiles) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     const u32 me = enter(c);
@@ -488,7 +488,7 @@ TEST(StandinWorldPlay, NpcsAnswerLocalChatWithinThreeTiles) {
 }
 
 TEST(StandinWorldPlay, PlayRequestsOutsideTheWorldOrMalformedAreIgnored) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     c.send(attackRequest(500));
@@ -514,7 +514,7 @@ TEST(StandinWorldPlay, PlayRequestsOutsideTheWorldOrMalformedAreIgnored) {
 }
 
 TEST(StandinWorldPlay, AWanderingMonsterStrollsRoundItsHome) {
-    RunningServer server(std::string(kPlayWorld) + "wander 500 50 1\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "wander 500 50 1\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -539,7 +539,7 @@ TEST(StandinWorldPlay, AWanderingMonsterStrollsRoundItsHome) {
 }
 
 TEST(StandinWorldPlay, AKilledMonsterReturnsHomeWithFullHealth) {
-    RunningServer server(std::string(kPlayWorld) + "respawn-ms 50\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "respawn-ms 50\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -560,7 +560,7 @@ TEST(StandinWorldPlay, AKilledMonsterReturnsHomeWithFullHealth) {
 }
 
 TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
-    RunningServer server(std::string(kPlayWorld) + "account bob pass\ncharacter bob Bob\n");
+    StandIn server(ownWorld, std::string(kPlayWorld) + "account bob pass\ncharacter bob Bob\n");
     TestClient ann(server.port()), bob(server.port());
     ASSERT_TRUE(ann.handshake());
     ASSERT_TRUE(bob.handshake());
@@ -619,7 +619,7 @@ TEST(StandinWorldPlay, TwoPlayersTalkInspectAndSeeNewClothes) {
 }
 
 TEST(StandinWorldPlay, ThingsMoveBetweenTheBackpackAndTheTilesNearby) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -677,7 +677,7 @@ TEST(StandinWorldPlay, ThingsMoveBetweenTheBackpackAndTheTilesNearby) {
 }
 
 TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
@@ -705,7 +705,7 @@ TEST(StandinWorldPlay, TheOpenCorpseClosesAndACorpseCannotBeCarried) {
 }
 
 TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
-    RunningServer server;
+    StandIn server;
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c, "tester", "lamplight", "Aldric"), 0u);
@@ -723,7 +723,7 @@ TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
 }
 
 TEST(StandinWorldPlay, RandomAndTruncatedPlayRequestsLeaveTheWorldServing) {
-    RunningServer server(kPlayWorld);
+    StandIn server(ownWorld, kPlayWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);

@@ -5,7 +5,7 @@
 
 #include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
-#include "toolkit_fixture.hpp"
+#include "tests/support/toolkit_fixture.hpp"
 
 using ClickLists = ToolkitTest;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "client/world_view/creature_art.hpp"
-#include "drawers_fixture.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 

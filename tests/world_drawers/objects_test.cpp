@@ -3,7 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include "client/session/items.hpp"
-#include "drawers_fixture.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 

@@ -29,7 +29,7 @@ mmo::Writer errandList(const std::vector<WireErrand>& list, bool lastWithoutThan
 
 class Errands : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
 
     void receive(const mmo::Writer& w, u64 now = 1000) { receive(Body(w), now); }

@@ -19,7 +19,7 @@ void step(Client& c, u32 id, TilePos to, u16 ms, u64 now, u8 facing = 1) {
 
 class Walking : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
 };
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-WorldClient& sharedClient() {
-    static WorldClient world;
+HeadlessClient& sharedClient() {
+    static HeadlessClient world;
     return world;
 }
 

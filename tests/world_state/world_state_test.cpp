@@ -31,7 +31,7 @@ bool known(Client& client, TilePos p) { return client.groundMap.contains(positio
 
 class WorldState : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
 };
 
