@@ -4,20 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/body.hpp"
 #include "window_fixture.hpp"
 
 namespace {
 
 std::vector<mmo::u8> spoken(mmo::u32 speaker, mmo::u8 channel, const std::string& name, const std::string& text) {
-    std::vector<mmo::u8> b{mmo::kindByte(mmo::ServerKind::SpokenText)};
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<mmo::u8>(speaker >> (8 * i)));
-    b.push_back(channel);
-    for (const std::string* s : {&name, &text}) {
-        b.push_back(static_cast<mmo::u8>(s->size()));
-        b.push_back(static_cast<mmo::u8>(s->size() >> 8));
-        b.insert(b.end(), s->begin(), s->end());
-    }
-    return b;
+    return Body(mmo::ServerKind::SpokenText).u32(speaker).u8(channel).str(name).str(text).bytes;
 }
 
 std::vector<std::string> keywordsOf(const std::vector<TalkTopic>& topics) {

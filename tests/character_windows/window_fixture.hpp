@@ -1,14 +1,13 @@
 #pragma once
 // A headless Client in the world for the character windows: an own Warden
-// at (100, 100, 7), its drawn texts recorded, its requests captured.
+// at (100, 100, 7) and its drawn texts recorded.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "client/core/client.hpp"
-#include "support.hpp"
+#include "shared/message_kinds.hpp"
+#include "tests/support/headless_client.hpp"
 
 struct DrawnText {
     std::string text;
@@ -16,31 +15,16 @@ struct DrawnText {
     Colour colour;
 };
 
-struct WindowTest : testing::Test {
-    Headless sdl;
-    ScratchDir dir;
-    std::unique_ptr<Client> client;
-    std::vector<std::vector<mmo::u8>> sent; // request bodies, kind first
+struct WindowTest : testing::Test, HeadlessClient {
     std::vector<DrawnText> texts;
 
-    std::string savedUserFolder;
-
-    // Settings and layouts the windows save land in the scratch folder.
     void SetUp() override {
-        savedUserFolder = userFolder;
-        userFolder = dir.path.string() + "/";
-        testing::internal::CaptureStderr();
-        client = std::make_unique<Client>(sdl.renderer, (dir.path / "assets").string(), true);
-        testing::internal::GetCapturedStderr();
-        client->requestTap = [this](const mmo::Writer& w) { sent.emplace_back(w.body(), w.body() + w.bodySize()); };
         client->textTap = [this](const std::string& t, float x, float y, Colour c) { texts.push_back({t, x, y, c}); };
         client->ownId = 1;
         place(1, 100, 100, 7).name = "Wren";
         client->creatures[1].player = 1;
         client->viewRect = {0, 0, 800, 600};
     }
-
-    void TearDown() override { userFolder = savedUserFolder; }
 
     CreatureView& place(mmo::u32 id, mmo::i32 x, mmo::i32 y, mmo::u8 z, bool npc = false) {
         CreatureView& c = client->creatures[id];
@@ -56,7 +40,7 @@ struct WindowTest : testing::Test {
         return nullptr;
     }
 
-    // The text of the last say request (kind 8, channel 0); empty when none was sent.
+    // The text of the last say request on the local channel; empty when none was sent.
     std::string lastSaid() const {
         for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
             if (it->size() < 4 || (*it)[0] != mmo::kindByte(mmo::RequestKind::Say) || (*it)[1] != 0) continue;

@@ -762,7 +762,7 @@ mmo::Writer pathsRequest(u8 sub, u8 value) {
 } // namespace
 
 TEST(StandinWorldPlay, TheBuiltInTeacherTeachesByNameAndTheWordsCastWhatWasLearned) {
-    RunningServer server;
+    StandIn server;
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     c.send(accountRequest(1, "tester", "lamplight", "Brenna"));
@@ -813,7 +813,7 @@ TEST(StandinWorldPlay, TheBuiltInTeacherTeachesByNameAndTheWordsCastWhatWasLearn
 }
 
 TEST(StandinWorldPlay, TheHarbourmasterSwearsAWardenOfNoOrderAndTraitsAreSpent) {
-    RunningServer server;
+    StandIn server;
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c, "tester", "lamplight", "Brenna"), 0u);
