@@ -13,10 +13,11 @@ constexpr TradeList goods(std::initializer_list<TradeEntry> entries) {
 
 // Errands: kill `count` creatures of a kind, or bring `count` of an item;
 // `after` is an errand that must be finished first.
-constexpr ErrandDef kill(u8 id, u16 kind, u32 count, u32 experience, u32 copper, u16 after = 0) {
+constexpr ErrandDef errand(u8 id, u16 kind, u16 item, u32 count, u32 experience, u32 copper, u16 after) {
     ErrandDef e;
     e.id = id;
     e.killKind = kind;
+    e.bringItem = item;
     e.count = count;
     e.rewardExperience = experience;
     e.rewardCopper = copper;
@@ -24,15 +25,12 @@ constexpr ErrandDef kill(u8 id, u16 kind, u32 count, u32 experience, u32 copper,
     return e;
 }
 
+constexpr ErrandDef kill(u8 id, u16 kind, u32 count, u32 experience, u32 copper, u16 after = 0) {
+    return errand(id, kind, 0, count, experience, copper, after);
+}
+
 constexpr ErrandDef bring(u8 id, u16 item, u32 count, u32 experience, u32 copper, u16 after = 0) {
-    ErrandDef e;
-    e.id = id;
-    e.bringItem = item;
-    e.count = count;
-    e.rewardExperience = experience;
-    e.rewardCopper = copper;
-    e.requiresErrand = after;
-    return e;
+    return errand(id, 0, item, count, experience, copper, after);
 }
 
 // Creature kinds the errands ask for.
