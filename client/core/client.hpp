@@ -304,7 +304,7 @@ public:
     bool talkClick(float x, float y, u64 now);
     // A local line of kind 17 as the conversation takes it; false when it
     // belongs to no conversation and becomes a speech bubble.
-    bool talkHeard(u32 speaker, u8 channel, const std::string& name, const std::string& text, u64 now);
+    bool talkHeard(u32 speaker, u8 chatChannel, const std::string& name, const std::string& text, u64 now);
     void drawBench();
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);

@@ -54,10 +54,10 @@ bool Client::drawSpellIcon(int n, const SDL_FRect& dest, u8 shade) {
 }
 
 void Client::bindSpellKey(int key, int spell, u64 now) {
-    const auto notice = ::bindSpellKey(keyBindings, key, spell, [this] { saveSettings(); });
-    if (!notice) return;
+    const auto told = ::bindSpellKey(keyBindings, key, spell, [this] { saveSettings(); });
+    if (!told) return;
     sound.play(SoundId::Click, 1.0f);
-    showNotice(notice->text, notice->colour, now);
+    showNotice(told->text, told->colour, now);
 }
 
 void Client::drawSpellBook(u64 now) {
@@ -150,8 +150,8 @@ void Client::drawSpellBook(u64 now) {
                             list.w - 10 * s, 20 * s};
         if (row.y + row.h <= list.y || row.y >= list.y + list.h) continue;
         const bool isKnown = isSpellKnown(stats.knownSpells, n);
-        const bool premium = isPremiumSpell(n);
-        const bool learnable = !isKnown && stats.level >= sp.level && (!premium || premiumFlag);
+        const bool premiumSpell = isPremiumSpell(n);
+        const bool learnable = !isKnown && stats.level >= sp.level && (!premiumSpell || premiumFlag);
         if (n == spellBook.selection) {
             fillRect(row, colourOf(52, 48, 40));
             fillRect({row.x, row.y, 2 * s, row.h}, kGold);
@@ -165,8 +165,8 @@ void Client::drawSpellBook(u64 now) {
         const float levelW = textWidth(level, s);
         drawText(level, row.x + row.w - levelW - 4 * s, row.y + 6 * s,
                  stats.level < sp.level ? colourOf(200, 120, 110) : kBrass, s);
-        if (premium) drawMarkIcon(row.x + row.w - levelW - 20 * s, row.y + 4 * s, 12 * s);
-        drawText(fitText(sp.name, row.w - 30 * s - levelW - (premium ? 14 * s : 0), s), row.x + 25 * s, row.y + 6 * s,
+        if (premiumSpell) drawMarkIcon(row.x + row.w - levelW - 20 * s, row.y + 4 * s, 12 * s);
+        drawText(fitText(sp.name, row.w - 30 * s - levelW - (premiumSpell ? 14 * s : 0), s), row.x + 25 * s, row.y + 6 * s,
                  isKnown ? kWhite : learnable ? kGreen : kMuted, s);
         // A row whose middle is hidden below the list cannot be picked.
         if (row.y + row.h / 2 < list.y + list.h)
@@ -197,7 +197,7 @@ void Client::drawSpellBook(u64 now) {
     const int n = spellBook.selection;
     const SpellInfo& sp = spell(n);
     const bool isKnown = isSpellKnown(stats.knownSpells, n);
-    const bool premium = isPremiumSpell(n);
+    const bool premiumSpell = isPremiumSpell(n);
     const bool low = stats.level < sp.level;
 
     const SDL_FRect icon{ix + iw - 46 * s, py, 46 * s, 46 * s};
@@ -219,7 +219,7 @@ void Client::drawSpellBook(u64 now) {
     if (!element.empty()) drawSpellTag(capitalised(element), elementColour(element), tagFill);
     drawSpellTag(spellShapeWord(sp), kPale, tagFill);
     drawSpellTag(sp.order == 0 ? "Any Warden" : orderName(sp.order), kPale, tagFill);
-    if (premium) drawSpellTag("Premium", kWhite, colourOf(120, 84, 30));
+    if (premiumSpell) drawSpellTag("Premium", kWhite, colourOf(120, 84, 30));
     py += 24 * s;
 
     for (const std::string& line : wrapText(spellDescription(sp), iw, s)) {
@@ -276,7 +276,7 @@ void Client::drawSpellBook(u64 now) {
         py += 4 * s;
         if (low)
             drawText("You can learn it at level " + std::to_string(sp.level) + ".", ix, py, kWarn, s);
-        else if (premium && !premiumFlag)
+        else if (premiumSpell && !premiumFlag)
             drawText("It is taught only to Wardens with premium time.", ix, py, kWarn, s);
         else if (anyTeacher)
             drawText("You can learn it now: greet the teacher and ask for it by name.", ix, py, kGreen, s);
@@ -315,5 +315,5 @@ void Client::drawSpellBook(u64 now) {
         drawText("You cannot cast it until level " + std::to_string(sp.level) + ".", ix, py, kWarn, s);
         py += 15 * s;
     }
-    if (premium && !premiumFlag) drawText("It will not answer without premium time.", ix, py, kWarn, s);
+    if (premiumSpell && !premiumFlag) drawText("It will not answer without premium time.", ix, py, kWarn, s);
 }

@@ -85,10 +85,10 @@ const SpellInfo& spell(int n) { return spellTable[static_cast<std::size_t>(n)]; 
 
 // ---------------------------------------------------------------- the lines heard
 
-bool Client::talkHeard(u32 speaker, u8 channel, const std::string& name, const std::string& text, u64 now) {
+bool Client::talkHeard(u32 speaker, u8 chatChannel, const std::string& name, const std::string& text, u64 now) {
     // The player's own farewell ends the talk; it has already been said.
     if (speaker == ownId && talk.isOpen && isFarewell(text)) endTalk(now, false);
-    if (channel == 1) return false;
+    if (chatChannel == 1) return false;
     const CreatureView* npc = findCreature(speaker);
     const CreatureView* own = findCreature(ownId);
     const bool blocked = speaker == talkBlockedNpc && now < talkBlockedUntil;
