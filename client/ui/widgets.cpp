@@ -5,13 +5,6 @@
 
 #include "client/core/client.hpp"
 
-void Client::drawRectOutline(const SDL_FRect& rect, Colour colour) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, static_cast<u8>(colour), static_cast<u8>(colour >> 8), static_cast<u8>(colour >> 16),
-                           static_cast<u8>(colour >> 24));
-    SDL_RenderRect(renderer, &rect);
-}
-
 void Client::fillRect(const SDL_FRect& rect, Colour colour) {
     u8 r = static_cast<u8>(colour), g = static_cast<u8>(colour >> 8), b = static_cast<u8>(colour >> 16);
     u8 a = static_cast<u8>(colour >> 24);

@@ -17,10 +17,11 @@ struct SpellBook : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         client->uiScale = 1;
+        client->viewRect = {0, 0, 800, 600};
         client->spellBook.open = 1;
     }
     void draw(mmo::u64 now = 1000) {
-        texts.clear();
+        drawn.clear();
         client->socialClicks.clear();
         client->drawSpellBook(now);
     }
@@ -128,10 +129,11 @@ struct PathsWindowTest : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         client->uiScale = 1;
+        client->viewRect = {0, 0, 800, 600};
         client->pathsWindow.open = 1;
     }
     void draw() {
-        texts.clear();
+        drawn.clear();
         client->socialClicks.clear();
         client->drawPaths(1000);
     }
@@ -149,14 +151,14 @@ TEST_F(PathsWindowTest, BeforeAnOrderAHintAndBeforeAPathTheOrdersTwoPaths) {
     EXPECT_EQ(find("Bastion"), nullptr);
     EXPECT_NE(find("At 60: Great Mending"), nullptr);
     const DrawnText* intro = nullptr;
-    for (const DrawnText& t : texts)
+    for (const DrawnText& t : drawn)
         if (t.text.rfind("A path is chosen at level 20", 0) == 0) intro = &t;
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->colour, colourOf(160, 156, 150));
     client->stats.level = 20;
     draw();
     const DrawnText* later = nullptr;
-    for (const DrawnText& t : texts)
+    for (const DrawnText& t : drawn)
         if (t.text.rfind("Traits belong to a path", 0) == 0) later = &t;
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->colour, colourOf(230, 200, 120));

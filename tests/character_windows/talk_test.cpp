@@ -27,6 +27,7 @@ struct TalkWindow : WindowTest {
     static constexpr mmo::u32 kNpc = 50;
     void SetUp() override {
         WindowTest::SetUp();
+        client->viewRect = {0, 0, 800, 600};
         place(kNpc, 102, 101, 7, true).name = "Sister Ilva";
     }
     void hear(const std::string& text, mmo::u64 now = 1000, const std::string& name = "Sister Ilva",
@@ -35,7 +36,7 @@ struct TalkWindow : WindowTest {
     }
     // The conversation's part of a frame, at scale 1 over the test's view.
     void draw(mmo::u64 now = 1000) {
-        texts.clear();
+        drawn.clear();
         client->talkButtons.clear();
         client->talkRect = client->talkCloseRect = {};
         if (client->talkInRange(now) && !client->talkCovered()) client->drawTalk(now, 1);

@@ -54,6 +54,8 @@ npc 2002 14 Harbourmaster_Orrin 102 96 0
 #   teach NPC-ID SPELL LEVEL NAME WORDS   oath NPC-ID  (it swears Wardens of no order to one)
 #   mark NPC-ROW STATE   note NPC-ROW TEXT...   traits ACCOUNT CHARACTER PATH POINTS LEAVE-COST
 #   (NPC rows are the client's NPC table rows: Sister Ilva is 6, Harbourmaster Orrin 2)
+#   wear SLOT-KIND ITEM              (worn at the start: 1 head, 2 body, 3 hand, 4 off hand, 5 legs,
+#                                     6 feet, 7 ring, 8 backpack, 9 ammunition, 10 neck)
 fight-ms 1000
 respawn-ms 60000
 item 1 copper_coin copper_coins
@@ -65,8 +67,23 @@ item 90 dead_rat
 item 121 dead_hare
 item 128 hare's_foot hare's_feet
 item 159 fallen_Warden
+item 2 healing_draught healing_draughts
+item 16 copper_ring
+item 36 torch torches
+item 196 small_bag small_bags
 backpack 29 3
 backpack 1 25
+backpack 2 5
+backpack 16 1
+backpack 36 2
+backpack 196 1
+wear 1 8
+wear 2 7
+wear 3 3
+wear 4 6
+wear 5 9
+wear 6 10
+wear 8 15
 fight 1001 4 5 90
 loot 1001 1 4
 loot 1001 73 1 300
@@ -75,6 +92,7 @@ wander 1002 1500 2
 loot 1002 128 1 40
 fight 1003 9 20 86
 loot 1003 67 1 500
+loot 1003 196 1 100
 loot 1003 1 12
 talk 2001 hi Welcome to the clearing, traveller. Ask me about the cellar or the wolf.
 talk 2001 cellar The cellar under the cottage is full of rats. Mind the stairs.
@@ -92,12 +110,24 @@ talk 2002 hi Ahoy. Ask me about the orders, if you seek a vocation.
 talk 2002 order Four orders keep the lamps: the Bulwark, the Strider, the Kindler and the Zarvospeaker. Which will you serve?
 talk 2002 vocation Four orders keep the lamps: the Bulwark, the Strider, the Kindler and the Zarvospeaker. Which will you serve?
 talk 2002 bye Fair winds.
+talk 2002 barrow Say delve and the Hollow Barrow opens to you. Mind the time.
 talk 2002 * Eh? Ask me about the orders.
 oath 2002
 mark 6 1
 note 6 in the clearing by the cottage
 # Brenna carries a path already, so the traits window can be tried before level 20.
 traits tester Brenna 1 3 12345
+
+# Mounts every character owns (bit k-1 for kind k), the blessings each starts
+# with, the skills a death takes a level off, and the dungeon a spoken keyword starts:
+#   dungeon KEYWORD NAME SECONDS HALLS HALL-MS     dungeon-member NAME HEALTH
+mounts-owned 5
+blessings 3
+death-skill 1
+death-skill 4
+dungeon delve Hollow_Barrow 300 3 4000
+dungeon-member Tamsin 90
+dungeon-member Edric 65
 )";
 }
 
@@ -213,7 +243,9 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
         return true;
     }
     bool handled = false;
-    const bool ok = parsePlayRecord(in, record, w, why, handled);
+    bool ok = parsePlayRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseRunRecord(in, record, w, why, handled);
     if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
@@ -525,6 +557,8 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.colours = ch.colours;
     me.health = me.maxHealth = 100 + 10 * static_cast<i32>(ch.summary.level);
     me.light = 2;
+    const Progress& progress = progressOf(me.id);
+    me.mount = progress.riding ? progress.mountKind : 0;
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
@@ -534,6 +568,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     online_[me.id] = Online{&peer, me, accountIndex};
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
+    sendMountsAndBlessings(online_[me.id]);
     if (!script_.marks.empty()) {
         mmo::Writer marks = npcMarks(script_.marks);
         peer.send(marks);

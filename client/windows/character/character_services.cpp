@@ -19,12 +19,14 @@ void Client::drawQuestTracker() {}
 void Client::drawOutfit(u64) {}
 void Client::drawInspect(u64) {}
 void Client::drawLogout() {}
-void Client::drawDeath(u64) {}
-void Client::drawDungeon(u64) {}
 void Client::drawErrandOffer() {}
 void Client::answerErrandOffer(u8) {}
 void Client::drawBench() {}
 bool Client::craftingClick(float, float) { return false; }
 void Client::drawBestiary() {}
-void Client::drawOptions() {}
-void Client::optionsAction(int) {}
+
+// Until the outfit window is built it only opens over the options window it replaces.
+void Client::openOutfitWindow() {
+    outfitWindow.open = 1;
+    optionsOpen = 0;
+}
