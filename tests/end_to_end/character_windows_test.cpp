@@ -158,6 +158,18 @@ TEST(CharacterWindows, ANewWardenTalksLearnsBindsCastsSwearsAndSpendsAPoint) {
     EXPECT_EQ(c.talk.isOpen, 0);
     ASSERT_TRUE(player.until([&] { return server.logHas("say channel=0 text=\"bye\""); }));
 
+    // The side panel's Spells button opens the book on the spell learned; its close box closes it.
+    const CodeHit* spells = nullptr;
+    for (const CodeHit& hit : c.menuButtonHits)
+        if (hit.code == menu_actions::Spells) spells = &hit;
+    ASSERT_NE(spells, nullptr);
+    player.press(spells->rect);
+    ASSERT_EQ(c.spellBook.open, 1);
+    player.pass();
+    EXPECT_TRUE(player.saw("Ember Dart", colourOf(240, 240, 240))) << "listed as known";
+    player.press(c.socialClicks.front().rect);
+    EXPECT_EQ(c.spellBook.open, 0);
+
     // The book, opened for F1 as the action key's menu opens it, lists the spell under Learned.
     c.spellBook.open = 1;
     c.spellBook.tab = LearnedSpells;
