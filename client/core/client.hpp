@@ -335,15 +335,25 @@ public:
     void onDungeonRun(mmo::Reader& reader, u64 now);
     void drawErrandOffer();
     void answerErrandOffer(u8 choice);
-    void drawTalk(u64 now);
+    // The NPC conversation window (windows/character/talk.cpp).
+    void drawTalk(u64 now, float s);
     void endTalk(u64 now, bool sayBye);
+    bool talkInRange(u64 now);
+    bool talkCovered() const;
     std::vector<TalkTopic> talkTopics();
-    bool talkClick(float x, float y);
+    bool talkClick(float x, float y, u64 now);
+    // A local line of kind 17 as the conversation takes it; false when it
+    // belongs to no conversation and becomes a speech bubble.
+    bool talkHeard(u32 speaker, u8 chatChannel, const std::string& name, const std::string& text, u64 now);
     void drawBench();
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
     void drawBestiary();
-    void drawSpellBook();
+    // The spell book (windows/character/spell_book.cpp).
+    void drawSpellBook(u64 now);
+    bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
+    void bindSpellKey(int key, int spell, u64 now);
+    // The paths and traits window (windows/character/paths.cpp); togglePaths above opens it.
     // The options window and the guide (options.cpp).
     void drawOptions(float width, float height);
     void optionsAction(int code);
@@ -497,6 +507,7 @@ public:
 
     // traits and paths, bestiary, spell book
     PathsWindow pathsWindow;
+    PathTraits pathTraits;
     Bestiary bestiary;
     BestiaryWindow bestiaryWindow;
     SpellBookState spellBook;
@@ -655,6 +666,13 @@ public:
     Texture talkDivider;
     std::map<std::string, Texture> faceImages; // NPC faces, by name
     TalkState talk;
+    SDL_FRect talkRect{};      // the window as drawn in the last frame; zero when it was not
+    SDL_FRect talkCloseRect{};
+    std::vector<TalkButton> talkButtons; // in drawing order
+    u32 talkBlockedNpc = 0;    // its lines may not reopen the conversation before talkBlockedUntil
+    u64 talkBlockedUntil = 0;
+    mmo::i32 talkTab = -1;     // teacher view: -1 the spell kinds, 0..2 the spells of one kind
+    mmo::i32 talkPage = 0;     // teacher view: page of the spell list
     Texture frontBackground;
     Texture logoImage;
     Texture cardCandlewick;
@@ -819,8 +837,8 @@ public:
     bool errandListSeen = false;
     std::vector<ErrandLogEntry> errandLog;
     std::vector<u8> npcMarkStates; // one mark per NPC table row: 0 none, 1 and 4 "!", else "?"
-    std::map<u16, std::string> spellNotes; // spell id -> its note
-    std::vector<ErrandDef> errandDefs; // the NPC rows' definitions, two a row
+    std::map<u16, std::string> spellNotes; // NPC table row -> the teacher's note (kind 91)
+    std::vector<ErrandDef> errandDefs = npcErrandDefs(); // the NPC rows' definitions, two a row
     // private chat partners (tabs 7..12), unread marks, the log's scroll
     std::string privateNames[kChatTabCount];
     u8 chatUnread[kChatTabCount] = {}; // tabs with lines not yet seen

@@ -86,24 +86,12 @@ void Client::draw(u64 now) {
     drawDungeon(now, s);
     if (nowBefore(now, banner.end)) drawBanner(now);
 
-    talk.topicButtons.clear();
-    talk.rect = {};
+    talkButtons.clear();
+    talkRect = {};
+    talkCloseRect = {};
     drawErrandOffer();
-    if (talk.open) {
-        const CreatureView* npc = talk.npcId != 0 ? findCreature(talk.npcId) : nullptr;
-        const bool near = npc != nullptr && npc->position.z == own->position.z &&
-                          chebyshevDistance(npc->position, own->position) < 4;
-        const bool covered = errandOffer.open || shopWindow.open || storeWindow.open || pathsWindow.open ||
-                             bestiaryWindow.open;
-        if (near && !covered) {
-            drawTalk(now);
-        } else {
-            // Walking away (or another window) ends the conversation; it may not reopen at once.
-            talk.open = 0;
-            talk.lastNpc = talk.npcId;
-            talk.reopenAt = now + 2500;
-        }
-    }
+    // Walking away ends the conversation; a window over it only hides it.
+    if (talkInRange(now) && !talkCovered()) drawTalk(now, s);
 
     if (nowBefore(now, levelUpUntil) && levelUpImage) {
         const float f = static_cast<float>(levelUpUntil - now) / 2200.0f;
@@ -188,7 +176,7 @@ void Client::draw(u64 now) {
     }
     drawPaths(now);
     drawBestiary();
-    drawSpellBook();
+    drawSpellBook(now);
     // An item slot under one of these windows shows no tooltip and takes no press.
     const SDL_FRect covers[] = {guild.rect, guildNotice.cardRect, pathsWindow.rect, bestiaryWindow.rect,
                                 spellBook.rect};

@@ -436,7 +436,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
     if (sidePanelPress(x, y, now)) return;
-    if (craftingClick(x, y) || talkClick(x, y)) return;
+    if (craftingClick(x, y) || talkClick(x, y, now)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
     if (panelButtonPress(x, y, now)) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
@@ -731,6 +731,6 @@ void Client::mouseWheel(float dy) {
     }
     if (bestiaryWindow.open && inRect(bestiaryWindow.listRect, x, y))
         bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
-    else if (spellBook.open && inRect(spellBook.rect, x, y))
-        spellBook.scroll = std::max(0, spellBook.scroll - static_cast<i32>(30 * dy * s));
+    else if (spellBook.open && inRect(spellBook.listRect, x, y))
+        spellBook.scroll = std::max(0.0f, spellBook.scroll - 30 * dy * s);
 }

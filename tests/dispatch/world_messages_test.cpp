@@ -454,7 +454,7 @@ TEST_F(WorldMessages, PositionsAtTheEdgeOfTheRangeDoNotOverflow) {
     client->ownId = 2;
     place(3, kMin, kMin, 7, true);
     dispatch(Body(ServerKind::SpokenText).u32(3).u8(0).str("Orla").str("Welcome"));
-    EXPECT_FALSE(client->talk.open);
+    EXPECT_FALSE(client->talk.isOpen);
     EXPECT_EQ(client->speechBubbles.count(3), 1u);
 
     // The own step culls the far creatures without overflowing.

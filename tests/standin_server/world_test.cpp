@@ -79,7 +79,15 @@ TEST(StandinWorld, ScriptRecordsAndTheirErrors) {
                   Bad{"ground 0 0 1000 1000 0 1\n", "world line 1: bad ground record"},
                   Bad{"fault melt\n", "world line 1: unknown fault"},
                   Bad{"chunk 70000\n", "world line 1: bad chunk record"},
-                  Bad{"monster 1 2 A 0 0 0\nnpc 1 3 B 1 1 0\n", "world line 2: creature id 1 is used twice"}}) {
+                  Bad{"monster 1 2 A 0 0 0\nnpc 1 3 B 1 1 0\n", "world line 2: creature id 1 is used twice"},
+                  Bad{"monster 1 2 A 0 0 0\nteach 1 1 2 Ember_Dart lume_fera\n", "world line 2: an NPC 1 is not listed"},
+                  Bad{"npc 1 2 A 0 0 0\nteach 1 1 2 Ember_Dart\n", "world line 2: bad teach record"},
+                  Bad{"oath 5\n", "world line 1: an NPC 5 is not listed"},
+                  Bad{"mark 119 1\n", "world line 1: bad mark record"},
+                  Bad{"mark 3 5\n", "world line 1: bad mark record"},
+                  Bad{"note 200 far away\n", "world line 1: bad note record"},
+                  Bad{"traits ann Ann 1 2 0\n", "world line 1: traits of a character not listed before them"},
+                  Bad{"account ann x\ncharacter ann Ann\ntraits ann Ann 9 2 0\n", "world line 3: bad traits record"}}) {
         WorldScript x;
         EXPECT_FALSE(parseWorld(b.text, x, error)) << b.text;
         EXPECT_EQ(error.substr(0, std::string(b.error).size()), b.error) << b.text;

@@ -9,15 +9,9 @@ void Client::drawOutfit(u64) {}
 void Client::drawInspect(u64) {}
 void Client::drawErrandOffer() {}
 void Client::answerErrandOffer(u8) {}
-void Client::drawTalk(u64) {}
-void Client::endTalk(u64, bool) {}
-std::vector<TalkTopic> Client::talkTopics() { return {}; }
-bool Client::talkClick(float, float) { return false; }
 void Client::drawBench() {}
 bool Client::craftingClick(float, float) { return false; }
-void Client::drawPaths(u64) {}
 void Client::drawBestiary() {}
-void Client::drawSpellBook() {}
 
 // Until the outfit window is built it only opens over the options window it replaces.
 void Client::openOutfitWindow() {
