@@ -54,7 +54,9 @@ void Client::leaveWorldToCharacters() {
     container.open = 0;
     useTargetPending = 0;
     itemDrag = ItemDrag{};
-    talk.open = 0;
+    talk.isOpen = 0;
+    spellBook = SpellBookState{};
+    pathsWindow.open = 0;
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }
