@@ -192,7 +192,7 @@ public:
     int tileToScreenX(float x) const;
     int tileToScreenY(float y) const;
     int topVisibleFloor(const TilePos& p) const;
-    void drawGround(i32 x, i32 y, i32 floor);
+    void drawGround(i32 x, i32 y, i32 floor, u64 now); // now: the frame's tick, for molten rock
     void drawObject(const TilePos& pos, u16 kind);
     void drawTileItems(const TilePos& pos);
     void drawCreature(const CreatureView& c, u64 now, bool shadow);
@@ -654,6 +654,7 @@ public:
     float snowLevel = 0.0f; // eased towards the weather every frame
     float mistLevel = 0.0f;
     std::vector<SDL_FRect> placedLabels; // name labels placed this frame
+    std::vector<std::pair<u32, const CreatureView*>> overlayOrder; // this frame's creatures by id
 
     // object pieces, creature and weapon sheets
     std::map<u16, ObjectArt> objectArt;
@@ -768,7 +769,7 @@ public:
     Texture worldTarget;
     Texture silhouetteTarget;
     mmo::i32 worldTargetBaseWidth = 0; // the view width the targets were made for
-    SDL_Point cameraPixel{};
+    WorldPixel cameraPixel{}; // 64-bit: tiles reach 2^31
     mmo::i32 floorOffset = 0;
     mmo::i32 topFloor = 0;
     u8 playerHidden = 0;

@@ -70,6 +70,12 @@ struct GameClock {
     mmo::u64 received = 0; // tick the minute came with
 };
 
+// A pixel of the world at the render scale: floor(tile x 32 x scale + 0.5).
+struct WorldPixel {
+    mmo::i64 x = 0;
+    mmo::i64 y = 0;
+};
+
 // One piece the world frame hands to a drawer, as its draw tap sees it.
 struct WorldPiece {
     enum Drawer : mmo::u8 {

@@ -391,3 +391,31 @@ TEST_F(WorldFrame, FilledBoxesLetTheWorldThroughOnlyWhenDarkAndOpaque) {
         EXPECT_NEAR(shot.pixel(4, 4)[0], c.wantRed, 2) << std::hex << c.colour;
     }
 }
+
+// Far from the origin a tile times 32 times the scale no longer fits an int:
+// the camera pixel and the projection are taken in 64 bits, and a pixel that
+// could never be on screen is clamped instead of wrapping.
+TEST_F(WorldFrame, ProjectionStaysExactFarFromTheOrigin) {
+    struct Case {
+        mmo::i32 x, y;
+    };
+    client->viewZoom = 6.0f;
+    for (const Case c : {Case{16000000, -16000000}, Case{-16777000, 16777000}, Case{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        own(c.x, c.y, 7);
+        drawPieces(1000);
+        ASSERT_EQ(client->worldRenderScale, 6);
+        EXPECT_EQ(client->cameraPixel.x, static_cast<mmo::i64>(c.x) * 192);
+        EXPECT_EQ(client->cameraPixel.y, static_cast<mmo::i64>(c.y) * 192);
+        const float x = static_cast<float>(c.x), y = static_cast<float>(c.y);
+        EXPECT_EQ(client->tileToScreenX(x), (480 - 32) / 2 * 6);
+        EXPECT_EQ(client->tileToScreenY(y), (352 - 32) / 2 * 6);
+        EXPECT_EQ(client->tileToScreenX(x + 1) - client->tileToScreenX(x), 192);
+        EXPECT_EQ(client->tileToScreenY(y - 1) - client->tileToScreenY(y), -192);
+    }
+    // The far side of the world lies far off the picture, on the right side of it.
+    own(2147483000, 0, 7);
+    drawPieces(1000);
+    EXPECT_LT(client->tileToScreenX(-2147483000.0f), -1000000);
+    EXPECT_GT(client->tileToScreenX(2147483647.0f), 0);
+}
