@@ -220,6 +220,9 @@ public:
     // Handed over to the wall and roof drawers.
     bool drawWallFoot(const TilePos& p);
     int roofPiece(const TilePos& p);
+    // Forgets the cached pieces a change of the rectangle on floor `lowest`
+    // and above can have reshaped (client/world_view/walls_roofs.cpp).
+    void forgetRoofPieces(i32 x, i32 y, i32 columns, i32 rows, int lowest);
     void drawRoofTile(const TilePos& p, int piece);
     void drawLeanWall(const TilePos& p, u16 kind, u8 alpha);
     void drawWall(const TilePos& p, u16 kind, u8 alpha);

@@ -456,6 +456,25 @@ int Client::roofPiece(const TilePos& p) {
     return piece;
 }
 
+// A shape code reads the tiles up to 33 columns and rows from its own (the
+// gable's runs of 32 and the ring round them; the hip's 15 rings and its
+// neighbours' lie within that), and a roof tile's columns on every floor
+// below it. So a change can reshape only the pieces that near, on its floor
+// or above. Keys keep the low 28 bits of x and y, and are compared on those.
+void Client::forgetRoofPieces(i32 x, i32 y, i32 columns, i32 rows, int lowest) {
+    if (columns <= 0 || rows <= 0) return;
+    constexpr i64 kReach = 33;
+    constexpr u64 kLow28 = 0xFFFFFFF;
+    const u64 left = static_cast<u64>(static_cast<i64>(x) - kReach) & kLow28;
+    const u64 top = static_cast<u64>(static_cast<i64>(y) - kReach) & kLow28;
+    const u64 wide = static_cast<u64>(columns) + 2 * kReach, high = static_cast<u64>(rows) + 2 * kReach;
+    std::erase_if(roofPieceCache, [&](const auto& entry) {
+        const u64 key = entry.first;
+        if (static_cast<mmo::i8>(key & 0xFF) < lowest) return false;
+        return (((key >> 36) - left) & kLow28) < wide && ((((key >> 8) & kLow28) - top) & kLow28) < high;
+    });
+}
+
 bool Client::groundRegion(const TilePos& p, u16 kind) const {
     std::unordered_set<u64> seen{positionKey(p)};
     std::deque<TilePos> open{p};
