@@ -234,7 +234,8 @@ public:
     void drawWallFootPiece(const TilePos& p, int cliffClass, int quarter, int column);
     bool roofContinues(i32 x, i32 y, u8 z, u16 kind) const;
     std::pair<int, u8> roofEdgeDistance(i32 x, i32 y, u8 z, u16 kind) const;
-    u64 roofShapeCode(const TilePos& p, u16 kind) const;
+    // reach, when given, receives the box round p that the code read.
+    u64 roofShapeCode(const TilePos& p, u16 kind, RoofReach* reach = nullptr) const;
     bool groundRegion(const TilePos& p, u16 kind) const;
 
     // --- objects and items on tiles ---
@@ -640,7 +641,7 @@ public:
     // roofs, terrain and object textures, light, mist, the clock
     std::map<u64, mmo::i32> roofPieces;
     mmo::i32 roofRows = 0;
-    std::unordered_map<u64, mmo::i32> roofPieceCache;
+    std::unordered_map<u64, CachedRoofPiece> roofPieceCache;
     Texture roofsTexture;
     Texture groundTexture;
     Texture bordersTexture;

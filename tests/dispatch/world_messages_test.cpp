@@ -287,7 +287,7 @@ TEST_F(WorldMessages, OneTileSetsTheGroundAndForgetsTheRoofPiecesItCanReshape) {
         {"a floor below", {-3, 4, 4}, false},
         {"underground", {-3, 4, static_cast<u8>(-1)}, false},
     };
-    for (const Case& c : cases) client->roofPieceCache[positionKey(c.at)] = 4;
+    for (const Case& c : cases) client->roofPieceCache[positionKey(c.at)] = {4}; // the widest reach
     dispatch(Body(21).pos(-3, 4, 5).u16(5).u16(6));
     EXPECT_EQ(client->tileAt({-3, 4, 5}), 5u | 6u << 16);
     for (const Case& c : cases)
@@ -305,7 +305,12 @@ TEST_F(WorldMessages, ARoofTakesItsNewShapeWhenTheMapChangesUnderIt) {
     for (mmo::i32 x = 99; x <= 101; ++x)
         for (mmo::i32 y = 99; y <= 101; ++y) client->groundMap[positionKey({x, y, 1})] = Tile{1, 0};
     client->groundMap[positionKey({100, 100, 1})] = Tile{17, 0};
-    const TilePos middle{2, 1, 1}, far{100, 100, 1};
+    // A shingled roof six columns east: its shape never looks as far as the first.
+    for (mmo::i32 x = 9; x <= 14; ++x)
+        for (mmo::i32 y = -1; y <= 3; ++y)
+            client->groundMap[positionKey({x, y, 1})] = Tile{x >= 10 && x < 14 && y >= 0 && y < 3 ? u8{18} : u8{1}, 0};
+    const TilePos middle{2, 1, 1}, far{100, 100, 1}, beside{11, 1, 1};
+    client->roofPiece(beside);
     const mmo::u64 gable = client->roofShapeCode(middle, 16); // 5 x 3: a gable
     client->groundMap[positionKey({4, 1, 1})] = Tile{1, 0};
     const mmo::u64 hip = client->roofShapeCode(middle, 16); // no longer a rectangle
@@ -320,6 +325,7 @@ TEST_F(WorldMessages, ARoofTakesItsNewShapeWhenTheMapChangesUnderIt) {
     EXPECT_EQ(client->roofPiece(middle), 3);
     client->roofPieces[client->roofShapeCode(far, 17)] = 6;
     EXPECT_EQ(client->roofPiece(far), 5) << "out of reach: still the cached piece";
+    EXPECT_EQ(client->roofPieceCache.count(positionKey(beside)), 1u);
     // A partial map area putting the roof back gives the gable again.
     dispatch(Body(4).pos(4, 1, 1).u8(1).u8(1).u8(1).u8(1).u8(1).u16(16).u16(0));
     EXPECT_EQ(client->tileAt({4, 1, 1}), 16u);
@@ -510,4 +516,36 @@ TEST_F(WorldMessages, PositionsAtTheEdgeOfTheRangeDoNotOverflow) {
     EXPECT_EQ(client->creatures.count(1), 0u);
     EXPECT_EQ(client->creatures.count(3), 0u);
     EXPECT_EQ(client->creatures.count(2), 1u);
+}
+
+// A roof at the edge of the received map runs on into the columns not yet
+// received; its piece depends on the rows its runs crossed, not on tiles far
+// north or south of it.
+TEST_F(WorldMessages, ARoofAtTheMapsEdgeIsReshapedOnlyByChangesWithinWhatItRead) {
+    // Slate over rows 0..2 from column 0 on east, into unknown columns;
+    // grass west of it and along its north and south sides.
+    for (mmo::i32 x = -1; x <= 8; ++x)
+        for (mmo::i32 y = -1; y <= 3; ++y)
+            client->groundMap[positionKey({x, y, 1})] = Tile{x >= 0 && y >= 0 && y <= 2 ? u8{16} : u8{1}, 0};
+    const TilePos roof{1, 1, 1};
+    struct Case {
+        const char* what;
+        mmo::i32 x, y;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {"ten rows south", 1, 11, false},
+        {"far east along its rows", 30, 1, true},
+        {"beside it", 3, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->roofPieceCache.clear();
+        client->roofPiece(roof);
+        ASSERT_EQ(client->roofPieceCache.count(positionKey(roof)), 1u);
+        dispatch(Body(21).pos(c.x, c.y, 1).u16(3).u16(0));
+        EXPECT_EQ(client->roofPieceCache.count(positionKey(roof)), c.forgotten ? 0u : 1u);
+        client->groundMap.erase(positionKey({c.x, c.y, 1}));
+        client->groundMap[positionKey({3, 3, 1})] = Tile{1, 0};
+    }
 }

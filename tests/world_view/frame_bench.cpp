@@ -184,17 +184,18 @@ struct Scene {
                 tile(x, y, 0, 14, edge ? (x == kCentre - 6 && y == kCentre - 5 ? 14 : 2) : 0);
                 tile(x + 1, y + 1, 1, 16);
             }
-        // Upper floors: stone floors and roofs over the whole 19 x 19 of each
-        // floor, shifted with the view, open round the player's column so
-        // that every floor up to the top is drawn.
+        // Upper floors: the 19 x 19 of each floor that a map area brings,
+        // open over the player's column so that every floor up to the top is
+        // drawn: wooden and stone floors, with the roofs of a row of houses
+        // on the first two.
         for (int z = 1; z <= 7; ++z)
             for (i32 dy = -9; dy <= 9; ++dy)
                 for (i32 dx = -9; dx <= 9; ++dx) {
-                    const i32 x = kCentre + dx + z, y = kCentre + dy + z;
+                    const i32 x = kCentre + dx, y = kCentre + dy;
                     if (x >= kCentre - 1 && x <= kCentre + z + 1 && y >= kCentre - 1 && y <= kCentre + z + 1) continue;
                     if (c.groundMap.count(positionKey({x, y, static_cast<u8>(z)}))) continue;
-                    const bool roof = (dx + 20) / 4 % 2 == (dy + 20) / 3 % 2;
-                    tile(x, y, z, roof ? static_cast<u16>(16 + (dx + 20) / 4 % 3) : 3);
+                    const bool roof = z <= 2 && (dx + 20) % 6 < 4 && (dy + 20) % 7 < 3;
+                    tile(x, y, z, roof ? static_cast<u16>(16 + (dx + 20) / 6 % 3) : (dx + dy) % 5 == 0 ? 3 : 14);
                 }
 
         // Things on tiles: items, and corpses drawn in the depth list.
@@ -303,20 +304,48 @@ struct Scene {
     }
 };
 
-// A step of the player's neighbour: one tile of the map changes, as it does
-// whenever the server moves a thing on the ground (a one-tile message).
-void changeOneTile(Client& c, u64 now, bool on) {
-    const i32 x = kCentre + 4, y = kCentre - 3;
-    std::vector<u8> body = {21};
+// What a step brings: the server sends the new row of the map area on every
+// floor (a partial map area), here the southmost row, its ground turned to
+// a path and back on alternate frames so that every one is a change.
+void stepRow(Client& c, u64 now, bool turned) {
+    std::vector<u8> body = {4};
     auto le = [&](u64 v, int n) {
         for (int i = 0; i < n; ++i) body.push_back(static_cast<u8>(v >> (8 * i)));
     };
-    le(static_cast<u32>(x), 4);
+    const i32 y = kCentre + 9;
+    le(static_cast<u32>(kCentre - 9), 4);
     le(static_cast<u32>(y), 4);
-    le(0, 1);
-    le(1, 2);
-    le(on ? 5 : 0, 2);
+    le(0, 1);  // floor of the things that go with it
+    le(19, 1); // columns
+    le(1, 1);  // rows
+    le(0, 1);  // from floor 0
+    le(8, 1);  // eight floors
+    static std::vector<Tile> original;
+    if (original.empty())
+        for (int z = 0; z < 8; ++z)
+            for (i32 x = kCentre - 9; x <= kCentre + 9; ++x) {
+                const auto it = c.groundMap.find(positionKey({x, y, static_cast<u8>(z)}));
+                original.push_back(it == c.groundMap.end() ? Tile{} : it->second);
+            }
+    for (int z = 0; z < 8; ++z) {
+        le(1, 1);
+        for (int i = 0; i < 19; ++i) {
+            const Tile t = original[static_cast<std::size_t>(z * 19 + i)];
+            le(turned && t.ground != 0 ? 2 : t.ground, 2);
+            le(t.object, 2);
+        }
+    }
     c.dispatch(body, now);
+}
+
+// One timed frame, kept out of line so that a profiler can collect just it
+// (valgrind --tool=callgrind --toggle-collect=*timedFrame*).
+[[gnu::noinline]] void timedFrame(Scene& scene, u64 now, bool record, bool step, bool turned) {
+    if (step) stepRow(*scene.client, now, turned);
+    recording = record;
+    recordedCalls = 0;
+    scene.frame(now, !record);
+    recording = false;
 }
 
 // Loading the art takes seconds: one scene for all the benchmarks.
@@ -340,11 +369,8 @@ void runFrames(benchmark::State& state, bool record, bool mapChanges) {
         state.PauseTiming();
         scene.refresh(now);
         state.ResumeTiming();
-        if (mapChanges) changeOneTile(*scene.client, now, on = !on);
-        recording = record;
-        recordedCalls = 0;
-        scene.frame(now, !record);
-        recording = false;
+        on = !on;
+        timedFrame(scene, now, record, mapChanges, on);
         calls += recordedCalls;
         now += 16;
     }
@@ -356,12 +382,12 @@ void runFrames(benchmark::State& state, bool record, bool mapChanges) {
 
 void BM_BusyFrameRecorded(benchmark::State& state) { runFrames(state, true, false); }
 void BM_BusyFrameSoftware(benchmark::State& state) { runFrames(state, false, false); }
-void BM_BusyFrameWithAMapChangeRecorded(benchmark::State& state) { runFrames(state, true, true); }
-void BM_BusyFrameWithAMapChangeSoftware(benchmark::State& state) { runFrames(state, false, true); }
+void BM_BusyFrameWithAStepRecorded(benchmark::State& state) { runFrames(state, true, true); }
+void BM_BusyFrameWithAStepSoftware(benchmark::State& state) { runFrames(state, false, true); }
 
 } // namespace
 
 BENCHMARK(BM_BusyFrameRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrameSoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusyFrameWithAMapChangeRecorded)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusyFrameWithAMapChangeSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrameWithAStepRecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrameWithAStepSoftware)->Unit(benchmark::kMillisecond);
