@@ -78,7 +78,7 @@ void Launcher::onAccountConnected() {
 
 void Launcher::sendAccountRequest(mmo::u8 mode, const std::string& password) {
     const std::string& name = signIn == SignInState::SignedIn ? accountName : nameField;
-    mmo::Writer w(14);
+    mmo::Writer w(mmo::RequestKind::Account);
     // Sized up front so no reallocation leaves a copy of the password behind.
     w.data.reserve(3 + 2 + 1 + 3 * 2 + name.size() + password.size());
     w.u16(24).u8(mode).str(name).str(password).str("");
@@ -87,8 +87,8 @@ void Launcher::sendAccountRequest(mmo::u8 mode, const std::string& password) {
 }
 
 void Launcher::onAccountFrame(mmo::u8 kind, mmo::Reader& body) {
-    switch (kind) {
-    case 23: {
+    switch (static_cast<mmo::ServerKind>(kind)) {
+    case mmo::ServerKind::CharacterList: {
         const std::string name = body.str(20);
         const mmo::u32 days = body.u32();
         const mmo::u8 n = body.u8();
@@ -115,7 +115,7 @@ void Launcher::onAccountFrame(mmo::u8 kind, mmo::Reader& body) {
         saveSettings();
         return;
     }
-    case 2: {
+    case mmo::ServerKind::ServerText: {
         const std::string text = body.str(65535);
         if (!body.ok) return;
         if (text == kNoAccounts) {
@@ -138,14 +138,14 @@ void Launcher::onAccountFrame(mmo::u8 kind, mmo::Reader& body) {
         }
         return;
     }
-    case 45: {
+    case mmo::ServerKind::WorldStatus: {
         WorldStatus status;
         if (!readWorldStatus(body, status)) return;
         playersOnline = status.players;
         playersKnown = true;
         return;
     }
-    case 48: {
+    case mmo::ServerKind::GameSession: {
         const std::string name = body.str(20);
         mmo::u8 token[32];
         body.bytes(token, sizeof token);

@@ -190,7 +190,7 @@ void Launcher::tick(u64 nowMs) {
 
     // 11. Keep-alive.
     if (signIn == SignInState::SignedIn && accountLink.ready && now >= nextKeepAliveAt) {
-        accountLink.send(mmo::Writer(30).data);
+        accountLink.send(mmo::Writer(mmo::RequestKind::Status).data);
         nextKeepAliveAt = now + 25000;
     }
 

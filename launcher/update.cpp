@@ -81,15 +81,15 @@ void Launcher::onUpdateConnected() {
     updateActiveAt = now;
     log("connected; asking for the file list");
     remoteFiles.clear();
-    mmo::Writer w(15);
+    mmo::Writer w(mmo::RequestKind::Update);
     w.u8(0);
     updateLink.send(std::move(w.data));
 }
 
 void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
     updateActiveAt = now;
-    switch (kind) {
-    case 27: {
+    switch (static_cast<mmo::ServerKind>(kind)) {
+    case mmo::ServerKind::UpdateList: {
         if (listReceived) return;
         std::vector<RemoteFile> list;
         if (!mmo::update::readList(body, list)) return;
@@ -98,7 +98,7 @@ void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
         sealDeadline = now + 8000;
         return;
     }
-    case 77: {
+    case mmo::ServerKind::UpdateSeal: {
         if (!listReceived || sealReceived) return;
         mmo::update::Seal received;
         mmo::u8 key[32];
@@ -113,7 +113,7 @@ void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
                                  [files = remoteFiles] { return mmo::update::filesToFetch(files, ""); });
         return;
     }
-    case 28: takeChunk(body); return;
+    case mmo::ServerKind::UpdateChunk: takeChunk(body); return;
     default: return;
     }
 }
@@ -181,7 +181,7 @@ void Launcher::continueDownload() {
 void Launcher::requestChunk() {
     if (toFetch.empty()) return;
     updateActiveAt = now;
-    mmo::Writer w(15);
+    mmo::Writer w(mmo::RequestKind::Update);
     w.u8(1).u16(toFetch.front().index).u32(static_cast<mmo::u32>(download.size()));
     updateLink.send(std::move(w.data));
 }

@@ -11,12 +11,12 @@ bool readWorldStatus(mmo::Reader& body, WorldStatus& out) {
 }
 
 void Launcher::onStatusConnected() {
-    statusLink.send(mmo::Writer(30).data);
+    statusLink.send(mmo::Writer(mmo::RequestKind::Status).data);
     statusReached = true;
 }
 
 void Launcher::onStatusFrame(mmo::u8 kind, mmo::Reader& body) {
-    if (kind != 45) return;
+    if (kind != mmo::kindByte(mmo::ServerKind::WorldStatus)) return;
     WorldStatus status;
     if (!readWorldStatus(body, status)) return;
     worldState = 1;

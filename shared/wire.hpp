@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/message_kinds.hpp"
 #include "shared/types.hpp"
 
 namespace mmo {
@@ -40,6 +41,8 @@ struct Writer {
     std::vector<mmo::u8> data;
 
     explicit Writer(mmo::u8 kind) : data{0, 0, kind} {}
+    explicit Writer(RequestKind kind) : Writer(kindByte(kind)) {}
+    explicit Writer(ServerKind kind) : Writer(kindByte(kind)) {}
 
     Writer& u8(mmo::u8 v);
     Writer& u16(mmo::u16 v);

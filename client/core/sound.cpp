@@ -148,94 +148,96 @@ void buildSoundBank(SoundBank& bank, u32& seed) {
     auto& b = bank;
     u32& s = seed;
 
-    addSweep(b[0], 0, 0.14f, 150, 55, 0.7f, 5);
-    addNoise(b[0], s, 0, 0.07f, 0.5f, 7, 0.75f);
+    addSweep(b[SoundId::Hit], 0, 0.14f, 150, 55, 0.7f, 5);
+    addNoise(b[SoundId::Hit], s, 0, 0.07f, 0.5f, 7, 0.75f);
 
-    addNoise(b[1], s, 0, 0.16f, 0.22f, 3, 0.35f);
+    addNoise(b[SoundId::Miss], s, 0, 0.16f, 0.22f, 3, 0.35f);
 
-    addSweep(b[2], 0, 0.18f, 110, 45, 0.8f, 4);
-    addSweep(b[2], 0, 0.08f, 300, 180, 0.25f, 5);
+    addSweep(b[SoundId::Hurt], 0, 0.18f, 110, 45, 0.8f, 4);
+    addSweep(b[SoundId::Hurt], 0, 0.08f, 300, 180, 0.25f, 5);
 
-    addNoise(b[5], s, 0, 0.09f, 0.3f, 6, 0.15f);
-    addSweep(b[5], 0, 0.09f, 900, 400, 0.12f, 6);
+    addNoise(b[SoundId::Throw], s, 0, 0.09f, 0.3f, 6, 0.15f);
+    addSweep(b[SoundId::Throw], 0, 0.09f, 900, 400, 0.12f, 6);
 
     const float chime[4] = {523.25f, 659.25f, 783.99f, 1046.5f};
-    for (int k = 0; k < 4; ++k) addSweep(b[6], 0.11f * k, 0.34f, chime[k], chime[k], 0.3f, 3);
+    for (int k = 0; k < 4; ++k) addSweep(b[SoundId::Banner], 0.11f * k, 0.34f, chime[k], chime[k], 0.3f, 3);
 
-    addSweep(b[7], 0, 0.06f, 2100, 2100, 0.18f, 6);
-    addSweep(b[7], 0.07f, 0.09f, 2800, 2800, 0.18f, 6);
+    addSweep(b[SoundId::Confirm], 0, 0.06f, 2100, 2100, 0.18f, 6);
+    addSweep(b[SoundId::Confirm], 0.07f, 0.09f, 2800, 2800, 0.18f, 6);
 
-    addSweep(b[8], 0, 0.09f, 190, 120, 0.55f, 6);
-    addNoise(b[8], s, 0, 0.05f, 0.25f, 8, 0.8f);
+    addSweep(b[SoundId::Thud], 0, 0.09f, 190, 120, 0.55f, 6);
+    addNoise(b[SoundId::Thud], s, 0, 0.05f, 0.25f, 8, 0.8f);
 
-    addSweep(b[9], 0, 0.3f, 320, 70, 0.45f, 3);
-    addNoise(b[9], s, 0, 0.2f, 0.18f, 5, 0.7f);
+    addSweep(b[SoundId::Death], 0, 0.3f, 320, 70, 0.45f, 3);
+    addNoise(b[SoundId::Death], s, 0, 0.2f, 0.18f, 5, 0.7f);
 
-    addSweep(b[10], 0, 0.03f, 1500, 1200, 0.2f, 6);
+    addSweep(b[SoundId::Click], 0, 0.03f, 1500, 1200, 0.2f, 6);
 
-    for (int k = 0; k < 3; ++k) addSweep(b[11], 0.07f * k, 0.07f, 420.0f + 90.0f * k, 300, 0.3f, 5);
+    for (int k = 0; k < 3; ++k) addSweep(b[SoundId::UseItem], 0.07f * k, 0.07f, 420.0f + 90.0f * k, 300, 0.3f, 5);
 
-    addFilteredNoise(b[12], s, 0, 0.42f, 500, 2200, 0.9f, 1, 0.1f, 0.1f, 0);
+    addFilteredNoise(b[SoundId::EnergyBolt], s, 0, 0.42f, 500, 2200, 0.9f, 1, 0.1f, 0.1f, 0);
     const float bell[3] = {1318.5f, 1760, 2217.5f};
     for (int k = 0; k < 3; ++k)
-        addTone(b[12], 0.04f + 0.035f * k, 0.4f, bell[k], bell[k] * 1.01f, 0.1f, 0.01f, 0.12f);
+        addTone(b[SoundId::EnergyBolt], 0.04f + 0.035f * k, 0.4f, bell[k], bell[k] * 1.01f, 0.1f, 0.01f, 0.12f);
 
     const float shine[4] = {659.25f, 987.77f, 1318.5f, 1975.5f};
     for (int k = 0; k < 4; ++k)
-        addTone(b[15], 0.015f * k, 0.85f, shine[k], shine[k], k < 2 ? 0.22f : 0.11f, 0.004f, 0.3f);
-    addTone(b[15], 0, 0.85f, 1323.7739f, 1323.7739f, 0.08f, 0.004f, 0.3f);
-    addFilteredNoise(b[15], s, 0, 0.3f, 2600, 1200, 1.2f, 0.6f, 0.002f, 0.06f, 0);
-    addTone(b[15], 0, 0.25f, 180, 110, 0.35f, 0.006f, 0.075f);
+        addTone(b[SoundId::LightHit], 0.015f * k, 0.85f, shine[k], shine[k], k < 2 ? 0.22f : 0.11f, 0.004f, 0.3f);
+    addTone(b[SoundId::LightHit], 0, 0.85f, 1323.7739f, 1323.7739f, 0.08f, 0.004f, 0.3f);
+    addFilteredNoise(b[SoundId::LightHit], s, 0, 0.3f, 2600, 1200, 1.2f, 0.6f, 0.002f, 0.06f, 0);
+    addTone(b[SoundId::LightHit], 0, 0.25f, 180, 110, 0.35f, 0.006f, 0.075f);
 
-    addFilteredNoise(b[13], s, 0, 0.45f, 280, 800, 1.4f, 1, 0.06f, 0.14f, 0);
-    addCrackles(b[13], s, 0.02f, 0.35f, 9, 0.12f);
+    addFilteredNoise(b[SoundId::FireBolt], s, 0, 0.45f, 280, 800, 1.4f, 1, 0.06f, 0.14f, 0);
+    addCrackles(b[SoundId::FireBolt], s, 0.02f, 0.35f, 9, 0.12f);
 
-    addTone(b[16], 0, 0.4f, 140, 55, 0.6f, 0.006f, 0.12f);
-    addFilteredNoise(b[16], s, 0, 0.75f, 900, 260, 1.6f, 2.6f, 0.015f, 0.22f, 0);
-    addCrackles(b[16], s, 0.05f, 0.55f, 16, 0.25f);
+    addTone(b[SoundId::Blast], 0, 0.4f, 140, 55, 0.6f, 0.006f, 0.12f);
+    addFilteredNoise(b[SoundId::Blast], s, 0, 0.75f, 900, 260, 1.6f, 2.6f, 0.015f, 0.22f, 0);
+    addCrackles(b[SoundId::Blast], s, 0.05f, 0.55f, 16, 0.25f);
 
     for (int k = 0; k < 9; ++k)
-        addTone(b[14], 0.035f * k, 0.05f, 210.0f - 6.0f * k, 180.0f - 6.0f * k, 0.3f, 0.004f, 0.015f);
-    addFilteredNoise(b[14], s, 0, 0.4f, 1300, 1800, 1.6f, 2.6f, 0.05f, 0.14f, 0.8f);
+        addTone(b[SoundId::PoisonBolt], 0.035f * k, 0.05f, 210.0f - 6.0f * k, 180.0f - 6.0f * k, 0.3f, 0.004f, 0.015f);
+    addFilteredNoise(b[SoundId::PoisonBolt], s, 0, 0.4f, 1300, 1800, 1.6f, 2.6f, 0.05f, 0.14f, 0.8f);
 
-    addFilteredNoise(b[17], s, 0, 0.02f, 1400, 1100, 0.35f, 1, 0.0005f, 0.006f, 0);
-    addTone(b[17], 0.004f, 0.12f, 240, 170, 0.6f, 0.002f, 0.035f);
-    addTone(b[17], 0.004f, 0.1f, 390, 300, 0.25f, 0.002f, 0.025f);
-    addTone(b[17], 0, 0.22f, 95, 60, 0.5f, 0.006f, 0.066f);
-    addFilteredNoise(b[17], s, 0.03f, 0.45f, 1500, 1100, 1.4f, 1.4f, 0.03f, 0.13f, 0.9f);
+    addFilteredNoise(b[SoundId::PoisonHit], s, 0, 0.02f, 1400, 1100, 0.35f, 1, 0.0005f, 0.006f, 0);
+    addTone(b[SoundId::PoisonHit], 0.004f, 0.12f, 240, 170, 0.6f, 0.002f, 0.035f);
+    addTone(b[SoundId::PoisonHit], 0.004f, 0.1f, 390, 300, 0.25f, 0.002f, 0.025f);
+    addTone(b[SoundId::PoisonHit], 0, 0.22f, 95, 60, 0.5f, 0.006f, 0.066f);
+    addFilteredNoise(b[SoundId::PoisonHit], s, 0.03f, 0.45f, 1500, 1100, 1.4f, 1.4f, 0.03f, 0.13f, 0.9f);
 
-    addFilteredNoise(b[21], s, 0, 0.55f, 1100, 1500, 1.5f, 1, 0.08f, 0.16f, 0.9f);
+    addFilteredNoise(b[SoundId::Verdant], s, 0, 0.55f, 1100, 1500, 1.5f, 1, 0.08f, 0.16f, 0.9f);
 
-    for (int id : {18, 19, 20}) {
+    for (int id : {SoundId::LightArea, SoundId::FireArea, SoundId::PoisonArea}) {
         addTone(b[id], 0, 0.6f, 120, 50, 0.6f, 0.006f, 0.18f);
         addFilteredNoise(b[id], s, 0, 0.8f, 220, 110, 1.5f, 0.5f, 0.02f, 0.25f, 0);
     }
     const float fanfare[4] = {440, 659.25f, 880, 1318.5f};
     for (int k = 0; k < 4; ++k)
-        addTone(b[18], 0.04f + 0.03f * k, 1, fanfare[k], fanfare[k], 0.18f, 0.01f, 0.35f);
-    addFilteredNoise(b[18], s, 0.02f, 0.6f, 800, 2400, 1, 0.35f, 0.1f, 0.15f, 0);
+        addTone(b[SoundId::LightArea], 0.04f + 0.03f * k, 1, fanfare[k], fanfare[k], 0.18f, 0.01f, 0.35f);
+    addFilteredNoise(b[SoundId::LightArea], s, 0.02f, 0.6f, 800, 2400, 1, 0.35f, 0.1f, 0.15f, 0);
 
-    addFilteredNoise(b[19], s, 0.01f, 1, 700, 220, 1.6f, 2.4f, 0.04f, 0.3f, 0);
-    addCrackles(b[19], s, 0.05f, 0.8f, 24, 0.25f);
+    addFilteredNoise(b[SoundId::FireArea], s, 0.01f, 1, 700, 220, 1.6f, 2.4f, 0.04f, 0.3f, 0);
+    addCrackles(b[SoundId::FireArea], s, 0.05f, 0.8f, 24, 0.25f);
 
     for (int k = 0; k < 4; ++k) {
-        addFilteredNoise(b[20], s, 0.06f * k, 0.02f, 1300, 1000, 0.35f, 0.7f, 0.0005f, 0.006f, 0);
-        addTone(b[20], 0.06f * k, 0.1f, 230.0f - 15.0f * k, 160, 0.35f, 0.002f, 0.03f);
+        addFilteredNoise(b[SoundId::PoisonArea], s, 0.06f * k, 0.02f, 1300, 1000, 0.35f, 0.7f, 0.0005f, 0.006f, 0);
+        addTone(b[SoundId::PoisonArea], 0.06f * k, 0.1f, 230.0f - 15.0f * k, 160, 0.35f, 0.002f, 0.03f);
     }
-    addFilteredNoise(b[20], s, 0.05f, 0.7f, 1400, 1000, 1.4f, 1.4f, 0.05f, 0.2f, 0.9f);
+    addFilteredNoise(b[SoundId::PoisonArea], s, 0.05f, 0.7f, 1400, 1000, 1.4f, 1.4f, 0.05f, 0.2f, 0.9f);
 
     const float heal[3] = {783.99f, 987.77f, 1174.66f};
     for (int k = 0; k < 3; ++k) {
-        addTone(b[4], 0.07f * k, 0.9f, heal[k], heal[k], 0.2f, 0.006f, 0.32f);
-        addTone(b[4], 0.07f * k, 0.9f, 2.003f * heal[k], 2.003f * heal[k], 0.04f, 0.006f, 0.18f);
+        addTone(b[SoundId::Heal], 0.07f * k, 0.9f, heal[k], heal[k], 0.2f, 0.006f, 0.32f);
+        addTone(b[SoundId::Heal], 0.07f * k, 0.9f, 2.003f * heal[k], 2.003f * heal[k], 0.04f, 0.006f, 0.18f);
     }
-    addFilteredNoise(b[4], s, 0, 0.6f, 1800, 2600, 1.2f, 0.12f, 0.15f, 0.15f, 0);
+    addFilteredNoise(b[SoundId::Heal], s, 0, 0.6f, 1800, 2600, 1.2f, 0.12f, 0.15f, 0.15f, 0);
 
-    b[3] = b[12];
+    b[SoundId::SoftZap] = b[SoundId::EnergyBolt];
 
-    constexpr std::pair<int, float> kPeaks[] = {{12, 0.32f}, {13, 0.34f}, {14, 0.3f}, {15, 0.4f},
-                                                {16, 0.45f}, {17, 0.42f}, {18, 0.5f}, {19, 0.52f},
-                                                {20, 0.5f},  {21, 0.18f}, {4, 0.3f},  {3, 0.3f}};
+    using namespace sound_ids;
+    constexpr std::pair<SoundId, float> kPeaks[] = {
+        {EnergyBolt, 0.32f}, {FireBolt, 0.34f}, {PoisonBolt, 0.3f}, {LightHit, 0.4f},
+        {Blast, 0.45f},      {PoisonHit, 0.42f}, {LightArea, 0.5f}, {FireArea, 0.52f},
+        {PoisonArea, 0.5f},  {Verdant, 0.18f},   {Heal, 0.3f},      {SoftZap, 0.3f}};
     for (const auto& [id, target] : kPeaks) scaleToPeak(b[id], target);
 }
 

@@ -10,8 +10,36 @@
 
 struct SDL_AudioStream;
 
-// Index 0 to 21 of the bank; 10 is the click of every button and window action.
-using SoundId = int;
+// What each sound of the bank is played for, and the index of its buffer. The
+// names stay in their own namespace and still convert to the plain index the
+// missile and effect tables keep.
+namespace sound_ids {
+enum SoundId : int {
+    Hit = 0,         // a hit on any creature but the own one
+    Miss = 1,
+    Hurt = 2,        // the own creature is hit
+    SoftZap = 3,     // the energy bolt's waveform at a lower peak
+    Heal = 4,
+    Throw = 5,       // thrown things and missiles without a sound of their own
+    Banner = 6,      // a banner message such as a level up
+    Confirm = 7,     // crafting, store, trade and loot results, the volume preview
+    Thud = 8,
+    Death = 9,       // the own death
+    Click = 10,      // every button and window action
+    UseItem = 11,    // a healing draught, an action key
+    EnergyBolt = 12, // energy, drain and light missiles
+    FireBolt = 13,   // every other missile
+    PoisonBolt = 14, // poison, hex and zarvo missiles
+    LightHit = 15,
+    Blast = 16,      // flame hits and explosions
+    PoisonHit = 17,
+    LightArea = 18,
+    FireArea = 19,
+    PoisonArea = 20,
+    Verdant = 21,
+};
+} // namespace sound_ids
+using sound_ids::SoundId;
 
 inline constexpr int kSoundCount = 22;
 inline constexpr int kSampleRate = 44100;

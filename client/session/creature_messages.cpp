@@ -136,7 +136,10 @@ void hitOrHeal(Client& c, u8, mmo::Reader& r, u64 now) {
     if (amount > 0) c.addSplat(*target, now);
 
     const bool own = targetId == c.ownId || attackerId == c.ownId;
-    const int sound = amount < 0 ? 4 : amount == 0 ? 1 : targetId == c.ownId ? 2 : 0;
+    const SoundId sound = amount < 0            ? SoundId::Heal
+                          : amount == 0         ? SoundId::Miss
+                          : targetId == c.ownId ? SoundId::Hurt
+                                                : SoundId::Hit;
     c.sound.play(sound, own ? 1.0f : 0.45f);
 
     if (amount >= 0 && attackerId != targetId)

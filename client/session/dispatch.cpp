@@ -8,9 +8,11 @@ namespace {
 
 using namespace messages;
 
-constexpr std::size_t kLastKind = 91;
+using mmo::ServerKind;
 
-// Kinds whose readers belong to the world state and the in-client update.
+constexpr std::size_t kLastKind = mmo::kindByte(ServerKind::SpellNotes);
+
+// Kinds whose readers belong to the world state, the in-client update and the windows.
 void mapArea(Client& c, u8, mmo::Reader& r, u64) { c.onMapArea(r); }
 void partialMapArea(Client& c, u8, mmo::Reader& r, u64) { c.onPartialMapArea(r); }
 void creatureStep(Client& c, u8, mmo::Reader& r, u64 now) { c.onCreatureStep(r, now); }
@@ -19,70 +21,80 @@ void errandList(Client& c, u8, mmo::Reader& r, u64 now) { c.onErrandList(r, now)
 void npcMarks(Client& c, u8, mmo::Reader& r, u64) { c.onNpcMarks(r); }
 void bestiary(Client& c, u8, mmo::Reader& r, u64) { c.onBestiary(r); }
 void spellNotes(Client& c, u8, mmo::Reader& r, u64) { c.onSpellNotes(r); }
+void deathReport(Client& c, u8, mmo::Reader& r, u64 now) { c.onDeathReport(r, now); }
+void dungeonRun(Client& c, u8, mmo::Reader& r, u64 now) { c.onDungeonRun(r, now); }
 void updateList(Client& c, u8, mmo::Reader& r, u64 now) { c.readUpdateList(r, now); }
 void updateSeal(Client& c, u8, mmo::Reader& r, u64) { c.readUpdateSeal(r); }
 void updateChunk(Client& c, u8, mmo::Reader& r, u64) { c.readUpdateChunk(r); }
 
-constexpr std::array<MessageHandler, kLastKind + 1> makeTable() {
-    std::array<MessageHandler, kLastKind + 1> t{};
-    t[1] = enteredWorld;
-    t[2] = serverText;
-    t[3] = mapArea;
-    t[4] = partialMapArea;
-    t[5] = creatureAppears;
-    t[6] = creatureGone;
-    t[7] = creatureStep;
-    t[8] = creatureHealth;
-    t[9] = hitOrHeal;
-    t[10] = messageWithKind;
-    t[12] = thingsOnTile;
-    t[13] = equipment;
-    t[14] = statistics;
-    t[15] = containerOpened;
-    t[16] = containerClosed;
-    t[17] = spokenText;
-    t[18] = creatureTurns;
-    t[19] = npcShop;
-    t[20] = visualEffect;
-    t[21] = oneTile;
-    t[22] = missile;
-    t[23] = characterList;
-    t[24] = depotOpened;
-    t[25] = depotClosed;
-    t[26] = gameClock;
-    t[27] = updateList;
-    t[28] = updateChunk;
-    t[29] = errandList;
-    t[30] = mounts;
-    t[31] = ownedAddons;
-    t[40] = inspected;
-    t[41] = backToCharacters;
-    t[42] = party;
-    t[43] = tileMarks;
-    t[44] = npcMarks;
-    t[46] = areaSpell;
-    t[47] = dungeonRun;
-    t[49] = premiumState;
-    t[50] = storeResult;
-    t[55] = playerTrade;
-    for (std::size_t k = 56; k <= 59; ++k) t[k] = market;
-    t[62] = deathReport;
-    t[63] = blessings;
-    t[64] = protection;
-    t[65] = figureLabel;
-    t[66] = attackTargetSet;
-    for (std::size_t k = 70; k <= 74; ++k) t[k] = social;
-    t[75] = traits;
-    t[76] = bestiary;
-    t[77] = updateSeal;
-    t[78] = lightTimers;
-    t[79] = bagContents;
-    t[90] = errandOffer;
-    t[91] = spellNotes;
+using HandlerTable = std::array<MessageHandler, kLastKind + 1>;
+
+constexpr void on(HandlerTable& t, ServerKind kind, MessageHandler handler) { t[mmo::kindByte(kind)] = handler; }
+
+constexpr HandlerTable makeTable() {
+    HandlerTable t{};
+    on(t, ServerKind::EnteredWorld, enteredWorld);
+    on(t, ServerKind::ServerText, serverText);
+    on(t, ServerKind::MapArea, mapArea);
+    on(t, ServerKind::PartialMapArea, partialMapArea);
+    on(t, ServerKind::CreatureAppears, creatureAppears);
+    on(t, ServerKind::CreatureGone, creatureGone);
+    on(t, ServerKind::CreatureStep, creatureStep);
+    on(t, ServerKind::CreatureHealth, creatureHealth);
+    on(t, ServerKind::HitOrHeal, hitOrHeal);
+    on(t, ServerKind::MessageWithKind, messageWithKind);
+    on(t, ServerKind::ThingsOnTile, thingsOnTile);
+    on(t, ServerKind::EquipmentAndBackpack, equipment);
+    on(t, ServerKind::Statistics, statistics);
+    on(t, ServerKind::ContainerOpened, containerOpened);
+    on(t, ServerKind::ContainerClosed, containerClosed);
+    on(t, ServerKind::SpokenText, spokenText);
+    on(t, ServerKind::CreatureTurns, creatureTurns);
+    on(t, ServerKind::NpcShop, npcShop);
+    on(t, ServerKind::VisualEffect, visualEffect);
+    on(t, ServerKind::OneTile, oneTile);
+    on(t, ServerKind::Missile, missile);
+    on(t, ServerKind::CharacterList, characterList);
+    on(t, ServerKind::DepotOpened, depotOpened);
+    on(t, ServerKind::DepotClosed, depotClosed);
+    on(t, ServerKind::GameClock, gameClock);
+    on(t, ServerKind::UpdateList, updateList);
+    on(t, ServerKind::UpdateChunk, updateChunk);
+    on(t, ServerKind::ErrandList, errandList);
+    on(t, ServerKind::Mounts, mounts);
+    on(t, ServerKind::OwnedAddons, ownedAddons);
+    on(t, ServerKind::Inspected, inspected);
+    on(t, ServerKind::BackToCharacters, backToCharacters);
+    on(t, ServerKind::Party, party);
+    on(t, ServerKind::TileMarks, tileMarks);
+    on(t, ServerKind::NpcMarks, npcMarks);
+    on(t, ServerKind::AreaSpell, areaSpell);
+    on(t, ServerKind::DungeonRun, dungeonRun);
+    on(t, ServerKind::PremiumState, premiumState);
+    on(t, ServerKind::StoreResult, storeResult);
+    on(t, ServerKind::PlayerTrade, playerTrade);
+    for (ServerKind k : {ServerKind::MarketSummary, ServerKind::MarketOffers, ServerKind::MarketOwnOffers,
+                         ServerKind::MarketNotice})
+        on(t, k, market);
+    on(t, ServerKind::DeathReport, deathReport);
+    on(t, ServerKind::Blessings, blessings);
+    on(t, ServerKind::Protection, protection);
+    on(t, ServerKind::FigureLabel, figureLabel);
+    on(t, ServerKind::AttackTarget, attackTargetSet);
+    for (ServerKind k : {ServerKind::GuildState, ServerKind::GuildNotice, ServerKind::FriendsList, ServerKind::IgnoreList,
+                         ServerKind::PrivateMessage})
+        on(t, k, social);
+    on(t, ServerKind::Traits, traits);
+    on(t, ServerKind::Bestiary, bestiary);
+    on(t, ServerKind::UpdateSeal, updateSeal);
+    on(t, ServerKind::LightTimers, lightTimers);
+    on(t, ServerKind::BagContents, bagContents);
+    on(t, ServerKind::ErrandOffer, errandOffer);
+    on(t, ServerKind::SpellNotes, spellNotes);
     return t;
 }
 
-constexpr std::array<MessageHandler, kLastKind + 1> kHandlers = makeTable();
+constexpr HandlerTable kHandlers = makeTable();
 
 } // namespace
 

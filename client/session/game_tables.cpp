@@ -193,6 +193,14 @@ const std::array<MountInfo, 5> mountTable = {{
 
 const std::array<const char*, 5> orderNames = {"Warden", "Bulwark", "Strider", "Kindler", "Zarvospeaker"};
 
+const std::array<BlessingInfo, 5> blessingTable = {{
+    {"the Blessing of the Ember", "Ember", "Aldith of the Ember", "the temple of Brannoch"},
+    {"the Blessing of the Root", "Root", "Wynn of the Root", "the temple of Greenhallow"},
+    {"the Blessing of the Ford", "Ford", "Isolde of the Ford", "the temple of Ravensford"},
+    {"the Blessing of the Beacon", "Beacon", "Hale of the Beacon", "the hearth of Kestrelby"},
+    {"the Blessing of the Tide", "Tide", "Maris of the Tide", "the temple of Gullhaven"},
+}};
+
 // object kind: raise, radius
 const std::array<ObjectLight, 13> objectLights = {{
     {21, 1.2f, 5.5f},   // lamp post
@@ -327,18 +335,18 @@ std::optional<std::string> missileSprite(u8 missileKind,
     return std::nullopt;
 }
 
-int missileSound(u8 missileKind) {
+SoundId missileSound(u8 missileKind) {
     int kind = missileKind;
     if (kind > 15)
         if (const SpellInfo* spell = spellOfKind(kind - 16)) kind = static_cast<int>(spell->effect) + 16;
     // The substituted kind is never a spell kind, so no sheet lookup is needed.
     const std::optional<std::string> sprite = missileSprite(static_cast<u8>(std::min(kind, 255)), nullptr);
-    if (!sprite) return 5;
+    if (!sprite) return SoundId::Throw;
     const std::string& s = *sprite;
-    if (s == "web_glob" || s == "rock_bolt") return 5;
-    if (s == "hex_bolt" || s == "poison_glob" || s == "zarvo_bolt") return 14;
-    if (s == "energy_bolt" || s == "drain_orb" || s == "light_bolt") return 12;
-    return 13;
+    if (s == "web_glob" || s == "rock_bolt") return SoundId::Throw;
+    if (s == "hex_bolt" || s == "poison_glob" || s == "zarvo_bolt") return SoundId::PoisonBolt;
+    if (s == "energy_bolt" || s == "drain_orb" || s == "light_bolt") return SoundId::EnergyBolt;
+    return SoundId::FireBolt;
 }
 
 int bloodKind(bool player, bool npc, u16 look) {
@@ -389,16 +397,20 @@ bool isMonster(bool player, bool npc) { return !player && !npc; }
 const char* orderName(u8 order) { return order < orderNames.size() ? orderNames[order] : orderNames[0]; }
 
 int floorChange(u16 object) {
+    using namespace object_kinds;
     switch (object) {
-    case 3: case 28: case 71: case 73: case 75: case 77: case 78: case 79: case 138: return -1;
-    case 4: case 74: case 76: return 1;
+    case StairsDown: case HoleInGround: case TrapdoorDown: case ShaftDown: case RockySlopeDown: case RoughStepsDown:
+    case PitDown: case BrokenFloor: case BarrowPortal: return -1;
+    case StairsUp: case RockySlopeUp: case RoughStepsUp: return 1;
     default: return 0;
     }
 }
 
-bool isCraftingStation(u16 object) { return object == 45 || object == 46 || object == 68; }
+bool isCraftingStation(u16 object) {
+    return object == ObjectKind::Campfire || object == ObjectKind::Anvil || object == ObjectKind::Cauldron;
+}
 
-bool isLampObject(u16 object) { return object == 21 || object == 120; }
+bool isLampObject(u16 object) { return object == ObjectKind::LampPost || object == ObjectKind::OldRoadLamp; }
 
 const ObjectLight* objectLight(u16 object) {
     for (const ObjectLight& light : objectLights)
@@ -413,6 +425,11 @@ float objectLightRadius(u16 object) {
 
 const char* groundName(u16 ground) { return ground < groundNames.size() ? groundNames[ground] : nullptr; }
 
-bool isRoofGround(u16 ground) { return ground == 6 || ground == 16 || ground == 17 || ground == 18; }
+bool isRoofGround(u16 ground) {
+    using namespace ground_kinds;
+    return ground == TiledRoof || ground == SlateRoof || ground == ThatchedRoof || ground == ShingledRoof;
+}
 
-bool isRockGround(u16 ground) { return ground == 8 || ground == 9 || ground == 11; }
+bool isRockGround(u16 ground) {
+    return ground == GroundKind::SolidEarth || ground == GroundKind::MountainRock || ground == GroundKind::ForestFloor;
+}

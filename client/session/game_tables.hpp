@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "client/core/asset_texts.hpp" // kSpellCount
+#include "client/core/sound.hpp"
+#include "client/session/tile_kinds.hpp"
 #include "client/session/game_types.hpp"
 
 // Shapes: 0, 6, 7 healing; 1 blow or bolt; 2 burst round you; 3 beam; 4 wave;
@@ -44,7 +46,7 @@ bool isWaveEffect(u8 effectKind);
 // No value: the missile is drawn as a trail.
 std::optional<std::string> missileSprite(u8 missileKind,
                                          const std::function<bool(const std::string&)>& hasEffectSheet);
-int missileSound(u8 missileKind);                // a SoundId
+SoundId missileSound(u8 missileKind);
 
 // Blood: kinds 1..4 colour a splat, 5 leaves none; 0 for players, NPCs and
 // creature kinds no row matches.
@@ -83,6 +85,15 @@ u8 nextOwnedTitle(u32 ownedTitles, u8 current, int step);
 u16 secondLook(u16 look);                        // 0 for looks without one
 int countBlessings(u8 mask);
 bool isMonster(bool player, bool npc);
+
+// The five blessings by their bit in the blessings mask.
+struct BlessingInfo {
+    const char* title;
+    const char* name;
+    const char* keeper; // who grants it
+    const char* place;
+};
+extern const std::array<BlessingInfo, 5> blessingTable;
 
 // Orders 0..4: "Warden" (no order), then the four orders.
 extern const std::array<const char*, 5> orderNames;

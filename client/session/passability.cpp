@@ -1,5 +1,7 @@
 #include "client/session/passability.hpp"
 
+#include "client/session/tile_kinds.hpp"
+
 #include <array>
 
 namespace {
@@ -22,8 +24,9 @@ constexpr std::array<bool, kSolidTableSize> solidObjects = makeSolidTable();
 } // namespace
 
 bool isBlockingGround(mmo::u16 ground) {
+    using namespace ground_kinds;
     switch (ground) {
-    case 0: case 4: case 8: case 9: case 12: case 19: return true;
+    case 0: case Water: case SolidEarth: case MountainRock: case MountainPeak: case MoltenRock: return true;
     default: return false;
     }
 }

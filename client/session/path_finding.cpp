@@ -40,7 +40,7 @@ bool Client::isPathPassable(const TilePos& p) const {
     }
     // Stairs, holes and the ring of lamplight carry the walker away: only
     // entered on purpose, as the goal.
-    if (floorChange(object) != 0 || object == 94) return p == walkGoal;
+    if (floorChange(object) != 0 || object == ObjectKind::LampRing) return p == walkGoal;
     return true;
 }
 

@@ -1,59 +1,15 @@
 #pragma once
-// Every request the client sends: its kind byte and one builder per kind, so
-// the byte layout of each request is written in exactly one place. A builder
-// returns the frame under construction; Client::send fills the length.
+// Every request the client sends: one builder per kind, so the byte layout of
+// each request is written in exactly one place. A builder returns the frame
+// under construction; Client::send fills the length.
 #include <array>
 #include <string>
 
 #include "client/session/world.hpp"
+#include "shared/message_kinds.hpp"
 #include "shared/wire.hpp"
 
-enum class RequestKind : u8 {
-    Step = 2,
-    Attack = 3,
-    Move = 5,
-    Use = 6,
-    CloseContainer = 7,
-    Say = 8,
-    Turn = 9,
-    Greet = 10,
-    Buy = 11,
-    Sell = 12,
-    UseOn = 13,
-    Account = 14,
-    Update = 15,
-    FightMode = 16,
-    Look = 17,
-    GiveUpErrand = 18,
-    Outfit = 19,
-    Mount = 20,
-    Inspect = 25,
-    LogOut = 26,
-    PartyInvite = 27,
-    PartyJoin = 28,
-    PartyLeave = 29,
-    Craft = 40,
-    SessionSignIn = 41,
-    Store = 42,
-    TradeOffer = 50,
-    TradeAccept = 51,
-    TradeChange = 52,
-    TradeConfirm = 53,
-    TradeCancel = 54,
-    MarketSummary = 55,
-    MarketItem = 56,
-    MarketPlace = 57,
-    MarketTake = 58,
-    MarketCancel = 59,
-    SecureMode = 60,
-    Paths = 61,
-    Bestiary = 62,
-    Guild = 70,
-    Friends = 71,
-    Ignore = 72,
-    PrivateMessage = 73,
-    ErrandAnswer = 90,
-};
+using mmo::RequestKind;
 
 // The account requests open with this constant.
 inline constexpr u16 kAccountConstant = 24;

@@ -126,7 +126,7 @@ bool Client::contextMenuClick(float x, float y) {
         const auto s = static_cast<float>(uiScale);
         const auto index = static_cast<long>(std::trunc((y - r.y - 3 * s) / (18 * s)));
         if (index >= 0 && static_cast<std::size_t>(index) < menu.entries.size()) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             if (menu.entries[static_cast<std::size_t>(index)].action) menu.entries[static_cast<std::size_t>(index)].action();
         }
     }

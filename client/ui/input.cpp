@@ -72,7 +72,9 @@ bool usableObject(u16 kind) {
     return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
-bool craftingStation(u16 kind) { return kind == 45 || kind == 46 || kind == 68; }
+bool craftingStation(u16 kind) {
+    return kind == ObjectKind::Campfire || kind == ObjectKind::Anvil || kind == ObjectKind::Cauldron;
+}
 
 } // namespace
 
@@ -90,18 +92,18 @@ void Client::keyDown(int scancode, bool ctrl) {
             }
         } else if (isEnter(scancode)) {
             if (accountStage == SignIn) {
-                if (lostPasswordOpen) accountAction(recoveryCode.empty() ? 15 : 16);
-                else accountAction(2);
+                if (lostPasswordOpen) accountAction(recoveryCode.empty() ? AccountAction::EmailCode : AccountAction::SetPassword);
+                else accountAction(AccountAction::LogIn);
             } else if (!newCharacterName.empty()) {
-                accountAction(4);
+                accountAction(AccountAction::CreateCharacter);
             } else if (!characterNames.empty()) {
-                accountAction(18);
+                accountAction(AccountAction::FirstCharacter);
             }
         }
         return;
     }
-    if (deathPicture.shown) {
-        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) fadeDeathPicture(now);
+    if (deathReport.shown) {
+        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) dismissDeathPicture(now);
         return;
     }
     if (storeWindow.open && !amountDialog.open) {
@@ -219,7 +221,7 @@ void Client::useActionKey(int key) {
         }
     } else if (!info || (info->tool == 0 && info->wickKind == 0)) {
         sendUse(place);
-        sound.play(11, 0.7f);
+        sound.play(SoundId::UseItem, 0.7f);
         return;
     }
     useTarget = place;
@@ -246,13 +248,6 @@ void Client::sendInspect(u32 creature) {
 void Client::sendTalk(u32 creature) {
     auto request = greetRequest(creature);
     send(request);
-}
-
-
-void Client::fadeDeathPicture(u64 now) {
-    deathPicture.shown = 0;
-    deathPicture.fadeEnd = now + 3000;
-    sound.play(10, 1.0f);
 }
 
 bool Client::overFloatingPanel(float x, float y) const {
@@ -327,6 +322,13 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     mouseMove(x, y);
     const bool left = button == SDL_BUTTON_LEFT;
     const bool right = button == SDL_BUTTON_RIGHT;
+    if (right)
+        for (const ResizeGrip& grip : resizeGrips)
+            if (mmo::pointInRect(grip.rect, x, y)) {
+                panelHeightLimit.erase(grip.panel);
+                saveLayout();
+                return;
+            }
     if (accountStage == SignIn || accountStage == CharacterList) {
         if (!left) return;
         for (const FieldHit& f : fieldHits)
@@ -339,27 +341,12 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     CreatureView* own = findCreature(ownId);
     if (ownId == 0 || !own) return;
     const CreatureView self = *own;
-    if (deathPicture.shown) {
-        if (left && inRect(deathPicture.continueRect, x, y)) fadeDeathPicture(now);
+    if (deathReport.shown) {
+        if (left && inRect(deathContinueRect, x, y)) dismissDeathPicture(now);
         return;
     }
     if (optionsOpen) {
-        if (!left) return;
-        for (int t = 0; t < 3; ++t)
-            if (inRect(optionsWindow.tabs[t], x, y)) {
-                optionsWindow.tab = t;
-                sound.play(10, 1.0f);
-            }
-        if (inRect(optionsWindow.pageBack, x, y)) {
-            --optionsWindow.guidePage;
-            sound.play(10, 1.0f);
-        }
-        if (inRect(optionsWindow.pageForward, x, y)) {
-            ++optionsWindow.guidePage;
-            sound.play(10, 1.0f);
-        }
-        for (int i = 0; i < kOptionCount; ++i)
-            if (inRect(optionsWindow.options[i], x, y)) optionsAction(i);
+        optionsClick(button, x, y);
         return;
     }
     if (newLayout && hudDragStart(button, x, y)) return;
@@ -386,20 +373,20 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     }
     if (errandOffer.open && !logoutDialog.open) {
         if (inRect(errandOffer.accept, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             answerErrandOffer(1);
         } else if (inRect(errandOffer.decline, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             answerErrandOffer(0);
         }
         return;
     }
     if (logoutDialog.open) {
         if (inRect(logoutDialog.confirm, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             logOut();
         } else if (inRect(logoutDialog.cancel, x, y) || !mmo::pointInRect(logoutDialog.rect, x, y)) {
-            sound.play(10, 1.0f);
+            sound.play(SoundId::Click, 1.0f);
             logoutDialog.open = 0;
             logoutDialog.exitKnown = 0;
         }
@@ -417,7 +404,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     if (left && !questLog.open && inRect(questLog.trackerRect, x, y)) {
         questLog.open = 1;
         questLog.scroll = 0;
-        sound.play(10, 1.0f);
+        sound.play(SoundId::Click, 1.0f);
         return;
     }
     if (right && alt && overWorld(x, y) && !overFloatingPanel(x, y)) {
@@ -449,13 +436,10 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
-    for (const CodeHit& heading : sectionHeadings)
-        if (mmo::pointInRect(heading.rect, x, y)) {
-            headingDrag = HeadingDrag{1, 0, heading.code, x, y};
-            return;
-        }
+    if (sidePanelPress(x, y, now)) return;
     if (craftingClick(x, y) || talkClick(x, y)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
+    if (panelButtonPress(x, y, now)) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
     if (overFloatingPanel(x, y) && !hasItem) return;
     if (hasItem) {
@@ -477,14 +461,13 @@ void Client::rightPressOnItem(const ItemSlotHit& slot, u64 now) {
     const u8 place = slot.place.place;
     const bool inPack = place == 2;
     if ((place == 2 || place == 4 || place == 5) &&
-        (slot.thing.item == 196 || slot.thing.item == 15 || (info && info->capacity > 0))) {
+        (slot.thing.item == 196 || slot.thing.item == 15 || (info && isContainerItem(*info)))) {
         sendUse(slot.place);
         return;
     }
     if (info && info->slot == 8) {
         if (place == 1) {
-            constexpr int kBackpackSection = 3;
-            panelFolded[kBackpackSection] = panelFolded[kBackpackSection] ? 0 : 1;
+            panelFolded[BackpackPanel] = panelFolded[BackpackPanel] ? 0 : 1;
             saveLayout();
         } else {
             showNotice("A " + name +
@@ -587,14 +570,15 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     const TilePos south{tile.x, tile.y + 1, z};
     const u16 southObject = static_cast<u16>(tileAt(south) >> 16);
     TilePos target = tile;
-    if (!usableObject(object) && !thingThere && usableObject(southObject) && southObject != 15) target = south;
+    if (!usableObject(object) && !thingThere && usableObject(southObject) && southObject != ObjectKind::OpenDoor)
+        target = south;
     const u16 targetObject = static_cast<u16>(tileAt(target) >> 16);
     if (topThingAt(target) == 0 && !usableObject(targetObject)) return;
     if (!withinOneStep(target, self.position)) {
         showNotice("You are too far away.", kNoticeColour, now);
         return;
     }
-    if (targetObject == 94) {
+    if (targetObject == ObjectKind::LampRing) {
         logoutDialog.exitPosition = target;
         logoutDialog.exitKnown = 1;
         logoutDialog.open = 1;
@@ -623,7 +607,7 @@ void Client::openCrafting(TilePos station) {
     craftingWindow.open = 1;
     craftingWindow.recipe = -1;
     craftingWindow.scroll = 0;
-    sound.play(10, 1.0f);
+    sound.play(SoundId::Click, 1.0f);
 }
 
 void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
@@ -636,8 +620,10 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         return;
     }
     if (headingDrag.pressed) {
-        // Dropping a heading elsewhere is the side panel's; a still release folds it.
-        if (!headingDrag.moved && headingDrag.panel >= 0 && headingDrag.panel < kPanelCount) {
+        // A moved heading is dropped where it was let go; a still release folds it.
+        if (headingDrag.moved) {
+            dropHeading(x, y);
+        } else if (headingDrag.panel >= 0 && headingDrag.panel < kPanelCount) {
             panelFolded[headingDrag.panel] = panelFolded[headingDrag.panel] ? 0 : 1;
             saveLayout();
         }
@@ -657,7 +643,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
             if (inRect(keyRects[k], x, y)) {
                 const auto told = bindItemKey(keyBindings, k, drag.thing.item, [this] { saveSettings(); });
                 if (told) {
-                    if (told->bound) sound.play(10, 1.0f);
+                    if (told->bound) sound.play(SoundId::Click, 1.0f);
                     if (!told->text.empty()) showNotice(told->text, told->colour, networkNow);
                 }
                 return;
@@ -681,6 +667,9 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
             to = hit->place;
         } else if (depotWindow.open && inRect(depotWindow.rect, x, y)) {
             to.place = 4;
+            to.slot = 255;
+        } else if (inRect(backpackSectionRect, x, y)) {
+            to.place = 2;
             to.slot = 255;
         } else if (overWorld(x, y)) {
             to = onMap(screenToTile(x, y, z));
@@ -713,10 +702,8 @@ void Client::mouseWheel(float dy) {
     const float x = mouseX, y = mouseY;
     const int dir = dy > 0 ? 1 : -1;
     const auto s = static_cast<float>(uiScale);
-    if (optionsOpen && optionsWindow.tab == 1 && inRect(optionsWindow.controlsArea, x, y)) {
-        optionsWindow.controlsScroll = std::max(0, optionsWindow.controlsScroll - static_cast<i32>(30 * dy * s));
-        return;
-    }
+    if (deathReport.shown) return; // the report takes no wheel
+    if (scrollControls(dy)) return;
     if (amountDialog.open) {
         amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);
         return;
@@ -728,7 +715,7 @@ void Client::mouseWheel(float dy) {
                 if (inRect(market.scrollAreas[i], x, y)) market.scrolls[i] -= static_cast<i32>(33 * dy * s);
         return;
     }
-    if (!optionsOpen && !deathPicture.shown && inRoundMap(x, y)) {
+    if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
         mapZoomStep = std::clamp(mapZoomStep + dir, 0, 4);
         saveLayout();
         return;
@@ -737,6 +724,8 @@ void Client::mouseWheel(float dy) {
         friendsWindow.scroll -= static_cast<i32>(28 * dy * s);
         return;
     }
+    if (inRect(skillsListRect, x, y)) skillsScroll -= 26 * dy * s;
+    if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
     if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
         craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
     if (inRect(chatRect, x, y)) {

@@ -127,7 +127,7 @@ bool Client::hudClick(u8 button, float x, float y) {
         const SDL_FRect& title = questLog.trackerRect;
         if (title.w > 0 && mmo::pointInRect(title, x, y)) {
             trackerCollapsed = trackerCollapsed ? 0 : 1;
-            sound.play(10, 1);
+            sound.play(SoundId::Click, 1);
             saveLayout();
             return true;
         }
@@ -139,7 +139,7 @@ bool Client::hudClick(u8 button, float x, float y) {
         }
         if (roundMap.recentre.w > 0 && mmo::pointInRect(roundMap.recentre, x, y)) {
             mapCentre = {0, 0};
-            sound.play(10, 1);
+            sound.play(SoundId::Click, 1);
             return true;
         }
     }

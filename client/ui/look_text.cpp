@@ -19,7 +19,7 @@ std::string countedName(const std::string& name, u16 count) {
     return count < 2 ? withArticle(name) : std::to_string(count) + " " + name + "s";
 }
 
-bool isDoor(u16 object) { return object == 14 || object == 15; }
+bool isDoor(u16 object) { return object == ObjectKind::ClosedDoor || object == ObjectKind::OpenDoor; }
 
 } // namespace
 

@@ -63,6 +63,26 @@ struct ItemSlotHit {
     ItemSlot thing;
 };
 
+// The codes of the side panel's menu buttons (the code of their CodeHit).
+namespace menu_actions {
+enum MenuAction : mmo::i32 {
+    Skills = 0,
+    Battle = 1,
+    Spells = 2,
+    WorldMap = 3,
+    Options = 4,
+    LogOut = 5,
+    Quests = 6,
+    Stop = 7,
+    Store = 8,
+    Guild = 9,
+    Friends = 10,
+    Traits = 11,
+    Bestiary = 12,
+};
+} // namespace menu_actions
+using menu_actions::MenuAction;
+
 // A button or list row that carries a code instead of an action.
 struct CodeHit {
     SDL_FRect rect{};

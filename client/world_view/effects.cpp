@@ -38,7 +38,7 @@ void ageList(List& list, Keep keep) {
 bool burstPasses(u32 tile, bool known) {
     const u16 ground = static_cast<u16>(tile & 0xFFFF);
     const u16 object = static_cast<u16>(tile >> 16);
-    if (!known || ground == 0 || ground == 8 || ground == 9) return false;
+    if (!known || ground == 0 || ground == GroundKind::SolidEarth || ground == GroundKind::MountainRock) return false;
     switch (object) {
     case 1: case 2: case 5: case 6: case 13: case 14: case 81: return false;
     default: return true;

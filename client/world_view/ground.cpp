@@ -24,8 +24,8 @@ TilePos near(const TilePos& p, int dx, int dy, int dz = 0) {
 // Ground that may lend its look to a cliff foot or the side of a diagonal.
 bool lendsGround(u16 g, bool moltenToo) {
     if (g < 1 || g > 24) return false;
-    if (g == 6 || g == 8 || g == 9 || g == 12 || g == 15 || g == 16 || g == 17 || g == 18) return false;
-    return moltenToo || g != 19;
+    if (isRoofGround(g) || isCliffGround(g) || g == GroundKind::MountainLedge) return false;
+    return moltenToo || g != GroundKind::MoltenRock;
 }
 
 // Diagonal pieces beside which a neighbour still casts its shadow.
@@ -73,8 +73,14 @@ int mountainVariant(i32 x, i32 y) {
            cornerCoin(ux, uy);
 }
 
-bool isMountainGround(u16 kind) { return kind == 9 || kind == 12 || kind == 15; }
-bool isCliffGround(u16 kind) { return kind == 8 || kind == 9 || kind == 12; }
+bool isMountainGround(u16 kind) {
+    using namespace ground_kinds;
+    return kind == MountainRock || kind == MountainPeak || kind == MountainLedge;
+}
+bool isCliffGround(u16 kind) {
+    using namespace ground_kinds;
+    return kind == SolidEarth || kind == MountainRock || kind == MountainPeak;
+}
 
 int groundVariant(u16 kind, i32 x, i32 y) {
     if (isMountainGround(kind)) return mountainVariant(x, y);
@@ -119,24 +125,25 @@ int borderPieces(int n) {
 }
 
 int cliffClass(u16 ground) {
+    using namespace ground_kinds;
     switch (ground) {
-    case 8: return 0;
-    case 9: return 1;
-    case 12: return 2;
-    case 15: return 3;
+    case SolidEarth: return 0;
+    case MountainRock: return 1;
+    case MountainPeak: return 2;
+    case MountainLedge: return 3;
     default: return -1;
     }
 }
 
 bool inCliffClass(u16 ground, int c) {
-    if (c == 2) return ground == 12;
+    if (c == 2) return ground == GroundKind::MountainPeak;
     if (c == 3) return ground != 0;
     return isCliffGround(ground);
 }
 
 int cliffHeight(u16 ground) {
-    if (ground == 12) return 2;
-    return ground == 8 || ground == 9 ? 1 : 0;
+    if (ground == GroundKind::MountainPeak) return 2;
+    return ground == GroundKind::SolidEarth || ground == GroundKind::MountainRock ? 1 : 0;
 }
 
 bool diagonalShowsGround(int piece) {
@@ -146,7 +153,7 @@ bool diagonalShowsGround(int piece) {
 bool Client::isEarthByWall(const TilePos& p) const {
     if (!wallsLeanTexture) return false;
     const u32 t = tileAt(p);
-    if (groundOf(t) != 8 || isWallOrDoor(objectOf(t))) return false;
+    if (groundOf(t) != GroundKind::SolidEarth || isWallOrDoor(objectOf(t))) return false;
     for (int i = 0; i < 8; ++i)
         if (wallOrDoorAt(near(p, kNeighbourDx[i], kNeighbourDy[i]))) return true;
     return false;
@@ -154,12 +161,12 @@ bool Client::isEarthByWall(const TilePos& p) const {
 
 bool Client::slopeAgainstCliff(const TilePos& p) const {
     const u16 o = objectOf(tileAt(p));
-    return (o == 74 || o == 76) && isCliffGround(groundOf(tileAt(near(p, 0, -1))));
+    return (o == ObjectKind::RockySlopeUp || o == ObjectKind::RoughStepsUp) && isCliffGround(groundOf(tileAt(near(p, 0, -1))));
 }
 
 bool Client::isCliffAt(const TilePos& p) const {
     const u32 t = tileAt(p);
-    return isCliffGround(groundOf(t)) || objectOf(t) == 6;
+    return isCliffGround(groundOf(t)) || objectOf(t) == ObjectKind::RockWall;
 }
 
 void Client::drawGroundCell(u16 kind, int variant, const SDL_FRect& dst) {
@@ -172,7 +179,8 @@ void Client::drawGround(i32 x, i32 y, i32 floor, u64 now) {
     u16 g = groundOf(tile);
     const u16 o = objectOf(tile);
     if (g < 1 || g > 24) return;
-    if ((o == 75 || o == 77) && slopeAgainstCliff(near(p, 0, 0, -1))) return;
+    if ((o == ObjectKind::RockySlopeDown || o == ObjectKind::RoughStepsDown) && slopeAgainstCliff(near(p, 0, 0, -1)))
+        return;
 
     const float Z = static_cast<float>(worldRenderScale);
     const SDL_FRect dst{static_cast<float>(tileToScreenX(static_cast<float>(x))),
@@ -197,8 +205,9 @@ void Client::drawGround(i32 x, i32 y, i32 floor, u64 now) {
     if (!lean && wall && wallsTexture && !isRoofGround(g) && !isCliffGround(g) && drawWallFoot(p)) return;
 
     int variant = -1;
-    if (lean && wall && !wallBlockAt(p) && g != 6 && g != 16 && g != 17) {
-        if (g == 18) {
+    if (lean && wall && !wallBlockAt(p) && g != GroundKind::TiledRoof && g != GroundKind::SlateRoof &&
+        g != GroundKind::ThatchedRoof) {
+        if (g == GroundKind::ShingledRoof) {
             variant = groundVariant(1, x, y); // the second hash, as for a plain kind
         } else {
             const TilePos west = near(p, -1, 0), north = near(p, 0, -1);
@@ -222,14 +231,14 @@ void Client::drawGround(i32 x, i32 y, i32 floor, u64 now) {
     if (variant < 0) {
         if (isMountainGround(g))
             variant = mountainVariant(x, y);
-        else if (g == 19)
+        else if (g == GroundKind::MoltenRock)
             variant = static_cast<int>((static_cast<u64>((static_cast<u32>(y) * 19349663u ^
                                                           static_cast<u32>(x) * 73856093u) >> 7) + now / 520) & 3);
         else
             variant = plainVariant(x, y);
     }
 
-    if (isRoofGround(g) && roofsTexture && (o == 0 || o == 95)) {
+    if (isRoofGround(g) && roofsTexture && (o == 0 || o == ObjectKind::Chimney)) {
         const int piece = roofPiece(p);
         if (piece >= 0) {
             drawRoofTile(p, piece);
@@ -255,14 +264,14 @@ void Client::drawGround(i32 x, i32 y, i32 floor, u64 now) {
         }
     }
 
-    const int c = o == 75 ? -1 : cliffClass(g);
+    const int c = o == ObjectKind::RockySlopeDown ? -1 : cliffClass(g);
     int mask = -1, d = -1;
     if (c >= 0) {
         mask = cliffMask(p, c);
         d = diagonalCliffPiece(p, c, mask);
     }
 
-    if (g == 19 && lavaTexture) {
+    if (g == GroundKind::MoltenRock && lavaTexture) {
         drawMoltenRock(p, dst, now);
     } else if ((diagonalShowsGround(d) || d == 2 || d == 4) && c != 3) {
         static constexpr int kSouthFirst[3][2] = {{0, 1}, {-1, 0}, {1, 0}};
@@ -271,7 +280,7 @@ void Client::drawGround(i32 x, i32 y, i32 floor, u64 now) {
         bool drawn = false, molten = false;
         for (const auto& n : order) {
             const u16 k = groundOf(tileAt(near(p, n[0], n[1])));
-            if (k == 19) molten = true;
+            if (k == GroundKind::MoltenRock) molten = true;
             if (!lendsGround(k, false)) continue;
             drawGroundCell(k, groundVariant(k, x, y), dst);
             drawn = true;
@@ -298,7 +307,7 @@ void Client::drawGround(i32 x, i32 y, i32 floor, u64 now) {
     }
 
     const float odd = static_cast<float>(x & 1);
-    if (o == 75 && (isCliffGround(g) || g == 15)) {
+    if (o == ObjectKind::RockySlopeDown && (isCliffGround(g) || g == GroundKind::MountainLedge)) {
         drawCell(renderer, groundTexture, 256, static_cast<float>(variant) * kTile, dst);
         drawCell(renderer, cliffsTexture, odd * 512 + 224, 1792, dst);
     } else if (d >= 0) {
@@ -338,7 +347,9 @@ void Client::drawGroundEdges(const TilePos& p, u16 g, const SDL_FRect& dst) {
     if (p0 == 0 || !bordersTexture) return;
     const int floor = static_cast<mmo::i8>(p.z);
     auto blocks = [&](u16 object) {
-        return object == 2 || object == 6 || object == 14 || object == 15 || object == 81;
+        using namespace object_kinds;
+        return object == StoneWall || object == RockWall || object == ClosedDoor || object == OpenDoor ||
+               object == TimberWall;
     };
     u32 around[8];
     for (int i = 0; i < 8; ++i) around[i] = tileAt(near(p, kNeighbourDx[i], kNeighbourDy[i]));
@@ -355,9 +366,9 @@ void Client::drawGroundEdges(const TilePos& p, u16 g, const SDL_FRect& dst) {
         for (int i = 0; i < 8; ++i) {
             const u16 k = groundOf(around[i]);
             bool counts = k == row.kind;
-            if (!counts && row.kind == 5 && floor < 0 && p0 <= 3) {
-                if (k == 3) counts = true;
-                if (k == 8) {
+            if (!counts && row.kind == GroundKind::CaveFloor && floor < 0 && p0 <= 3) {
+                if (k == GroundKind::StoneFloor) counts = true;
+                if (k == GroundKind::SolidEarth) {
                     const TilePos q = near(p, kNeighbourDx[i], kNeighbourDy[i]);
                     const int piece = diagonalCliffPiece(q, 0, cliffMask(q, 0));
                     counts = !(piece == 0 || piece == 2 || piece == 4 || diagonalShowsGround(piece));
@@ -422,7 +433,7 @@ void Client::drawCliffShadows(const TilePos& p, u16 g, const SDL_FRect& dst) {
         return castsPast(diagonalCliffPiece(q, c, cliffMask(q, c)));
     };
     int mask = 4 * casts(near(p, -1, -1)) + 2 * casts(near(p, -1, 0)) + casts(near(p, 0, -1));
-    if (static_cast<mmo::i8>(p.z) >= 0 && !isCliffGround(g) && g != 15) {
+    if (static_cast<mmo::i8>(p.z) >= 0 && !isCliffGround(g) && g != GroundKind::MountainLedge) {
         auto mountainAbove = [&](const TilePos& q) {
             const u16 k = groundOf(tileAt(q));
             if (!isMountainGround(k)) return false;

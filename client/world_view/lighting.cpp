@@ -141,12 +141,12 @@ void Client::drawLighting(u64 now, const CreatureView& player) {
             const u16 object = static_cast<u16>(t >> 16), ground = static_cast<u16>(t & 0xffff);
             if (const ObjectLight* light = objectLight(object)) {
                 // The lamp post's flame hangs from its leaning arm.
-                const float left = object == 21 ? 0.8075f : 0.0f;
-                const float raise = object == 21 ? 1.3075f : light->raise;
+                const float left = object == ObjectKind::LampPost ? 0.8075f : 0.0f;
+                const float raise = object == ObjectKind::LampPost ? 1.3075f : light->raise;
                 drawLightBlob(static_cast<float>(x) - left, static_cast<float>(y) - raise, light->radius,
                               rgba(255, 206, 130, 255));
             }
-            if (ground == 19 && ((x ^ y) & 1) == 0)
+            if (ground == GroundKind::MoltenRock && ((x ^ y) & 1) == 0)
                 drawLightBlob(static_cast<float>(x), static_cast<float>(y), 2.6f, rgba(255, 130, 50, 255));
         }
 
@@ -181,7 +181,7 @@ void Client::drawLighting(u64 now, const CreatureView& player) {
 
 void Client::drawMist(u64 now, const CreatureView& player) {
     const u16 ground = static_cast<u16>(tileAt(player.position) & 0xffff);
-    const float target = player.position.z == 0 && ground == 24 ? 1.0f : 0.0f;
+    const float target = player.position.z == 0 && ground == GroundKind::GreyMoorland ? 1.0f : 0.0f;
     mistLevel += (target - mistLevel) * 0.04f;
     if (mistLevel < 0.01f || !mistSprite) return;
     const float m = std::min(mistLevel, 1.0f);

@@ -37,16 +37,16 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
     const float X = static_cast<float>(tileToScreenX(static_cast<float>(pos.x)));
     const float Y = static_cast<float>(tileToScreenY(static_cast<float>(pos.y)));
 
-    if ((kind == 75 || kind == 77) && slopeAgainstCliff(near(pos, 0, 0, -1))) return;
+    if ((kind == ObjectKind::RockySlopeDown || kind == ObjectKind::RoughStepsDown) && slopeAgainstCliff(near(pos, 0, 0, -1))) return;
 
     if (wallsLeanTexture) {
         const bool againstCliff = slopeAgainstCliff(pos);
-        if (kind == 4 || againstCliff) {
-            float t = kind == 76 ? 128.0f : kind == 4 ? 256.0f : 0.0f;
+        if (kind == ObjectKind::StairsUp || againstCliff) {
+            float t = kind == ObjectKind::RoughStepsUp ? 128.0f : kind == ObjectKind::StairsUp ? 256.0f : 0.0f;
             float u = 144;
             if (againstCliff) {
                 t = 128.0f * static_cast<float>(cliffClass(groundOf(tileAt(near(pos, 0, -1)))));
-                u = kind == 76 ? 336.0f : 272.0f;
+                u = kind == ObjectKind::RoughStepsUp ? 336.0f : 272.0f;
             }
             const SDL_FRect dst{X - 32 * Z, Y - 32 * Z, 64 * Z, 64 * Z};
             const SDL_FRect back{t + 64, u, 64, 64}, front{t, u, 64, 64};
@@ -55,9 +55,9 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
             SDL_RenderTexture(renderer, wallsLeanTexture.texture, &front, &dst);
             return;
         }
-        if (kind == 70 || kind == 71) {
+        if (kind == ObjectKind::LadderUp || kind == ObjectKind::TrapdoorDown) {
             SDL_SetTextureAlphaMod(wallsLeanTexture.texture, 255);
-            if (kind == 70) {
+            if (kind == ObjectKind::LadderUp) {
                 const SDL_FRect src{0, 208, 64, 64}, dst{X - 32 * Z, Y - 32 * Z, 64 * Z, 64 * Z};
                 SDL_RenderTexture(renderer, wallsLeanTexture.texture, &src, &dst);
             } else {
@@ -68,7 +68,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         }
     }
 
-    if (kind == 21 || kind == 120) {
+    if (isLampObject(kind)) {
         if (!objectsTexture) return;
         const float a = static_cast<float>(art.anchorY);
         const float half = static_cast<float>(art.anchorY / 2);
@@ -109,7 +109,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
                          static_cast<float>(tileToScreenY(camera.y)) - 12 * Z))
         playerHidden = 1;
 
-    const bool seeThrough = ownFloor && (kind == 2 || kind == 6 || kind == 81) &&
+    const bool seeThrough = ownFloor && (kind == ObjectKind::StoneWall || kind == ObjectKind::RockWall || kind == ObjectKind::TimberWall) &&
                             static_cast<i64>(pos.y) == tileFloor(camera.y + 0.5f) + 1 &&
                             std::fabs(static_cast<float>(pos.x) - camera.x) < 1.0f;
     bool fade = false;
@@ -146,7 +146,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         SDL_SetTextureAlphaMod(objectsTexture.texture, 255);
     }
 
-    if (!(wallOrDoor || kind == 6) || !roofsTexture || topFloor < static_cast<mmo::i8>(pos.z) + 1 || thickWallAt(pos))
+    if (!(wallOrDoor || kind == ObjectKind::RockWall) || !roofsTexture || topFloor < static_cast<mmo::i8>(pos.z) + 1 || thickWallAt(pos))
         return;
     SDL_SetTextureAlphaMod(roofsTexture.texture, seeThrough ? 110 : 255);
     const float left = X, right = X + 32 * Z;
@@ -155,7 +155,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         const u32 t = tileAt(over);
         const u16 g = groundOf(t);
         const u16 o = objectOf(t);
-        if (!isRoofGround(g) || (o != 0 && o != 95)) continue;
+        if (!isRoofGround(g) || (o != 0 && o != ObjectKind::Chimney)) continue;
         if (groundMap.find(positionKey(near(over, 0, 1))) != groundMap.end()) continue;
         // The roof tile as its own floor draws it: one tile up and left.
         SDL_FRect run{static_cast<float>(tileToScreenX(static_cast<float>(over.x))) - 32 * Z, Y - 32 * Z, 32 * Z,
@@ -163,7 +163,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         groundRun(over, g, run);
         const float m = std::max(run.x, left), n = std::min(run.x + run.w, right);
         if (n <= m || run.w <= 0) continue;
-        const float c = g == 6 ? 0.0f : static_cast<float>(g - 15) * 32.0f;
+        const float c = g == GroundKind::TiledRoof ? 0.0f : static_cast<float>(g - 15) * 32.0f;
         const float from = (m - run.x) / run.w * 32, to = (n - run.x) / run.w * 32;
         const SDL_FRect src{c + from, static_cast<float>(roofRows) * 256, to - from, 32};
         const SDL_FRect dst2{m, run.y, n - m, run.h};

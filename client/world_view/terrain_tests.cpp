@@ -1,6 +1,7 @@
 // The neighbour tests the ground drawer shares with the cliff, wall and roof
 // drawers: cliff masks and diagonal pieces, and where built walls stand.
 #include "client/core/client.hpp"
+#include "client/session/tile_kinds.hpp"
 #include "client/world_view/terrain.hpp"
 #include "client/world_view/tile_sets.hpp"
 
@@ -41,7 +42,7 @@ bool Client::wallOrDoorAt(const TilePos& p) const { return isWallOrDoor(objectOf
 
 bool Client::builtWallAt(const TilePos& p) const {
     const u16 o = objectOf(tileAt(p));
-    return o == 2 || o == 81;
+    return o == ObjectKind::StoneWall || o == ObjectKind::TimberWall;
 }
 
 bool Client::wallBlockAt(const TilePos& p) const {

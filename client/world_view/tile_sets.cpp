@@ -14,15 +14,21 @@ bool isFlatObject(mmo::u16 object) {
         break;
     }
     if (object >= 300 && object <= 699) return true;
-    // Every way down but the ladder hole (138) lies flat in the ground.
-    return object != 138 && floorChange(object) < 0;
+    // Every way down but the barrow's portal lies flat in the ground.
+    return object != ObjectKind::BarrowPortal && floorChange(object) < 0;
 }
 
 bool isTallObject(mmo::u16 object) { return object != 0 && !isFlatObject(object); }
 
-bool hidesFloorBelow(mmo::u16 ground) { return ground != 0 && ground != 9 && ground != 12 && ground != 15; }
+bool hidesFloorBelow(mmo::u16 ground) {
+    using namespace ground_kinds;
+    return ground != 0 && ground != MountainRock && ground != MountainPeak && ground != MountainLedge;
+}
 
-bool isWallOrDoor(mmo::u16 object) { return object == 2 || object == 81 || object == 14 || object == 15; }
+bool isWallOrDoor(mmo::u16 object) {
+    using namespace object_kinds;
+    return object == StoneWall || object == TimberWall || object == ClosedDoor || object == OpenDoor;
+}
 
 bool isLargeItem(mmo::u16 item) {
     const ItemInfo* info = itemInfo(item);

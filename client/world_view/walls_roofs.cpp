@@ -55,18 +55,18 @@ Quad eastFace(float X, float Y, float Z, float x0, float y0, float x1, float y1)
     return region({X, Y - 32 * Z}, {X, Y}, {X + 32 * Z, Y + 32 * Z}, {X + 32 * Z, Y}, x0, y0, x1, y1);
 }
 
-int roofGroup(u16 kind) { return kind == 6 ? 0 : kind - 15; }
+int roofGroup(u16 kind) { return kind == GroundKind::TiledRoof ? 0 : kind - 15; }
 
 float nearest(double v) { return static_cast<float>(std::round(v)); }
 
 } // namespace
 
 int Client::wallHeight(const TilePos& p, u16 kind) const {
-    if (kind == 81) return 64;
-    if (kind != 14 && kind != 15) return 0;
+    if (kind == ObjectKind::TimberWall) return 64;
+    if (kind != ObjectKind::ClosedDoor && kind != ObjectKind::OpenDoor) return 0;
     static constexpr int kAround[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (const auto& d : kAround)
-        if (objectOf(tileAt(near(p, d[0], d[1]))) == 81) return 64;
+        if (objectOf(tileAt(near(p, d[0], d[1]))) == ObjectKind::TimberWall) return 64;
     return 0;
 }
 
@@ -82,12 +82,12 @@ void Client::drawLeanWall(const TilePos& p, u16 kind, u8 alpha) {
     const float Y = static_cast<float>(tileToScreenY(static_cast<float>(p.y)));
     const bool w = wallOrDoorAt(near(p, -1, 0)), n = wallOrDoorAt(near(p, 0, -1));
     const bool e = wallOrDoorAt(near(p, 1, 0)), s = wallOrDoorAt(near(p, 0, 1));
-    const bool door = kind == 14 || kind == 15;
+    const bool door = kind == ObjectKind::ClosedDoor || kind == ObjectKind::OpenDoor;
     const bool doorWE = door && (w || e) && !(n || s);
     const bool doorNS = door && (n || s) && !(w || e);
     const float m = wallHeight(p, kind) == 64 ? 40.0f : 0.0f;
     const float c0 = static_cast<mmo::i8>(p.z) > 0 && objectOf(tileAt(near(p, 0, 0, -1))) != 0 ? 32.0f : 0.0f;
-    const float doorColumn = kind == 15 ? 96.0f : 64.0f;
+    const float doorColumn = kind == ObjectKind::OpenDoor ? 96.0f : 64.0f;
     constexpr float kShade = 0.82f;
     SDL_SetTextureAlphaMod(t.texture, alpha);
 
@@ -195,15 +195,15 @@ void Client::drawWall(const TilePos& p, u16 kind, u8 alpha) {
     const bool n2 = wallOrDoorAt(north) || isCliffAt(north);
     const bool s2 = wallOrDoorAt(south) || isCliffAt(south);
     SDL_SetTextureAlphaMod(t.texture, alpha);
-    if (kind == 14 || kind == 15) {
+    if (kind == ObjectKind::ClosedDoor || kind == ObjectKind::OpenDoor) {
         auto solid = [&](const TilePos& q) { return builtWallAt(q) || isCliffAt(q); };
         if ((solid(north) || solid(south)) && !solid(west) && !solid(east)) {
-            if (kind == 15)
+            if (kind == ObjectKind::OpenDoor)
                 piece(256, r, 30, 32, 6, -32);
             else
                 piece(236, r, 20, 32, 6, -32);
         } else {
-            piece(kind == 14 ? 80 : 112, r, 32, 32, 0, 0);
+            piece(kind == ObjectKind::ClosedDoor ? 80 : 112, r, 32, 32, 0, 0);
             piece(0, r + 32, 32, 8, 0, -8);
         }
         SDL_SetTextureAlphaMod(t.texture, 255);
@@ -319,12 +319,12 @@ bool Client::drawWallFoot(const TilePos& p) {
                 const u32 tq = tileAt(q);
                 const u16 k = groundOf(tq);
                 if (isWallOrDoor(objectOf(tq))) continue;
-                if (isCliffGround(k) || objectOf(tq) == 6) {
-                    drawWallFootPiece(p, k == 9 ? 1 : 0, quarter, i == 0 ? dx : 0);
+                if (isCliffGround(k) || objectOf(tq) == ObjectKind::RockWall) {
+                    drawWallFootPiece(p, k == GroundKind::MountainRock ? 1 : 0, quarter, i == 0 ? dx : 0);
                     done = true;
                 } else if (k == 0 || isRoofGround(k)) {
                     done = true;
-                } else if (k <= 24 && k != 19) {
+                } else if (k <= GroundKind::GreyMoorland && k != GroundKind::MoltenRock) {
                     groundQuarter(k, east, south);
                     done = true;
                 }
@@ -370,7 +370,7 @@ bool Client::roofContinues(i32 x, i32 y, u8 z, u16 kind) const {
     if (it != groundMap.end()) {
         const u32 tile = it->second.word();
         const u16 o = objectOf(tile);
-        return groundOf(tile) == kind && (o == 0 || o == 95);
+        return groundOf(tile) == kind && (o == 0 || o == ObjectKind::Chimney);
     }
     // An unloaded column counts as roof; a known floor below it does not.
     for (int f = static_cast<mmo::i8>(z) - 1; f >= 0; --f)
@@ -416,7 +416,7 @@ u64 Client::roofShapeCode(const TilePos& p, u16 kind, RoofReach* reach) const {
         return roofContinues(static_cast<i32>(x), static_cast<i32>(y), p.z, kind);
     };
     const i64 x = p.x, y = p.y;
-    if (kind == 16 || kind == 18) {
+    if (kind == GroundKind::SlateRoof || kind == GroundKind::ShingledRoof) {
         auto run = [&](int dx, int dy) {
             int n = 0;
             while (n < 32 && continues(x + dx * (n + 1), y + dy * (n + 1))) ++n;

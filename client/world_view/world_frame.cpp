@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "client/core/client.hpp"
+#include "client/session/game_tables.hpp"
 #include "client/world_view/overlays.hpp"
+#include "client/world_view/terrain.hpp"
 #include "client/world_view/tile_sets.hpp"
 
 namespace {
@@ -131,10 +133,10 @@ int Client::upperFloorEdges(const TilePos& p) const {
     const u32 above = tileAt(at(p.x, p.y, p.z + 1));
     const u16 g = groundOf(here);
     const u16 up = groundOf(above);
-    if (g == 0 || up == 0 || up == 6 || up == 16 || up == 17 || up == 18) return 0;
+    if (g == 0 || up == 0 || isRoofGround(up)) return 0;
     if (isWallOrDoor(objectOf(here)) || isWallOrDoor(objectOf(above))) return 0;
-    if (g == 8 || g == 9 || g == 12) return 0;
-    if (objectOf(above) == 75 || objectOf(above) == 77) return 0;
+    if (isCliffGround(g)) return 0;
+    if (objectOf(above) == ObjectKind::RockySlopeDown || objectOf(above) == ObjectKind::RoughStepsDown) return 0;
     int bits = 0;
     if (groundOf(tileAt(at(p.x, p.y + 1, p.z + 1))) == 0) bits |= 1;
     if (groundOf(tileAt(at(p.x + 1, p.y, p.z + 1))) == 0) bits |= 2;
@@ -242,7 +244,7 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
             for (i64 x = px + s - 11; x <= px + s + 11; ++x) {
                 const u32 tile = tileAt(at(x, y, f));
                 const u16 ground = groundOf(tile);
-                if (ground != 8 && ground != 9 && ground != 12) continue;
+                if (!isCliffGround(ground)) continue;
                 if (leanWalls) {
                     // The lean walls draw their own foot over the cliff.
                     if (isWallOrDoor(objectOf(tile))) continue;
@@ -251,7 +253,7 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
                         for (int dx = -1; dx <= 1 && !wallBeside; ++dx)
                             if ((dx != 0 || dy != 0) && isWallOrDoor(objectOf(tileAt(at(x + dx, y + dy, f)))))
                                 wallBeside = true;
-                    if (ground == 8 && wallBeside) continue;
+                    if (ground == GroundKind::SolidEarth && wallBeside) continue;
                 }
                 depth.push_back({static_cast<float>(y), -1, nullptr, wrapCoord(x), wrapCoord(y), static_cast<u8>(f), kCliffFaces});
             }

@@ -18,22 +18,11 @@
 #include "generate.hpp"
 #include "shared/assets.hpp"
 #include "shared/files.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& tag) {
-        path = fs::temp_directory_path() / ("zarvo_artgen_" + tag + "_" + std::to_string(::getpid()));
-        fs::remove_all(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 struct Size {
     int w = 0, h = 0;
@@ -85,7 +74,7 @@ bool readSheet(const std::string& text, Sheet& s) {
 class Generated : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new TempDir("suite");
+        dir_ = new ScratchDir("suite");
         artgen::Options o;
         o.outDir = dir_->path.string();
         artgen::Output out(o);
@@ -118,13 +107,13 @@ protected:
         }
         EXPECT_EQ(s.saddle, saddle);
     }
-    static TempDir* dir_;
+    static ScratchDir* dir_;
     static bool ok_;
     static std::string error_;
     static std::vector<std::string> written_;
 };
 
-TempDir* Generated::dir_ = nullptr;
+ScratchDir* Generated::dir_ = nullptr;
 bool Generated::ok_ = false;
 std::string Generated::error_;
 std::vector<std::string> Generated::written_;
@@ -379,8 +368,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 }
 
 TEST(ArtGen, SameBytesOnEveryRun) {
-    TempDir a("a"), b("b");
-    for (const TempDir* d : {&a, &b}) {
+    ScratchDir a("a"), b("b");
+    for (const ScratchDir* d : {&a, &b}) {
         artgen::Options o;
         o.outDir = (d->path / "plain").string();
         o.sealedDir = (d->path / "sealed").string();
@@ -397,7 +386,7 @@ TEST(ArtGen, SameBytesOnEveryRun) {
 // The sealed installation holds no plain art; every asset reads back through
 // the asset store as the plain one; the launcher's own text files stay plain.
 TEST(ArtGen, SealedCopyReadsBackThroughTheAssetStore) {
-    TempDir plain("plain"), sealed("sealed");
+    ScratchDir plain("plain"), sealed("sealed");
     artgen::Options o;
     o.outDir = plain.path.string();
     o.sealedDir = sealed.path.string();
@@ -442,7 +431,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 TEST(ArtGen, CommandLineAndMissingFonts) {
-    TempDir d("cli");
+    ScratchDir d("cli");
     EXPECT_EQ(run({ARTGEN_EXE}), 2);
     EXPECT_EQ(run({ARTGEN_EXE, d.path.string(), "--unknown"}), 2);
     EXPECT_EQ(run({ARTGEN_EXE, d.path.string(), "--sealed"}), 2);

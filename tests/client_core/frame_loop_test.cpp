@@ -5,7 +5,8 @@
 
 #include "client/core/client.hpp"
 #include "client/core/frame_loop.hpp"
-#include "support.hpp"
+#include "tests/support/headless.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 

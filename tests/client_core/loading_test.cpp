@@ -8,7 +8,8 @@
 #include "client/core/client_guards.hpp"
 #include "client/session/creature_kinds.hpp"
 #include "shared/assets.hpp"
-#include "support.hpp"
+#include "tests/support/headless.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST(ClientRecords, DefaultsThatMatter) {
     EXPECT_EQ(creature.facing, 2);
     EXPECT_EQ(creature.health, 1);
     EXPECT_EQ(creature.maxHealth, 1);
-    EXPECT_EQ(DeathReport{}.keptShare, 100);
+    EXPECT_EQ(DeathReport{}.percent, 100);
     EXPECT_EQ(TileMarks{}.duration, 1500u);
     EXPECT_EQ(HotkeyBinding{}.value, -1);
     EXPECT_EQ(MarketState{}.flag, 1);

@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "client/core/client.hpp"
-#include "support.hpp"
+#include "tests/support/headless_client.hpp"
 
 namespace {
 
-struct SignInTest : testing::Test {
-    Headless sdl;
-    ScratchDir dir;
-    std::unique_ptr<Client> client;
-    std::vector<std::vector<mmo::u8>> sent;
-
+struct SignInTest : testing::Test, HeadlessClient {
     void SetUp() override {
-        testing::internal::CaptureStderr();
-        client = std::make_unique<Client>(sdl.renderer, (dir.path / "assets").string(), true);
-        testing::internal::GetCapturedStderr();
+        // Whole frames here, the length first.
         client->requestTap = [this](const mmo::Writer& w) { sent.push_back(w.data); };
         client->password = "typed before";
     }
@@ -53,7 +46,6 @@ TEST_F(SignInTest, MalformedSessionsSendNothing) {
         "wren",
     };
     for (const std::string& text : cases) {
-        sent.clear();
         client->accountMessage.clear();
         client->signInWithSession(text);
         EXPECT_TRUE(sent.empty()) << text;

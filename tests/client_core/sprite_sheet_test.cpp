@@ -4,7 +4,8 @@
 
 #include "client/core/client.hpp"
 #include "client/world_view/sprite_sheet.hpp"
-#include "support.hpp"
+#include "tests/support/headless.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 static SpriteSheet describe(const char* text) {
     std::istringstream in(text);

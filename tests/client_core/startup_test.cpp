@@ -8,7 +8,8 @@
 
 #include "client/core/startup.hpp"
 #include "shared/platform.hpp"
-#include "support.hpp"
+#include "tests/support/headless.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 TEST(ServerText, HostPortAndKey) {
     struct Case {

@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "client/session/frames.hpp"
-#include "support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 
 using mmo::u8;
 

@@ -8,7 +8,8 @@
 
 #include "client/core/startup.hpp"
 #include "shared/files.hpp"
-#include "support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "tools/standin_server/messages.hpp"
 
 namespace {

@@ -6,31 +6,25 @@
 #include <cstdlib>
 
 #include "client/core/client.hpp"
+#include "tests/support/headless_client.hpp"
 
 namespace {
 
 constexpr int kBlocks = 512;
 
-struct Bench {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<Client> client;
+struct Bench : HeadlessClient {
     mmo::SecureChannel server;
     std::vector<std::vector<u8>> blocks; // each at most 8192 bytes of whole frames
     std::size_t framesPerBlock = 0;
 
     Bench() {
-        setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-        setenv("SDL_RENDER_DRIVER", "software", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_CreateWindowAndRenderer("bench", 320, 240, 0, &window, &renderer);
-        client = std::make_unique<Client>(renderer, "assets", true);
+        client->requestTap = nullptr; // the client alone is measured
         for (int i = 0; i < 32; ++i) server.sendKey[i] = client->channel.recvKey[i] = static_cast<u8>(i + 1);
         server.established = client->channel.established = true;
         for (int b = 0; b < kBlocks; ++b) {
             std::vector<u8> block;
             for (u32 id = 1; block.size() + 28 <= client->receiveBlock.size(); ++id) {
-                mmo::Writer health(8);
+                mmo::Writer health(mmo::ServerKind::CreatureHealth);
                 health.u32(id).u8(static_cast<u8>(id % 101));
                 server.seal(health.body(), health.bodySize(), block);
             }
@@ -39,12 +33,6 @@ struct Bench {
         std::size_t n = 0;
         for (std::size_t at = 0; at < blocks[0].size(); ++n) at += 2 + (blocks[0][at] | blocks[0][at + 1] << 8);
         framesPerBlock = n;
-    }
-    ~Bench() {
-        client.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
     }
 };
 
@@ -70,7 +58,7 @@ BENCHMARK(BM_ReceiveAndDispatch);
 void BM_BareOpen(benchmark::State& state) {
     mmo::SecureChannel out, in;
     for (int i = 0; i < 32; ++i) out.sendKey[i] = in.recvKey[i] = static_cast<u8>(i + 1);
-    mmo::Writer health(8);
+    mmo::Writer health(mmo::ServerKind::CreatureHealth);
     health.u32(7).u8(50);
     std::vector<u8> frame, plain;
     out.seal(health.body(), health.bodySize(), frame);

@@ -2,7 +2,8 @@
 // senders' own rules.
 #include <gtest/gtest.h>
 
-#include "support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // chase goals, the minimap timer, due sounds and the network poll.
 #include <gtest/gtest.h>
 
-#include "support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct World : HeadlessClient {
     // The step gate stays shut, so the goals can be seen before a path search uses them.
     void holdSteps() { client->nextStepAt = ~u64(0); }
     void pass(u64 at) {
-        now = at;
+        clock = at;
         client->update(at, keys);
     }
 };
@@ -169,19 +170,19 @@ TEST(WalkGoal, ChaseOnlyWithAWeaponForCloseFighting) {
     w->attackTarget = 9;
     for (const u16 ranged : {kShortBow, kEmberRod}) {
         w->equipment[2].item = ranged;
-        w.pass(w.now + 1000);
+        w.pass(w.clock + 1000);
         EXPECT_FALSE(w->chasing) << ranged;
         EXPECT_EQ(w->walkGoalActive, 0) << ranged;
     }
 
     w->equipment[2].item = kShortSword;
-    w.pass(w.now + 1000);
+    w.pass(w.clock + 1000);
     EXPECT_TRUE(w->chasing);
     EXPECT_EQ(w->walkGoalActive, 1);
     EXPECT_EQ(w->walkGoal, (TilePos{103, 100, 7}));
 
     w->equipment[2].item = kShortBow; // the chase ends, and its goal with it
-    w.pass(w.now + 1000);
+    w.pass(w.clock + 1000);
     EXPECT_FALSE(w->chasing);
     EXPECT_EQ(w->walkGoalActive, 0);
 }
@@ -200,7 +201,7 @@ TEST(WalkGoal, ClickGoalSurvivesWhileNotChasing) {
 
 TEST(FrameUpdate, MinimapIsFirstSaved120000MsAfterEnteringTheWorld) {
     ScratchDir dir;
-    userFolder = rootOf(dir);
+    userFolder = dir.root();
     World w;
     w->groundMap[positionKey({100, 100, 7})] = Tile{1, 0};
     w->nextMinimapSave = 0;
@@ -252,7 +253,7 @@ TEST(WalkGoal, WithoutKeysTheGoalGivesTheStep) {
 
 TEST(FrameUpdate, TrackingLineFollowsTheOwnCharacter) {
     ScratchDir dir;
-    userFolder = rootOf(dir);
+    userFolder = dir.root();
     dir.write("tracking.txt", "Ann\t3 \nAnna\t1 2 \n");
     World w;
     w->creatures[1].name = "Ann";
@@ -270,6 +271,6 @@ TEST(FrameUpdate, TrackingLineFollowsTheOwnCharacter) {
     EXPECT_EQ(w->untrackedErrands, (std::set<u8>{1, 2}));
     w->untrackedErrands.insert(9);
     w->saveTracking();
-    EXPECT_EQ(readIn(dir, "tracking.txt"), "Ann\t3 \nAnna\t1 2 9 \n");
+    EXPECT_EQ(dir.read("tracking.txt"), "Ann\t3 \nAnna\t1 2 9 \n");
     userFolder.clear();
 }

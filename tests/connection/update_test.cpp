@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "shared/files.hpp"
-#include "support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "tools/standin_server/messages.hpp"
 #include "tools/standin_server/publish.hpp"
 
@@ -38,7 +39,7 @@ struct UpdateRig {
     std::size_t answered = 0; // requests in c.sent already served
 
     UpdateRig() {
-        c->updateState.root = rootOf(dir);
+        c->updateState.root = dir.root();
         c->updateState.listRequested = true;
         c->accountStage = SigningIn;
     }
@@ -123,8 +124,8 @@ TEST(InClientUpdate, OneStaleFileOfThreeIsInstalledWithItsExecuteBitAndTheClient
     rig.serve();
 
     ASSERT_EQ(rig.chunkRequests().size(), 3u);
-    EXPECT_EQ(readIn(rig.dir, "AshesOfZarvo"), std::string(2500, 'N'));
-    EXPECT_EQ(readIn(rig.dir, "AshesOfZarvo.old"), "old program");
+    EXPECT_EQ(rig.dir.read("AshesOfZarvo"), std::string(2500, 'N'));
+    EXPECT_EQ(rig.dir.read("AshesOfZarvo.old"), "old program");
     EXPECT_FALSE(rig.dir.has("AshesOfZarvo.new"));
     EXPECT_TRUE(executable(rig.dir.path / "AshesOfZarvo"));
     EXPECT_EQ(rig.c->updateState.installedCount, 1);
@@ -185,7 +186,7 @@ TEST(InClientUpdate, WaitEndsWithoutASealOrWithoutAList) {
     }
     { // a list that does not read is no list
         UpdateRig rig;
-        mmo::Writer broken(27);
+        mmo::Writer broken(mmo::ServerKind::UpdateList);
         broken.u16(3).str("a.txt");
         rig.deliver(broken);
         EXPECT_FALSE(rig.c->updateState.listReceived);
@@ -211,7 +212,7 @@ TEST(InClientUpdate, FailedListKeepsNothingOfItAndALaterListReadsFresh) {
     rig.add("a.txt", "new");
     rig.add("b.txt", "new too");
     rig.sendList();
-    mmo::Writer broken(27);
+    mmo::Writer broken(mmo::ServerKind::UpdateList);
     broken.u16(2).str("zzz.txt").u32(3).u32(0).u32(0); // the second entry is missing
     rig.deliver(broken);
     ASSERT_EQ(rig.c->updateState.updateList.size(), 2u);
@@ -233,7 +234,7 @@ TEST(InClientUpdate, WrongDigestInTheSecondOfThreeChangesNothing) {
     EXPECT_FALSE(rig.c->restartRequested);
     EXPECT_EQ(rig.chunkRequests().size(), 2u); // the third is never asked for
     for (const char* name : {"one.txt", "two.txt", "three.txt"}) {
-        EXPECT_EQ(readIn(rig.dir, name), "old") << name;
+        EXPECT_EQ(rig.dir.read(name), "old") << name;
         EXPECT_FALSE(rig.dir.has(std::string(name) + ".new")) << name;
         EXPECT_FALSE(rig.dir.has(std::string(name) + ".old")) << name;
     }
@@ -250,7 +251,7 @@ TEST(InClientUpdate, UnsafePathsAreNeverFetched) {
     const auto requests = rig.chunkRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0][2], 4); // index of fine.txt
-    EXPECT_EQ(readIn(rig.dir, "fine.txt"), "x");
+    EXPECT_EQ(rig.dir.read("fine.txt"), "x");
     EXPECT_FALSE(fs::exists(rig.dir.path.parent_path() / "outside.txt"));
 }
 
@@ -276,8 +277,8 @@ TEST(InClientUpdate, ChunkForAnotherFileOrOffsetIsIgnored) {
     }
     // The download goes on as if they had never come.
     rig.serve();
-    EXPECT_EQ(readIn(rig.dir, "a.txt"), "0123456789");
-    EXPECT_EQ(readIn(rig.dir, "b.txt"), "abc");
+    EXPECT_EQ(rig.dir.read("a.txt"), "0123456789");
+    EXPECT_EQ(rig.dir.read("b.txt"), "abc");
     EXPECT_EQ(rig.c->updateState.installedCount, 2);
 }
 
@@ -303,7 +304,7 @@ TEST(InClientUpdate, ChunkThatCannotCompleteTheFileRefuses) {
         ASSERT_TRUE(rig.dir.has("one.txt.new")) << k.what; // checked and kept aside
         ASSERT_EQ(rig.chunkRequests().size(), 2u) << k.what;
 
-        mmo::Writer chunk(28);
+        mmo::Writer chunk(mmo::ServerKind::UpdateChunk);
         chunk.u16(1).u32(0).u16(k.says).bytes(reinterpret_cast<const u8*>(k.carries.data()), k.carries.size());
         rig.deliver(chunk);
         EXPECT_EQ(rig.chunkRequests().size(), 2u) << k.what;
@@ -311,7 +312,7 @@ TEST(InClientUpdate, ChunkThatCannotCompleteTheFileRefuses) {
         EXPECT_EQ(rig.c->accountStage, SignIn) << k.what;
         EXPECT_FALSE(rig.c->restartRequested) << k.what;
         for (const char* name : {"one.txt", "two.txt"}) {
-            EXPECT_EQ(readIn(rig.dir, name), "old") << k.what << " " << name;
+            EXPECT_EQ(rig.dir.read(name), "old") << k.what << " " << name;
             EXPECT_FALSE(rig.dir.has(std::string(name) + ".new")) << k.what << " " << name;
         }
     }
@@ -379,9 +380,9 @@ TEST(InClientUpdate, FileThatCannotBeWrittenIsSkippedAndTheOthersGoOn) {
     rig.run();
     EXPECT_EQ(rig.c->updateState.installedCount, 2);
     EXPECT_TRUE(rig.c->restartRequested);
-    EXPECT_EQ(readIn(rig.dir, "one.txt"), "1");
-    EXPECT_EQ(readIn(rig.dir, "three.txt"), "3");
-    EXPECT_EQ(readIn(rig.dir, "four.txt"), "old four"); // kept, not lost
+    EXPECT_EQ(rig.dir.read("one.txt"), "1");
+    EXPECT_EQ(rig.dir.read("three.txt"), "3");
+    EXPECT_EQ(rig.dir.read("four.txt"), "old four"); // kept, not lost
     EXPECT_FALSE(rig.dir.has("four.txt.new"));
     EXPECT_TRUE(rig.c->lastServerText.empty());
 }
@@ -409,7 +410,7 @@ struct LoopbackUpdate : ::testing::Test {
     }
     void start(HeadlessClient& c, StandIn& server) {
         installedCopy = true;
-        c->updateState.root = rootOf(installed);
+        c->updateState.root = installed.root();
         ASSERT_TRUE(c->connect("127.0.0.1", server.port()));
         EXPECT_EQ(c->accountStage, SigningIn);
         EXPECT_EQ(c->statusText, "Checking for updates...");
@@ -422,8 +423,8 @@ TEST_F(LoopbackUpdate, StaleProgramIsFetchedInstalledAndRestarted) {
     start(c, server);
     ASSERT_TRUE(c.frameUntil([&] { return c->restartRequested || c->accountStage != SigningIn; }));
     EXPECT_TRUE(c->restartRequested);
-    EXPECT_EQ(readIn(installed, "AshesOfZarvo"), std::string(70000, 'P'));
-    EXPECT_EQ(readIn(installed, "AshesOfZarvo.old"), "old program");
+    EXPECT_EQ(installed.read("AshesOfZarvo"), std::string(70000, 'P'));
+    EXPECT_EQ(installed.read("AshesOfZarvo.old"), "old program");
     EXPECT_TRUE(executable(installed.path / "AshesOfZarvo"));
     EXPECT_TRUE(c->linkAlive);
 }
@@ -441,14 +442,14 @@ TEST_F(LoopbackUpdate, SealFaultsChangeNothing) {
         c.frames(20);
         if (std::string(k.fault) == "no-seal") {
             EXPECT_EQ(c->accountStage, SigningIn);
-            c->update(c.now + 8001, c.keys);
+            c->update(c.clock + 8001, c.keys);
         } else {
             c.frameUntil([&] { return c->accountStage != SigningIn; });
         }
         EXPECT_EQ(c->accountStage, SignIn) << k.fault;
         EXPECT_EQ(c->lastServerText, k.sentence) << k.fault;
         EXPECT_FALSE(c->restartRequested) << k.fault;
-        EXPECT_EQ(readIn(installed, "AshesOfZarvo"), "old program") << k.fault;
+        EXPECT_EQ(installed.read("AshesOfZarvo"), "old program") << k.fault;
         EXPECT_FALSE(installed.has("AshesOfZarvo.new")) << k.fault;
     }
 }
@@ -460,5 +461,5 @@ TEST_F(LoopbackUpdate, FramesArrivingSplitStillInstall) {
     start(c, server);
     ASSERT_TRUE(c.frameUntil([&] { return c->restartRequested || c->accountStage != SigningIn; }));
     EXPECT_TRUE(c->restartRequested);
-    EXPECT_EQ(readIn(installed, "AshesOfZarvo"), std::string(300, 'Q'));
+    EXPECT_EQ(installed.read("AshesOfZarvo"), std::string(300, 'Q'));
 }

@@ -7,11 +7,11 @@ using mmo::u8;
 using AccountMessages = MessageTest;
 
 Body run(u8 state, const std::string& name) {
-    return std::move(Body(47).u8(state).str(name).u32(600).u8(1).u8(3).u8(1).str("Hall of Ash").u8(1).u8(0));
+    return std::move(Body(ServerKind::DungeonRun).u8(state).str(name).u32(600).u8(1).u8(3).u8(1).str("Hall of Ash").u8(1).u8(0));
 }
 
 Body premium(const std::vector<u8>& ids) {
-    Body b(49);
+    Body b(ServerKind::PremiumState);
     b.u32(250).u32(30).u8(2).str("the spring").u32(0x5).u8(1).u8(1).u8(2).u8(8).u8(static_cast<u8>(ids.size()));
     for (const u8 id : ids) b.u8(id).u32(100 + id).u8(id & 1);
     return b;
@@ -22,7 +22,7 @@ Body premium(const std::vector<u8>& ids) {
 TEST_F(AccountMessages, CharacterListChecksEachSummary) {
     client->sessionPending = 1;
     client->selectedCharacter = 3;
-    Body b(23);
+    Body b(ServerKind::CharacterList);
     b.str("wren").u32(12).u8(3).str("Wren").str("Tam").str("Bera");
     b.u32(0).u8(2).u8(5).u32(30).u8(7).u8(1).u32(8).u8(4).u8(14);
     dispatch(b);
@@ -47,7 +47,7 @@ TEST_F(AccountMessages, CharacterListChecksEachSummary) {
 TEST_F(AccountMessages, ShortCharacterListStaysOnItsScreen) {
     client->sessionPending = 1;
     client->accountStage = SigningIn;
-    dispatch(Body(23).str("wren").u32(12).u8(2).str("Wren"));
+    dispatch(Body(ServerKind::CharacterList).str("wren").u32(12).u8(2).str("Wren"));
     EXPECT_EQ(client->accountStage, SigningIn);
     EXPECT_EQ(client->sessionPending, 0);
     EXPECT_EQ(client->characterNames, (std::vector<std::string>{"Wren", ""}));
@@ -57,19 +57,19 @@ TEST_F(AccountMessages, ShortCharacterListStaysOnItsScreen) {
 TEST_F(AccountMessages, CharacterListAgainKeepsTheSelection) {
     client->accountStage = CharacterList;
     client->selectedCharacter = 1;
-    dispatch(Body(23).str("wren").u32(0).u8(2).str("A").str("B").u32(3).u8(0).u8(0).u32(4).u8(0).u8(0));
+    dispatch(Body(ServerKind::CharacterList).str("wren").u32(0).u8(2).str("A").str("B").u32(3).u8(0).u8(0).u32(4).u8(0).u8(0));
     EXPECT_EQ(client->selectedCharacter, 1);
 }
 
 TEST_F(AccountMessages, DungeonRunKeepsItsStartWhileStateAndNameStay) {
     dispatch(run(1, "Ember Halls"), 1000);
-    EXPECT_EQ(client->dungeonRun.started, 1000u);
-    EXPECT_EQ(client->dungeonRun.halls.size(), 1u);
+    EXPECT_EQ(client->dungeonRun.startedAt, 1000u);
+    EXPECT_EQ(client->dungeonRun.members.size(), 1u);
     dispatch(run(1, "Ember Halls"), 5000);
-    EXPECT_EQ(client->dungeonRun.started, 1000u);
-    EXPECT_EQ(client->dungeonRun.received, 5000u);
+    EXPECT_EQ(client->dungeonRun.startedAt, 1000u);
+    EXPECT_EQ(client->dungeonRun.updatedAt, 5000u);
     dispatch(run(1, "Rime Vaults"), 6000);
-    EXPECT_EQ(client->dungeonRun.started, 6000u);
+    EXPECT_EQ(client->dungeonRun.startedAt, 6000u);
     EXPECT_EQ(client->banner.end, 0u);
 }
 
@@ -116,7 +116,7 @@ TEST_F(AccountMessages, PremiumStateCutShortChangesNothing) {
 
 TEST_F(AccountMessages, StoreResultWhileTheStoreIsClosedIsANotice) {
     client->storeWindow.busy = 1;
-    dispatch(Body(50).u8(0).str("Not sent").str("That Warden does not exist.").u32(40));
+    dispatch(Body(ServerKind::StoreResult).u8(0).str("Not sent").str("That Warden does not exist.").u32(40));
     EXPECT_EQ(client->storeWindow.busy, 0);
     EXPECT_EQ(client->premium.zizas, 40u);
     EXPECT_EQ(client->notice.text, "Not sent: That Warden does not exist.");
@@ -127,7 +127,7 @@ TEST_F(AccountMessages, StoreResultWhileTheStoreIsClosedIsANotice) {
 TEST_F(AccountMessages, StoreResultInTheOpenStoreEmptiesTheFields) {
     client->storeWindow.open = 1;
     client->storeWindow.recipient = "Tam";
-    dispatch(Body(50).u8(1).str("Sent").str("Tam has your gift.").u32(10));
+    dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam has your gift.").u32(10));
     EXPECT_EQ(client->storeNotice.shown, 1);
     EXPECT_EQ(client->storeNotice.success, 1);
     EXPECT_EQ(client->storeNotice.title, "Sent");
@@ -136,7 +136,7 @@ TEST_F(AccountMessages, StoreResultInTheOpenStoreEmptiesTheFields) {
 }
 
 TEST_F(AccountMessages, ErrandOfferOpensAndContextZeroCloses) {
-    Body offer(90);
+    Body offer(ServerKind::ErrandOffer);
     offer.u32(50).u8(3).str("Rats!").str("The cellar is full of them.").str("Kill 5 rats").str("The cellar");
     offer.u32(100).u32(250).u16(12).u16(1).str("Thank you.").u8(4).u8(0);
     dispatch(offer);
@@ -144,14 +144,14 @@ TEST_F(AccountMessages, ErrandOfferOpensAndContextZeroCloses) {
     EXPECT_EQ(client->errandOffer.context, 3);
     EXPECT_EQ(client->errandOffer.where, "The cellar");
     EXPECT_EQ(client->errandOffer.levelHint, 4);
-    Body close(90);
+    Body close(ServerKind::ErrandOffer);
     close.u32(50).u8(0).str("").str("").str("").str("").u32(0).u32(0).u16(0).u16(0).str("").u8(0).u8(0);
     dispatch(close);
     EXPECT_EQ(client->errandOffer.shown, 0);
 }
 
 TEST_F(AccountMessages, InspectTakesItsOptionalTail) {
-    Body b(40);
+    Body b(ServerKind::Inspected);
     b.u32(8).str("Tam").u32(30).u8(2).str("Ashen Hand").u16(82).u8(1).u8(0);
     for (int i = 0; i < 10; ++i) b.u16(i).u16(1);
     for (int i = 0; i < 14; ++i) b.u16(10 + i);
@@ -164,17 +164,17 @@ TEST_F(AccountMessages, InspectTakesItsOptionalTail) {
     EXPECT_EQ(client->inspect.path, 3);
     EXPECT_EQ(client->inspect.text2, "two");
     client->inspect.name.clear();
-    dispatch(Body(40).u32(8).str("Cut"));
+    dispatch(Body(ServerKind::Inspected).u32(8).str("Cut"));
     EXPECT_TRUE(client->inspect.name.empty());
 }
 
 TEST_F(AccountMessages, PartyIsWhole) {
-    dispatch(Body(42).u32(5).u8(2).u32(5).str("Tam").u8(1).u32(2).u32(6).str("Bera").u8(0).u32(0).u32(9).str("x"));
+    dispatch(Body(ServerKind::Party).u32(5).u8(2).u32(5).str("Tam").u8(1).u32(2).u32(6).str("Bera").u8(0).u32(0).u32(9).str("x"));
     EXPECT_EQ(client->party.leader, 5u);
     EXPECT_EQ(client->party.pendingInviter, 9u);
     ASSERT_EQ(client->party.members.size(), 2u);
     EXPECT_TRUE(client->isPartyMember(6));
     EXPECT_FALSE(client->isPartyMember(7));
-    dispatch(Body(42).u32(0).u8(1).u32(5));
+    dispatch(Body(ServerKind::Party).u32(0).u8(1).u32(5));
     EXPECT_EQ(client->party.leader, 5u);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "client/core/client.hpp"
+#include "tests/support/body.hpp"
+#include "tests/support/headless_client.hpp"
 
 // Every allocation of the program is counted, so a benchmark can show that
 // a kind allocates nothing once its lists are warm.
@@ -27,68 +29,34 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Bytes {
-    std::vector<mmo::u8> b;
-    explicit Bytes(mmo::u8 kind) : b{kind} {}
-    Bytes& n(mmo::u64 v, int size) {
-        for (int i = 0; i < size; ++i) b.push_back(static_cast<mmo::u8>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& pos(mmo::i32 x, mmo::i32 y, mmo::u8 z) { return n(static_cast<mmo::u32>(x), 4).n(static_cast<mmo::u32>(y), 4).n(z, 1); }
-    Bytes& str(const std::string& s) {
-        n(s.size(), 2);
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-};
-
 std::vector<std::vector<mmo::u8>> burst() {
     std::vector<std::vector<mmo::u8>> out;
-    Bytes area(3);
-    area.pos(100, 100, 7).n(7, 1).n(1, 1).n(1, 1);
-    for (int i = 0; i < 19 * 19; ++i) area.n(1, 2).n(0, 2);
-    out.push_back(area.b);
+    Body area(3);
+    area.pos(100, 100, 7).u8(7).u8(1).u8(1);
+    for (int i = 0; i < 19 * 19; ++i) area.u16(1).u16(0);
+    out.push_back(area.bytes);
     for (mmo::u32 id = 1; id <= 100; ++id) {
-        Bytes c(5);
-        c.n(id, 4).n(0, 1).n(12, 2).str("Rat").pos(92 + id % 18, 92 + id / 18, 7).n(2, 1).n(20, 4).n(20, 4);
-        c.n(0, 1).n(1, 1).n(2, 1).n(3, 1).n(4, 1).n(0, 1);
-        out.push_back(c.b);
+        Body c(5);
+        c.u32(id).u8(0).u16(12).str("Rat").pos(92 + id % 18, 92 + id / 18, 7).u8(2).u32(20).u32(20);
+        c.u8(0).u8(1).u8(2).u8(3).u8(4).u8(0);
+        out.push_back(c.bytes);
     }
     for (int round = 0; round < 4; ++round)
         for (mmo::u32 id = 1; id <= 100; ++id) {
-            out.push_back(Bytes(7).n(id, 4).pos(92 + (id + round + 1) % 18, 92 + id / 18, 7).n(1, 1).n(300, 2).b);
-            out.push_back(Bytes(8).n(id, 4).n(19, 4).n(20, 4).b);
+            out.push_back(Body(7).u32(id).pos(92 + (id + round + 1) % 18, 92 + id / 18, 7).u8(1).u16(300).bytes);
+            out.push_back(Body(8).u32(id).u32(19).u32(20).bytes);
         }
     for (mmo::u32 id = 1; id <= 100; ++id) {
-        out.push_back(Bytes(9).n(id, 4).n(id % 100 + 1, 4).n(id % 7, 4).b);
-        out.push_back(Bytes(20).n(10, 1).pos(92 + id % 18, 92 + id / 18, 7).b);
-        out.push_back(Bytes(22).pos(100, 100, 7).pos(92 + id % 18, 92 + id / 18, 7).n(28, 1).b);
+        out.push_back(Body(9).u32(id).u32(id % 100 + 1).u32(id % 7).bytes);
+        out.push_back(Body(20).u8(10).pos(92 + id % 18, 92 + id / 18, 7).bytes);
+        out.push_back(Body(22).pos(100, 100, 7).pos(92 + id % 18, 92 + id / 18, 7).u8(28).bytes);
     }
     return out;
 }
 
-// A Client on an offscreen window without assets.
-struct HeadlessClient {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<Client> client;
-    HeadlessClient() {
-        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_CreateWindowAndRenderer("bench", 320, 200, 0, &window, &renderer);
-        client = std::make_unique<Client>(renderer, "no-assets", true);
-    }
-    ~HeadlessClient() {
-        client.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
 void DispatchBurst(benchmark::State& state) {
     HeadlessClient headless;
+    headless.client->requestTap = nullptr; // the client alone is measured
     Client* client = headless.client.get();
     {
         const auto messages = burst();
@@ -113,19 +81,20 @@ BENCHMARK(DispatchBurst)->Unit(benchmark::kMicrosecond);
 // hit, effect, missile, attack target.
 void DispatchFixedSizeKinds(benchmark::State& state) {
     HeadlessClient headless;
+    headless.client->requestTap = nullptr; // the client alone is measured
     Client* client = headless.client.get();
     for (mmo::u32 id = 5; id <= 6; ++id) {
         client->creatures[id].id = id;
         client->creatures[id].position = {100, 100 + static_cast<mmo::i32>(id), 7};
     }
     const std::vector<std::vector<mmo::u8>> messages = {
-        Bytes(8).n(5, 4).n(19, 4).n(20, 4).b,
-        Bytes(18).n(5, 4).n(2, 1).b,
-        Bytes(7).n(6, 4).pos(100, 106, 7).n(2, 1).n(300, 2).b,
-        Bytes(9).n(5, 4).n(6, 4).n(7, 4).b,
-        Bytes(20).n(10, 1).pos(100, 106, 7).b,
-        Bytes(22).pos(100, 105, 7).pos(100, 106, 7).n(28, 1).b,
-        Bytes(66).n(6, 4).b,
+        Body(8).u32(5).u32(19).u32(20).bytes,
+        Body(18).u32(5).u8(2).bytes,
+        Body(7).u32(6).pos(100, 106, 7).u8(2).u16(300).bytes,
+        Body(9).u32(5).u32(6).u32(7).bytes,
+        Body(20).u8(10).pos(100, 106, 7).bytes,
+        Body(22).pos(100, 105, 7).pos(100, 106, 7).u8(28).bytes,
+        Body(66).u32(6).bytes,
     };
     mmo::u64 now = 1000;
     long allocated = 0;

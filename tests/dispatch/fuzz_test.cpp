@@ -30,6 +30,6 @@ TEST_F(FuzzMessages, RandomAndTruncatedBodiesOfEveryKind) {
     }
     // The world is still in a state the next message can use.
     client->creatures.clear();
-    dispatch(Body(6).u32(1));
+    dispatch(Body(ServerKind::CreatureGone).u32(1));
     SUCCEED();
 }

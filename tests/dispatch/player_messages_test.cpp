@@ -8,7 +8,7 @@ namespace {
 using mmo::u8;
 using PlayerMessages = MessageTest;
 
-Body kindText(u8 sub, const std::string& text) { return std::move(Body(10).u8(sub).str(text)); }
+Body kindText(u8 sub, const std::string& text) { return std::move(Body(ServerKind::MessageWithKind).u8(sub).str(text)); }
 
 } // namespace
 
@@ -59,9 +59,9 @@ TEST_F(PlayerMessages, HeadlinesLookTextsAndOtherKinds) {
     dispatch(kindText(0, "Level up! You are now level 8."));
     EXPECT_EQ(client->centreMessage.until, kNow + 3000);
     EXPECT_EQ(client->levelUpUntil, kNow + 2200);
-    EXPECT_EQ(client->deathPictureDue, 0u);
+    EXPECT_EQ(client->deathPictureUntil, 0u);
     dispatch(kindText(0, "You are dead."));
-    EXPECT_EQ(client->deathPictureDue, kNow + 4500);
+    EXPECT_EQ(client->deathPictureUntil, kNow + 4500);
     ASSERT_EQ(client->chatLog[3].size(), 2u);
     EXPECT_EQ(client->chatLog[3][1].colour, 0xff78dcffu);
 
@@ -78,7 +78,7 @@ TEST_F(PlayerMessages, HeadlinesLookTextsAndOtherKinds) {
 
 TEST_F(PlayerMessages, EquipmentIsStoredAsRead) {
     client->backpack[19] = {5, 5};
-    Body b(13);
+    Body b(ServerKind::EquipmentAndBackpack);
     for (int i = 0; i < 10; ++i) b.u16(100 + i).u16(1);
     b.u16(7).u16(3); // the first backpack slot, then the message ends
     dispatch(b);
@@ -89,7 +89,7 @@ TEST_F(PlayerMessages, EquipmentIsStoredAsRead) {
 }
 
 TEST_F(PlayerMessages, StatisticsKeepTheOrderInRange) {
-    Body b(14);
+    Body b(ServerKind::Statistics);
     b.u32(12).u64(5000).u64(4000).u64(6000).i32(30).i32(80);
     for (int i = 0; i < 14; ++i) b.u16(20 + i).u8(i);
     b.u64(0x8000000000000001ull).u64(2).u16(300).u8(7).u8(2);
@@ -109,7 +109,7 @@ TEST_F(PlayerMessages, StatisticsKeepTheOrderInRange) {
 
 TEST_F(PlayerMessages, ContainerWithoutTitleShowsAllSlotsUnderItsName) {
     client->panelFolded[7] = 1;
-    dispatch(Body(15).u16(3).u8(2).u16(10).u16(1).u16(11).u16(2));
+    dispatch(Body(ServerKind::ContainerOpened).u16(3).u8(2).u16(10).u16(1).u16(11).u16(2));
     const OpenContainer& box = client->container;
     EXPECT_EQ(box.open, 1);
     EXPECT_EQ(client->panelFolded[7], 0);
@@ -117,15 +117,15 @@ TEST_F(PlayerMessages, ContainerWithoutTitleShowsAllSlotsUnderItsName) {
     EXPECT_EQ(box.slotsShown, 255);
     EXPECT_TRUE(box.title.empty());
     EXPECT_EQ(box.name, itemInfo(3) ? std::string(itemInfo(3)->name) : "container");
-    dispatch(Body(15).u16(3).u8(0).str("Rat").u8(4));
+    dispatch(Body(ServerKind::ContainerOpened).u16(3).u8(0).str("Rat").u8(4));
     EXPECT_EQ(client->container.name, "Body of Rat");
     EXPECT_EQ(client->container.slotsShown, 4);
-    dispatch(Body(16));
+    dispatch(Body(ServerKind::ContainerClosed));
     EXPECT_EQ(client->container.open, 0);
 }
 
 TEST_F(PlayerMessages, ShopCutShortStaysClosedWithWhatWasRead) {
-    Body b(19);
+    Body b(ServerKind::NpcShop);
     b.u32(44).str("Fine wares.").u8(3).u16(5).u32(10).u32(4).u16(6).u32(20);
     dispatch(b);
     EXPECT_EQ(client->shopWindow.open, 0);
@@ -139,22 +139,22 @@ TEST_F(PlayerMessages, ShopCutShortStaysClosedWithWhatWasRead) {
 }
 
 TEST_F(PlayerMessages, DepotOpensOnlyWhenWhole) {
-    Body b(24);
+    Body b(ServerKind::DepotOpened);
     for (int i = 0; i < 39; ++i) b.u16(i + 1).u16(1);
     dispatch(b);
     EXPECT_EQ(client->depotWindow.open, 0);
     EXPECT_EQ(client->depot[38], (ItemSlot{39, 1}));
     dispatch(b.u16(40).u16(2));
     EXPECT_EQ(client->depotWindow.open, 1);
-    dispatch(Body(25));
+    dispatch(Body(ServerKind::DepotClosed));
     EXPECT_EQ(client->depotWindow.open, 0);
 }
 
 TEST_F(PlayerMessages, BagsOneToEightOnly) {
-    dispatch(Body(79).u8(9).u8(1).u16(50).u16(1).u16(1));
+    dispatch(Body(ServerKind::BagContents).u8(9).u8(1).u16(50).u16(1).u16(1));
     for (const BagContents& bag : client->bags) EXPECT_EQ(bag.item, 0);
 
-    Body many(79);
+    Body many(ServerKind::BagContents);
     many.u8(2).u8(25).u16(50);
     for (int i = 0; i < 20; ++i) many.u16(i + 1).u16(1);
     dispatch(many); // 20 entries read, the other five not sent
@@ -162,20 +162,20 @@ TEST_F(PlayerMessages, BagsOneToEightOnly) {
     ASSERT_EQ(client->bags[1].slots.size(), 20u);
     EXPECT_EQ(client->bags[1].slots[19], (ItemSlot{20, 1}));
 
-    dispatch(Body(79).u8(2).u8(2).u16(51).u16(9).u16(9)); // short: only the bag's item
+    dispatch(Body(ServerKind::BagContents).u8(2).u8(2).u16(51).u16(9).u16(9)); // short: only the bag's item
     EXPECT_EQ(client->bags[1].item, 51);
     EXPECT_EQ(client->bags[1].slots.size(), 20u);
 }
 
 TEST_F(PlayerMessages, MountsAndAddons) {
     client->outfitWindow.open = 1;
-    dispatch(Body(30).u32(6).u8(2).u8(1));
+    dispatch(Body(ServerKind::Mounts).u32(6).u8(2).u8(1));
     EXPECT_EQ(client->mounts.owned, 6u);
     EXPECT_EQ(client->outfitWindow.mount, 2);
-    dispatch(Body(30).u32(1).u8(3));
+    dispatch(Body(ServerKind::Mounts).u32(1).u8(3));
     EXPECT_EQ(client->mounts.owned, 6u);
 
-    Body addons(31);
+    Body addons(ServerKind::OwnedAddons);
     addons.u8(8);
     for (int i = 1; i <= 8; ++i) addons.u8(i);
     dispatch(addons);
@@ -188,7 +188,7 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     client->followTarget = 3;
     client->attackTarget = 4;
     client->walkGoalActive = 1;
-    Body b(62);
+    Body b(ServerKind::DeathReport);
     b.u32(20).u32(19).u64(1234).u8(90).u8(3).u8(2).str("a troll");
     b.u8(1).u8(17).u16(40).u16(1).u8(1).u16(41).u16(2);
     dispatch(b.cut(1));
@@ -197,11 +197,14 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     dispatch(b);
     const DeathReport& d = client->deathReport;
     EXPECT_EQ(d.shown, 1);
-    EXPECT_EQ(d.received, kNow);
+    EXPECT_EQ(d.receivedAt, kNow);
     EXPECT_EQ(d.slayer, "a troll");
-    ASSERT_EQ(d.lost.size(), 1u);
-    EXPECT_EQ(d.lost[0].slot, 3); // 17 mod 14
-    ASSERT_EQ(d.leftOnBody.size(), 1u);
+    ASSERT_EQ(d.skillLosses.size(), 1u);
+    EXPECT_EQ(d.skillLosses[0].skill, 3); // 17 mod 14
+    EXPECT_EQ(d.skillLosses[0].before, 40);
+    EXPECT_EQ(d.skillLosses[0].after, 1);
+    ASSERT_EQ(d.dropped.size(), 1u);
+    EXPECT_EQ(d.dropped[0].item, 41);
     EXPECT_EQ(client->optionsOpen, 0);
     EXPECT_EQ(client->inspect.open, 0);
     EXPECT_EQ(client->followTarget, 0u);
@@ -210,29 +213,29 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
 }
 
 TEST_F(PlayerMessages, ProtectionLockAndSecureMode) {
-    dispatch(Body(64).u8(1).u8(0).u16(30).u32(1).u32(2).u32(3).u32(4));
+    dispatch(Body(ServerKind::Protection).u8(1).u8(0).u16(30).u32(1).u32(2).u32(3).u32(4));
     EXPECT_EQ(client->protection.protectedFlag, 1);
     EXPECT_EQ(client->secureMode, 0);
     EXPECT_EQ(client->protection.lockEnd, kNow + 30000);
-    dispatch(Body(64).u8(0).u8(5).u16(0).u32(1).u32(2).u32(3).u32(4));
+    dispatch(Body(ServerKind::Protection).u8(0).u8(5).u16(0).u32(1).u32(2).u32(3).u32(4));
     EXPECT_EQ(client->protection.lockEnd, 0u);
     EXPECT_EQ(client->secureMode, 1);
-    dispatch(Body(64).u8(0).u8(0).u16(9).u32(1));
+    dispatch(Body(ServerKind::Protection).u8(0).u8(0).u16(9).u32(1));
     EXPECT_EQ(client->secureMode, 1);
 
-    dispatch(Body(63).u8(0x1f).u32(7));
+    dispatch(Body(ServerKind::Blessings).u8(0x1f).u32(7));
     EXPECT_EQ(client->protection.blessings, 0x1f);
 }
 
 TEST_F(PlayerMessages, TraitsAndLightTimers) {
-    dispatch(Body(75).u8(9).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u8(7).u32(99).u8(5));
+    dispatch(Body(ServerKind::Traits).u8(9).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u8(7).u32(99).u8(5));
     const TraitsRecord& t = client->pathsWindow.traits;
     EXPECT_EQ(t.path, 0);
     EXPECT_EQ(t.points[5], 6);
     EXPECT_EQ(t.experience, 99u);
     EXPECT_EQ(t.flag, 1);
 
-    Body lights(78);
+    Body lights(ServerKind::LightTimers);
     lights.u16(30).u32(600);
     dispatch(lights);
     EXPECT_EQ(client->lightTimers[0].seconds, 600u);
@@ -246,7 +249,7 @@ struct TalkTest : MessageTest {
         place(1, 100, 100, 7, false, true).name = "Wren";
     }
     Body say(mmo::u32 speaker, u8 channel, const std::string& name, const std::string& text) {
-        return std::move(Body(17).u32(speaker).u8(channel).str(name).str(text));
+        return std::move(Body(ServerKind::SpokenText).u32(speaker).u8(channel).str(name).str(text));
     }
 };
 
@@ -310,7 +313,7 @@ TEST_F(TalkTest, ChannelChatGoesToItsTab) {
 }
 
 TEST_F(TalkTest, ShortSpeechIsStillApplied) {
-    dispatch(Body(17).u32(9).u8(0).str("Tam"));
+    dispatch(Body(ServerKind::SpokenText).u32(9).u8(0).str("Tam"));
     EXPECT_EQ(client->chatLog[0].back().text, "Tam: ");
     EXPECT_EQ(client->speechBubbles.count(9), 1u);
 }

@@ -10,14 +10,14 @@ using mmo::u8;
 // Kind 5 up to the light radius; the optional tail is added by the caller.
 Body creature(mmo::u32 id, const std::string& name, mmo::i32 x, mmo::i32 y, u8 z, u8 facing = 1,
               mmo::i32 health = 40, u8 type = 0, mmo::u16 look = 12) {
-    Body b(5);
+    Body b(ServerKind::CreatureAppears);
     b.u32(id).u8(type).u16(look).str(name).pos(x, y, z).u8(facing).i32(health).i32(50);
     b.u8(3).u8(1).u8(2).u8(3).u8(4).u8(2);
     return b;
 }
 
 Body hit(mmo::u32 attacker, mmo::u32 target, mmo::i32 amount) {
-    return std::move(Body(9).u32(attacker).u32(target).i32(amount));
+    return std::move(Body(ServerKind::HitOrHeal).u32(attacker).u32(target).i32(amount));
 }
 
 using WorldMessages = MessageTest;
@@ -44,7 +44,7 @@ TEST_F(WorldMessages, EnteringTheWorldTakesTheIdAndAsksForFightModeAndStore) {
     client->secureMode = 0;
     client->deathReport.shown = 1;
     client->figureLabels[5] = FigureLabel{"a", "b", 0, {}};
-    dispatch(Body(1).u32(77).u8(1).u8(1).u8(1));
+    dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(1).u8(1).u8(1));
     EXPECT_EQ(client->ownId, 77u);
     EXPECT_EQ(client->accountStage, InWorld);
     EXPECT_EQ(client->premiumFlag, 1);
@@ -60,7 +60,7 @@ TEST_F(WorldMessages, EnteringTheWorldTakesTheIdAndAsksForFightModeAndStore) {
 TEST_F(WorldMessages, EnteringTheWorldWithoutTheOptionalBytesTakesTheirDefaults) {
     client->privileged = 1;
     client->bodyFlag = 1;
-    dispatch(Body(1).u32(77).u8(0));
+    dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(0));
     EXPECT_EQ(client->privileged, 0);
     EXPECT_EQ(client->bodyFlag, 0);
     // Secure mode is on by default: no request 60.
@@ -72,7 +72,7 @@ TEST_F(WorldMessages, ServerTextEndsAPendingSessionSignIn) {
     client->sessionPending = 1;
     client->accountStage = SigningIn;
     client->accountName = "wren";
-    dispatch(Body(2).str("Your session has expired."));
+    dispatch(Body(ServerKind::ServerText).str("Your session has expired."));
     EXPECT_EQ(client->lastServerText, "Your session has expired.");
     EXPECT_EQ(client->sessionPending, 0);
     EXPECT_EQ(client->accountStage, SignIn);
@@ -80,11 +80,11 @@ TEST_F(WorldMessages, ServerTextEndsAPendingSessionSignIn) {
 }
 
 TEST_F(WorldMessages, ServerTextBeforeAnyAccountIsTheWaitingSentence) {
-    dispatch(Body(2).str("The world is full."));
+    dispatch(Body(ServerKind::ServerText).str("The world is full."));
     EXPECT_EQ(client->disconnectText, "The world is full.");
     client->accountName = "wren";
     client->accountStage = EnteringWorld;
-    dispatch(Body(2).str("That Warden is already in the world."));
+    dispatch(Body(ServerKind::ServerText).str("That Warden is already in the world."));
     EXPECT_EQ(client->accountStage, CharacterList);
     EXPECT_EQ(client->disconnectText, "The world is full.");
 }
@@ -157,14 +157,14 @@ TEST_F(WorldMessages, ShortCreatureMessageChangesNothing) {
 TEST_F(WorldMessages, CreatureGoneClearsTheAttackTarget) {
     place(4, 1, 1, 7);
     client->attackTarget = 4;
-    dispatch(Body(6).u32(4));
+    dispatch(Body(ServerKind::CreatureGone).u32(4));
     EXPECT_TRUE(client->creatures.empty());
     EXPECT_EQ(client->attackTarget, 0u);
 }
 
 TEST_F(WorldMessages, HealthIsStoredAsRead) {
     place(4, 1, 1, 7).maxHealth = 90;
-    dispatch(Body(8).u32(4).i32(33));
+    dispatch(Body(ServerKind::CreatureHealth).u32(4).i32(33));
     EXPECT_EQ(client->creatures.at(4).health, 33);
     EXPECT_EQ(client->creatures.at(4).maxHealth, 0);
 }
@@ -233,31 +233,31 @@ TEST_F(WorldMessages, HitsOnOneTileFanOutLeftAndRight) {
 
 TEST_F(WorldMessages, TurnKeepsTheLowBitsOfAKnownCreature) {
     place(4, 1, 1, 7);
-    dispatch(Body(18).u32(4).u8(6));
+    dispatch(Body(ServerKind::CreatureTurns).u32(4).u8(6));
     EXPECT_EQ(client->creatures.at(4).facing, 2);
-    dispatch(Body(18).u32(4));
+    dispatch(Body(ServerKind::CreatureTurns).u32(4));
     EXPECT_EQ(client->creatures.at(4).facing, 2);
 }
 
 TEST_F(WorldMessages, AttackTargetNeedsFourBytes) {
     client->attackTarget = 5;
-    dispatch(Body(66).u8(1).u8(2).u8(3));
+    dispatch(Body(ServerKind::AttackTarget).u8(1).u8(2).u8(3));
     EXPECT_EQ(client->attackTarget, 5u);
-    dispatch(Body(66).u32(9));
+    dispatch(Body(ServerKind::AttackTarget).u32(9));
     EXPECT_EQ(client->attackTarget, 9u);
 }
 
 TEST_F(WorldMessages, ThingsOnATileAndTheirFigureLabel) {
     const u64 key = positionKey({5, 6, 7});
-    dispatch(Body(12).pos(5, 6, 7).u8(2).u16(10).u16(1).u16(11).u16(3));
+    dispatch(Body(ServerKind::ThingsOnTile).pos(5, 6, 7).u8(2).u16(10).u16(1).u16(11).u16(3));
     ASSERT_EQ(client->thingsOnTiles.at(key).size(), 2u);
     EXPECT_EQ(client->thingsOnTiles.at(key)[1], (ItemSlot{11, 3}));
-    dispatch(Body(65).pos(5, 6, 7).str("Rat").str("Wren").u16(3).u8(1).u8(2).u8(3).u8(4));
+    dispatch(Body(ServerKind::FigureLabel).pos(5, 6, 7).str("Rat").str("Wren").u16(3).u8(1).u8(2).u8(3).u8(4));
     ASSERT_EQ(client->figureLabels.count(key), 1u);
     EXPECT_EQ(client->figureLabels.at(key).second, "Wren");
-    dispatch(Body(12).pos(5, 6, 7).u8(1).u16(10)); // cut short: nothing
+    dispatch(Body(ServerKind::ThingsOnTile).pos(5, 6, 7).u8(1).u16(10)); // cut short: nothing
     EXPECT_EQ(client->thingsOnTiles.at(key).size(), 2u);
-    dispatch(Body(12).pos(5, 6, 7).u8(0));
+    dispatch(Body(ServerKind::ThingsOnTile).pos(5, 6, 7).u8(0));
     EXPECT_EQ(client->thingsOnTiles.count(key), 0u);
     EXPECT_EQ(client->figureLabels.count(key), 0u);
 }
@@ -265,7 +265,7 @@ TEST_F(WorldMessages, ThingsOnATileAndTheirFigureLabel) {
 TEST_F(WorldMessages, FigureLabelWithAnEmptyNameIsErased) {
     const u64 key = positionKey({5, 6, 7});
     client->figureLabels[key] = FigureLabel{"Rat", "Wren", 0, {}};
-    dispatch(Body(65).pos(5, 6, 7).str("").str("").u16(0).u8(0).u8(0).u8(0).u8(0));
+    dispatch(Body(ServerKind::FigureLabel).pos(5, 6, 7).str("").str("").u16(0).u8(0).u8(0).u8(0).u8(0));
     EXPECT_EQ(client->figureLabels.count(key), 0u);
 }
 
@@ -288,7 +288,7 @@ TEST_F(WorldMessages, OneTileSetsTheGroundAndForgetsTheRoofPiecesItCanReshape) {
         {"underground", {-3, 4, static_cast<u8>(-1)}, false},
     };
     for (const Case& c : cases) client->roofPieceCache[positionKey(c.at)] = {4}; // the widest reach
-    dispatch(Body(21).pos(-3, 4, 5).u16(5).u16(6));
+    dispatch(Body(ServerKind::OneTile).pos(-3, 4, 5).u16(5).u16(6));
     EXPECT_EQ(client->tileAt({-3, 4, 5}), 5u | 6u << 16);
     for (const Case& c : cases)
         EXPECT_EQ(client->roofPieceCache.count(positionKey(c.at)), c.forgotten ? 0u : 1u) << c.what;
@@ -321,13 +321,13 @@ TEST_F(WorldMessages, ARoofTakesItsNewShapeWhenTheMapChangesUnderIt) {
     client->roofPieces[client->roofShapeCode(far, 17)] = 5;
     EXPECT_EQ(client->roofPiece(middle), 7);
     EXPECT_EQ(client->roofPiece(far), 5);
-    dispatch(Body(21).pos(4, 1, 1).u16(1).u16(0));
+    dispatch(Body(ServerKind::OneTile).pos(4, 1, 1).u16(1).u16(0));
     EXPECT_EQ(client->roofPiece(middle), 3);
     client->roofPieces[client->roofShapeCode(far, 17)] = 6;
     EXPECT_EQ(client->roofPiece(far), 5) << "out of reach: still the cached piece";
     EXPECT_EQ(client->roofPieceCache.count(positionKey(beside)), 1u);
     // A partial map area putting the roof back gives the gable again.
-    dispatch(Body(4).pos(4, 1, 1).u8(1).u8(1).u8(1).u8(1).u8(1).u16(16).u16(0));
+    dispatch(Body(ServerKind::PartialMapArea).pos(4, 1, 1).u8(1).u8(1).u8(1).u8(1).u8(1).u16(16).u16(0));
     EXPECT_EQ(client->tileAt({4, 1, 1}), 16u);
     EXPECT_EQ(client->roofPiece(middle), 7);
 }
@@ -335,7 +335,7 @@ TEST_F(WorldMessages, ARoofTakesItsNewShapeWhenTheMapChangesUnderIt) {
 TEST_F(WorldMessages, FullMapAreaClearsCreaturesAndThingsEvenWhenShort) {
     place(4, 1, 1, 7);
     client->thingsOnTiles[1] = {ItemSlot{1, 1}};
-    dispatch(Body(3).pos(100, 100, 7));
+    dispatch(Body(ServerKind::MapArea).pos(100, 100, 7));
     EXPECT_TRUE(client->creatures.empty());
     EXPECT_TRUE(client->thingsOnTiles.empty());
 }
@@ -348,7 +348,7 @@ TEST_F(WorldMessages, MissileTravelTime) {
     };
     for (const Case c : {Case{13, 20, 235}, Case{20, 20, 440}, Case{11, 20, 125}, Case{10, 20, 110}, Case{20, 3, 170}}) {
         client->missiles.clear();
-        dispatch(Body(22).pos(10, 5, 7).pos(c.toX, 5, 7).u8(c.kind));
+        dispatch(Body(ServerKind::Missile).pos(10, 5, 7).pos(c.toX, 5, 7).u8(c.kind));
         ASSERT_EQ(client->missiles.size(), 1u);
         EXPECT_EQ(client->missiles[0].duration, c.ms) << c.toX << " kind " << int(c.kind);
         EXPECT_EQ(client->missiles[0].start, kNow);
@@ -356,10 +356,10 @@ TEST_F(WorldMessages, MissileTravelTime) {
 }
 
 TEST_F(WorldMessages, EffectWaitsForTheMissileOfItsKind) {
-    dispatch(Body(22).pos(10, 5, 7).pos(13, 5, 7).u8(16 + 12), kNow);
-    dispatch(Body(20).u8(12).pos(13, 5, 7), kNow + 100);
-    dispatch(Body(20).u8(12).pos(14, 5, 7), kNow + 100); // another tile
-    dispatch(Body(20).u8(12).pos(13, 5, 7), kNow + 200); // the missile is too old
+    dispatch(Body(ServerKind::Missile).pos(10, 5, 7).pos(13, 5, 7).u8(16 + 12), kNow);
+    dispatch(Body(ServerKind::VisualEffect).u8(12).pos(13, 5, 7), kNow + 100);
+    dispatch(Body(ServerKind::VisualEffect).u8(12).pos(14, 5, 7), kNow + 100); // another tile
+    dispatch(Body(ServerKind::VisualEffect).u8(12).pos(13, 5, 7), kNow + 200); // the missile is too old
     ASSERT_EQ(client->effects.size(), 3u);
     EXPECT_EQ(client->effects[0].start, kNow + 235);
     EXPECT_EQ(client->effects[1].start, kNow + 100);
@@ -372,13 +372,13 @@ TEST_F(WorldMessages, EffectWaitsForTheMissileOfItsKind) {
 }
 
 TEST_F(WorldMessages, EffectWithoutSoundSchedulesNone) {
-    dispatch(Body(20).u8(1).pos(1, 1, 7)); // mend
+    dispatch(Body(ServerKind::VisualEffect).u8(1).pos(1, 1, 7)); // mend
     EXPECT_EQ(client->effects.size(), 1u);
     EXPECT_TRUE(client->scheduledSounds.empty());
 }
 
 TEST_F(WorldMessages, TileMarksAroundTheirCentre) {
-    dispatch(Body(43).u16(900).u8(2).pos(50, 60, 7).u8(2).i8(-1).i8(2).i8(3).i8(0));
+    dispatch(Body(ServerKind::TileMarks).u16(900).u8(2).pos(50, 60, 7).u8(2).i8(-1).i8(2).i8(3).i8(0));
     ASSERT_EQ(client->tileMarks.size(), 1u);
     const TileMarks& m = client->tileMarks[0];
     EXPECT_EQ(m.duration, 900);
@@ -387,13 +387,13 @@ TEST_F(WorldMessages, TileMarksAroundTheirCentre) {
     ASSERT_EQ(m.positions.size(), 2u);
     EXPECT_EQ(m.positions[0], (TilePos{49, 62, 7}));
     EXPECT_EQ(m.positions[1], (TilePos{53, 60, 7}));
-    dispatch(Body(43).u16(900).u8(2).pos(50, 60, 7).u8(2).i8(-1).i8(2).i8(3));
+    dispatch(Body(ServerKind::TileMarks).u16(900).u8(2).pos(50, 60, 7).u8(2).i8(-1).i8(2).i8(3));
     EXPECT_EQ(client->tileMarks.size(), 1u);
 }
 
 TEST_F(WorldMessages, AreaSpellOfFiveTilesAddsTheCentreBurst) {
     constexpr mmo::u64 now = 7000;
-    Body b(46);
+    Body b(ServerKind::AreaSpell);
     b.u8(3).pos(100, 100, 7).u16(100).u8(5);
     for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {-1, -1}, {2, 0}})
         b.i8(dx).i8(dy);
@@ -429,7 +429,7 @@ TEST_F(WorldMessages, AreaSpellOfFiveTilesAddsTheCentreBurst) {
 }
 
 TEST_F(WorldMessages, AreaSpellJitterWrapsInThirtyTwoBits) {
-    dispatch(Body(46).u8(3).pos(0, 0, 7).u16(0).u8(1).i8(100).i8(-100), 7000);
+    dispatch(Body(ServerKind::AreaSpell).u8(3).pos(0, 0, 7).u16(0).u8(1).i8(100).i8(-100), 7000);
     ASSERT_EQ(client->effects.size(), 1u);
     EXPECT_EQ(client->effects[0].start, 7000u + 38);
     EXPECT_NEAR(client->effects[0].size, 1.02f, 1e-5);
@@ -437,7 +437,7 @@ TEST_F(WorldMessages, AreaSpellJitterWrapsInThirtyTwoBits) {
 
 TEST_F(WorldMessages, WaveTurnsEachTileAlongTheWave) {
     // A wave running east: all offsets share the main direction.
-    dispatch(Body(46).u8(11).pos(0, 0, 7).u16(50).u8(3).i8(1).i8(0).i8(2).i8(-1).i8(2).i8(1));
+    dispatch(Body(ServerKind::AreaSpell).u8(11).pos(0, 0, 7).u16(50).u8(3).i8(1).i8(0).i8(2).i8(-1).i8(2).i8(1));
     ASSERT_EQ(client->effects.size(), 3u); // no centre burst for waves
     for (const VisualEffect& e : client->effects) {
         EXPECT_NEAR(e.angle, 0.0f, 1e-4);
@@ -447,7 +447,7 @@ TEST_F(WorldMessages, WaveTurnsEachTileAlongTheWave) {
     EXPECT_EQ(client->effects[1].start, kNow + 50);
     client->effects.clear();
     // A ring round the caster: the offsets cancel out, each tile takes its own direction.
-    dispatch(Body(46).u8(11).pos(0, 0, 7).u16(0).u8(4).i8(1).i8(0).i8(-1).i8(0).i8(0).i8(1).i8(0).i8(-1));
+    dispatch(Body(ServerKind::AreaSpell).u8(11).pos(0, 0, 7).u16(0).u8(4).i8(1).i8(0).i8(-1).i8(0).i8(0).i8(1).i8(0).i8(-1));
     ASSERT_EQ(client->effects.size(), 4u);
     EXPECT_NEAR(client->effects[0].angle, 0.0f, 1e-3);
     EXPECT_NEAR(client->effects[1].angle, 180.0f, 1e-3);
@@ -456,10 +456,10 @@ TEST_F(WorldMessages, WaveTurnsEachTileAlongTheWave) {
 }
 
 TEST_F(WorldMessages, AreaSpellWaitsForItsMissileAndIgnoresEmptyLists) {
-    dispatch(Body(22).pos(0, 0, 7).pos(0, 3, 7).u8(40), kNow);
-    dispatch(Body(46).u8(3).pos(0, 3, 7).u16(10).u8(0), kNow + 50);
+    dispatch(Body(ServerKind::Missile).pos(0, 0, 7).pos(0, 3, 7).u8(40), kNow);
+    dispatch(Body(ServerKind::AreaSpell).u8(3).pos(0, 3, 7).u16(10).u8(0), kNow + 50);
     EXPECT_TRUE(client->effects.empty());
-    dispatch(Body(46).u8(11).pos(0, 3, 7).u16(10).u8(1).i8(0).i8(0), kNow + 50);
+    dispatch(Body(ServerKind::AreaSpell).u8(11).pos(0, 3, 7).u16(10).u8(1).i8(0).i8(0), kNow + 50);
     ASSERT_EQ(client->effects.size(), 1u);
     // The origin tile of a wave is jittered like any burst tile, after the landing.
     EXPECT_GE(client->effects[0].start, kNow + 235);
@@ -470,13 +470,13 @@ TEST_F(WorldMessages, FirstEntryOpensTheGuideOnceAndSavesIt) {
     const std::string savedFolder = userFolder;
     userFolder = dir.path.string() + "/";
     client->guidePages.push_back(GuidePage{"Moving", {"Click a tile."}});
-    dispatch(Body(1).u32(77).u8(0));
+    dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(0));
     EXPECT_EQ(client->optionsOpen, 1);
-    EXPECT_EQ(client->optionsWindow.tab, 2);
+    EXPECT_EQ(client->optionsTab, GuideTab);
     EXPECT_EQ(client->guideSeen, 1);
     EXPECT_TRUE(dir.has("settings.txt"));
     client->optionsOpen = 0;
-    dispatch(Body(1).u32(77).u8(0));
+    dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(0));
     EXPECT_EQ(client->optionsOpen, 0);
     userFolder = savedFolder;
 }
@@ -487,16 +487,16 @@ TEST_F(WorldMessages, PositionsAtTheEdgeOfTheRangeDoNotOverflow) {
     constexpr mmo::i32 kMax = 0x7FFFFFFF;
     constexpr mmo::i32 kMin = -kMax - 1;
 
-    dispatch(Body(43).u16(900).u8(2).pos(kMax, kMin, 7).u8(1).i8(1).i8(-1));
+    dispatch(Body(ServerKind::TileMarks).u16(900).u8(2).pos(kMax, kMin, 7).u8(1).i8(1).i8(-1));
     ASSERT_EQ(client->tileMarks.size(), 1u);
     EXPECT_EQ(client->tileMarks[0].positions[0], (TilePos{kMin, kMax, 7}));
 
-    dispatch(Body(46).u8(4).pos(kMax, kMax, 7).u16(50).u8(1).i8(2).i8(2));
+    dispatch(Body(ServerKind::AreaSpell).u8(4).pos(kMax, kMax, 7).u16(50).u8(1).i8(2).i8(2));
     ASSERT_EQ(client->effects.size(), 1u);
     EXPECT_EQ(client->effects[0].x, kMin + 1);
 
-    dispatch(Body(3).pos(kMin, kMin, 7).i8(7).u8(1).u8(0));
-    dispatch(Body(4).pos(kMax, kMax, 7).u8(3).u8(3).i8(7).u8(1).u8(0));
+    dispatch(Body(ServerKind::MapArea).pos(kMin, kMin, 7).i8(7).u8(1).u8(0));
+    dispatch(Body(ServerKind::PartialMapArea).pos(kMax, kMax, 7).u8(3).u8(3).i8(7).u8(1).u8(0));
 
     // A hit from one end of the range to the other turns the attacker east.
     place(1, kMin, 0, 7);
@@ -507,12 +507,12 @@ TEST_F(WorldMessages, PositionsAtTheEdgeOfTheRangeDoNotOverflow) {
     // An NPC at the far end is out of reach: its words become a bubble.
     client->ownId = 2;
     place(3, kMin, kMin, 7, true);
-    dispatch(Body(17).u32(3).u8(0).str("Orla").str("Welcome"));
+    dispatch(Body(ServerKind::SpokenText).u32(3).u8(0).str("Orla").str("Welcome"));
     EXPECT_FALSE(client->talk.open);
     EXPECT_EQ(client->speechBubbles.count(3), 1u);
 
     // The own step culls the far creatures without overflowing.
-    dispatch(Body(7).u32(2).pos(kMax, 1, 7).u8(2).u16(200));
+    dispatch(Body(ServerKind::CreatureStep).u32(2).pos(kMax, 1, 7).u8(2).u16(200));
     EXPECT_EQ(client->creatures.count(1), 0u);
     EXPECT_EQ(client->creatures.count(3), 0u);
     EXPECT_EQ(client->creatures.count(2), 1u);
@@ -543,7 +543,7 @@ TEST_F(WorldMessages, ARoofAtTheMapsEdgeIsReshapedOnlyByChangesWithinWhatItRead)
         client->roofPieceCache.clear();
         client->roofPiece(roof);
         ASSERT_EQ(client->roofPieceCache.count(positionKey(roof)), 1u);
-        dispatch(Body(21).pos(c.x, c.y, 1).u16(3).u16(0));
+        dispatch(Body(ServerKind::OneTile).pos(c.x, c.y, 1).u16(3).u16(0));
         EXPECT_EQ(client->roofPieceCache.count(positionKey(roof)), c.forgotten ? 0u : 1u);
         client->groundMap.erase(positionKey({c.x, c.y, 1}));
         client->groundMap[positionKey({3, 3, 1})] = Tile{1, 0};

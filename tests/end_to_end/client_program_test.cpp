@@ -23,7 +23,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 }
 
 TEST(ClientProgram, InstalledCopyUpdatesRestartsAndSignsInWithItsSession) {
-    Scratch scratch;
+    ScratchDir scratch{"e2e"};
     const std::string output = scratch.file("output.txt");
     const fs::path inst = scratch.path / "installation";
     const fs::path publish = scratch.path / "publish";

@@ -19,7 +19,7 @@ const fs::path kBin = ZARVO_BIN_DIR;
 // build text, as in the local run. The launcher closes itself once the game
 // has started.
 struct LauncherRun : testing::Test {
-    Scratch scratch;
+    ScratchDir scratch{"e2e"};
     const std::string output = scratch.file("output.txt");
     const fs::path inst = scratch.path / "installation";
     const fs::path publish = scratch.path / "publish";

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <thread>
 
 extern char** environ;
@@ -25,22 +24,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 } // namespace
-
-Scratch::Scratch() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("zarvo_e2e_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
-    fs::create_directories(path);
-}
-
-Scratch::~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-}
-
-void Scratch::write(const std::string& name, const std::string& text) const {
-    fs::create_directories((path / name).parent_path());
-    std::ofstream(path / name, std::ios::binary) << text;
-}
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

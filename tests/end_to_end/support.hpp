@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.hpp"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
-
-// A folder of its own under the system's temporary folder, removed afterwards.
-struct Scratch {
-    Scratch();
-    ~Scratch();
-    fs::path path;
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    void write(const std::string& name, const std::string& text) const;
-};
 
 std::string readAll(const fs::path& path);
 

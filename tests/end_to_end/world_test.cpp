@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "../connection/support.hpp"
+#include "tests/support/headless_client.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "client/session/requests.hpp"
 #include "shared/files.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launcher/frame_link.hpp"
-#include "loopback_peer.hpp"
+#include "tests/support/loopback_peer.hpp"
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 #include "shared/wire.hpp"
@@ -243,7 +243,7 @@ TEST_F(FrameLinkTest, SecureLinkCarriesSealedFramesBothWays) {
     EXPECT_EQ("again", frames[1].text);
     EXPECT_TRUE(link.opened.empty()); // the plaintext does not stay behind
 
-    mmo::Writer request(14);
+    mmo::Writer request(mmo::RequestKind::Account);
     request.str("secret words");
     link.send(request.data);
     ASSERT_TRUE(pump(io, [&] { return peer.got.size() >= 2 + 1 + 2 + 12 + 16; }));

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "launcher/launcher.hpp"
-#include "launcher_fixture.hpp"
-#include "loopback_peer.hpp"
+#include "tests/support/launcher_fixture.hpp"
+#include "tests/support/loopback_peer.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +23,7 @@ namespace {
 class LauncherTest : public LauncherFixture {
 protected:
     Launcher& start(std::vector<std::string> options) {
-        build(std::move(options)).configure("127.0.0.1", deadPort(), "");
+        build(std::move(options)).configure("127.0.0.1", closedPort(), "");
         return *launcher;
     }
 };
@@ -278,7 +278,7 @@ TEST_F(LauncherTest, ProgramShowsItsWindowAndQuitsCleanly) {
     // connections to a port of this test's choosing instead of the default one.
     const std::string exe = folder.file("ZarvoLauncher");
     fs::copy_file(std::string(ZARVO_BIN_DIR) + "/ZarvoLauncher", exe);
-    folder.write("server.txt", "127.0.0.1 " + std::to_string(deadPort()) + "\n");
+    folder.write("server.txt", "127.0.0.1 " + std::to_string(closedPort()) + "\n");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -7,7 +7,7 @@
 #include "launcher/launcher.hpp"
 #include "launcher/start_up.hpp"
 #include "launcher/user_files.hpp"
-#include "temp_folder.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(ServerFile, FallsBackOnABadPortButKeepsTheKey) {
         {"example.org", "127.0.0.1", 7171, ""},
         {"", "127.0.0.1", 7171, ""},
     };
-    TempFolder folder;
+    ScratchDir folder{"launcher"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         folder.write("server.txt", c.text);
@@ -48,10 +48,10 @@ TEST(ServerFile, FallsBackOnABadPortButKeepsTheKey) {
 
 class UserFilesTest : public ::testing::Test {
 protected:
-    TempFolder folder;
+    ScratchDir folder{"launcher"};
     std::unique_ptr<Launcher> launcher = std::make_unique<Launcher>(nullptr, nullptr, 0, nullptr);
 
-    void SetUp() override { launcher->prefPath = folder.prefix(); }
+    void SetUp() override { launcher->prefPath = folder.root(); }
 };
 
 TEST_F(UserFilesTest, LogStartsOverOnlyPastItsLimit) {
@@ -81,7 +81,7 @@ TEST_F(UserFilesTest, MissingLogIsCreatedAndAnUnopenableOneDropsLines) {
     EXPECT_NE(std::string::npos, text.find(" second\n"));
 
     launcher->logFile = std::ofstream();
-    launcher->prefPath = folder.prefix() + "no/such/folder/";
+    launcher->prefPath = folder.root() + "no/such/folder/";
     launcher->openLog();
     EXPECT_FALSE(launcher->logFile.good());
     launcher->log("dropped"); // no crash, nothing written
@@ -142,7 +142,7 @@ TEST_F(UserFilesTest, SavedSettingsReadBackAndLeaveNoTemporaryFile) {
 }
 
 TEST(TextHelpers, FirstLineIsTrimmed) {
-    TempFolder folder;
+    ScratchDir folder{"launcher"};
     folder.write("version.txt", "  1.4.2 \t\r\nsecond line\n");
     EXPECT_EQ("1.4.2", readFirstLine(folder.file("version.txt")));
     folder.write("version.txt", "1.4.3\r");

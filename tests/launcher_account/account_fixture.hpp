@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "../launcher/launcher_fixture.hpp"
-#include "../launcher/loopback_peer.hpp"
+#include "tests/support/launcher_fixture.hpp"
+#include "tests/support/loopback_peer.hpp"
 #include "launcher/launcher.hpp"
 
 namespace fixture {

@@ -10,7 +10,7 @@ namespace {
 
 mmo::Writer signedIn(const std::string& name, mmo::u32 days, std::vector<std::string> characters,
                      const std::vector<u8>& tail) {
-    mmo::Writer w(23);
+    mmo::Writer w(mmo::ServerKind::CharacterList);
     w.str(name).u32(days).u8(static_cast<u8>(characters.size()));
     for (const auto& c : characters) w.str(c);
     for (std::size_t i = 0; i < characters.size(); ++i) w.u32(10).u8(1).u8(2);
@@ -86,7 +86,7 @@ TEST_F(AccountTest, FormChecksMoveTheFocusToTheFieldToMend) {
         {false, "warden", "secret", "other", -1, "Signing in...", false},
         {true, "warden", "secret", "secret", -1, "Creating your account...", false},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " / " + c.password + (c.create ? " (create)" : ""));
         l.accountLink.close();
@@ -186,7 +186,7 @@ TEST_F(AccountTest, CharacterListIsTakenOnlyWhenItsHeadReads) {
         {"a balance", {7, 0, 0, 0}, 7},
         {"a balance and more", {0, 1, 0, 0, 9}, 256},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         l.signIn = SignInState::SigningIn;
@@ -200,10 +200,10 @@ TEST_F(AccountTest, CharacterListIsTakenOnlyWhenItsHeadReads) {
     // A head that does not read changes nothing.
     l.signIn = SignInState::SigningIn;
     l.accountName = "before";
-    mmo::Writer cut(23);
+    mmo::Writer cut(mmo::ServerKind::CharacterList);
     cut.str("Warden").u16(3);
     deliver(l, cut);
-    mmo::Writer longName(23);
+    mmo::Writer longName(mmo::ServerKind::CharacterList);
     longName.str("abcdefghijklmnopqrstu").u32(1).u8(0);
     deliver(l, longName);
     EXPECT_EQ(SignInState::SigningIn, l.signIn);
@@ -221,13 +221,13 @@ TEST_F(AccountTest, RefusalsShowTheServersTextAndMoveTheFocus) {
         {"Wrong password.", 1},
         {"The account is locked for an hour.", 1},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         l.signIn = SignInState::SigningIn;
         l.nameField = "warden";
         l.passwordField = l.repeatField = "typed";
-        mmo::Writer w(2);
+        mmo::Writer w(mmo::ServerKind::ServerText);
         w.str(c.text);
         deliver(l, w);
         EXPECT_EQ(SignInState::SignedOut, l.signIn);
@@ -243,7 +243,7 @@ TEST_F(AccountTest, RefusalsShowTheServersTextAndMoveTheFocus) {
     l.signIn = SignInState::SignedIn;
     l.awaitingSession = true;
     l.startPendingUntil = 9000;
-    mmo::Writer busy(2);
+    mmo::Writer busy(mmo::ServerKind::ServerText);
     busy.str("The world is full.");
     deliver(l, busy);
     EXPECT_EQ(SignInState::SignedIn, l.signIn);
@@ -251,7 +251,7 @@ TEST_F(AccountTest, RefusalsShowTheServersTextAndMoveTheFocus) {
     EXPECT_EQ(0u, l.startPendingUntil);
     EXPECT_EQ("The world is full.", l.statusText);
 
-    mmo::Writer none(2);
+    mmo::Writer none(mmo::ServerKind::ServerText);
     none.str("This server does not use accounts.");
     deliver(l, none);
     EXPECT_TRUE(l.noAccounts);
@@ -280,7 +280,7 @@ TEST_F(AccountTest, ClosedLinkDependsOnTheSignInState) {
          "The connection to the world was lost. Please sign in again.", true},
         {"signed out", SignInState::SignedOut, "timed out", "as it was", false, "as it was", false},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         l.signIn = c.before;
@@ -351,7 +351,7 @@ TEST_F(AccountTest, PlayAsksForASessionAndStartsTheGameWithIt) {
 
     u8 token[32];
     for (int i = 0; i < 32; ++i) token[i] = static_cast<u8>(0xA0 + i);
-    mmo::Writer session(48);
+    mmo::Writer session(mmo::ServerKind::GameSession);
     session.str("Warden").bytes(token, sizeof token);
 
     // Not asked for: ignored.
@@ -410,7 +410,7 @@ TEST_F(AccountTest, PlayBeforeSigningIn) {
         {"online, signing in", 1, false, SignInState::SigningIn, false, "warden", false, "", 5},
         {"signed in, link gone", 1, false, SignInState::SignedIn, false, "warden", true, "", 5},
     };
-    Launcher& l = startPinned(deadPort());
+    Launcher& l = startPinned(closedPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         started.clear();
@@ -445,7 +445,7 @@ TEST_F(AccountTest, AfterPlayAppliesOnlyToASuccessfulStart) {
         {AfterPlay::KeepOpen, true, true, "The game is starting..."},
     };
     for (const Case& c : cases) {
-        Launcher& l = startPinned(deadPort());
+        Launcher& l = startPinned(closedPort());
         l.afterPlay = c.after;
         spawnWorks = c.works;
         l.now = 100;
@@ -473,7 +473,7 @@ TEST_F(AccountTest, SessionRequestGivesUpAfterEightSeconds) {
     EXPECT_EQ("The world did not answer. Try again.", l.statusText);
     // A late answer no longer starts anything.
     u8 token[32] = {};
-    mmo::Writer late(48);
+    mmo::Writer late(mmo::ServerKind::GameSession);
     late.str("Warden").bytes(token, 32);
     server.send(late);
     driveFor(std::chrono::milliseconds(100), 10000);
@@ -485,7 +485,7 @@ TEST_F(AccountTest, TheGameRunsInTheLauncherFolderWithItsArguments) {
     folder.write("AshesOfZarvo",
                  "#!/bin/sh\npwd > started.txt\nfor a in \"$@\"; do echo \"$a\" >> started.txt; done\n");
     fs::permissions(folder.path / "AshesOfZarvo", fs::perms::owner_all);
-    Launcher& l = startPinned(deadPort(), {"--game-args", "one two"});
+    Launcher& l = startPinned(closedPort(), {"--game-args", "one two"});
     l.spawnProgram = mmo::spawn;
     l.afterPlay = AfterPlay::KeepOpen;
     l.startGame({"--session", "Warden:00"});

@@ -62,7 +62,7 @@ struct Installation {
         keyHex = mmo::toHex(key, sizeof key);
         const auto digest = mmo::update::listDigest(paths, sizes, digests);
         mmo::crypto::eddsaSign(signature, seed, digest.data(), digest.size());
-        mmo::Writer w(77);
+        mmo::Writer w(mmo::ServerKind::UpdateSeal);
         w.u16(static_cast<mmo::u16>(digests.size()));
         for (const auto& d : digests) w.bytes(d.data(), d.size());
         w.bytes(signature, sizeof signature);

@@ -55,14 +55,14 @@ struct UpdateServer {
         const std::string& bytes = served.count(index) ? served[index] : files.at(index).content;
         const std::size_t left = bytes.size() - std::min<std::size_t>(offset, bytes.size());
         const std::size_t n = emptyChunks ? 0 : std::min(chunkSize, left);
-        mmo::Writer w(28);
+        mmo::Writer w(mmo::ServerKind::UpdateChunk);
         w.u16(index).u32(offset + offsetShift).u16(static_cast<mmo::u16>(n));
         w.bytes(bytes.data() + (bytes.size() - left), shortChunks && n > 2 ? n - 2 : n);
         server.send(w);
     }
 
     mmo::Writer list() const {
-        mmo::Writer w(27);
+        mmo::Writer w(mmo::ServerKind::UpdateList);
         w.u16(static_cast<mmo::u16>(files.size()));
         for (const Published& f : files) {
             const mmo::u64 h = mmo::update::fileHash(reinterpret_cast<const u8*>(f.content.data()), f.content.size());
@@ -85,7 +85,7 @@ struct UpdateServer {
         std::memset(seed, signingSeed, sizeof seed);
         u8 signature[64];
         mmo::crypto::eddsaSign(signature, seed, digest.data(), digest.size());
-        mmo::Writer w(77);
+        mmo::Writer w(mmo::ServerKind::UpdateSeal);
         w.u16(static_cast<mmo::u16>(digests.size()));
         for (const auto& d : digests) w.bytes(d.data(), d.size());
         w.bytes(signature, sizeof signature);
@@ -452,7 +452,7 @@ TEST_F(UpdateTest, FileThatCannotBeWrittenIsRetriedShortly) {
 
 TEST_F(UpdateTest, UnreachableServerGoesOfflineAndRetries) {
     folder.write("installed.txt", "");
-    Launcher& l = start(deadPort(), keyHexFor(kSeed));
+    Launcher& l = start(closedPort(), keyHexFor(kSeed));
     ASSERT_TRUE(drive([&] { return settled(); }));
     EXPECT_EQ(UpdateState::Offline, l.updateState);
     EXPECT_EQ(6000u, l.retryAt);

@@ -7,7 +7,7 @@ using namespace fixture;
 namespace {
 
 mmo::Writer status(mmo::u16 players, const std::string& build) {
-    mmo::Writer w(45);
+    mmo::Writer w(mmo::ServerKind::WorldStatus);
     w.u16(players).u16(3).str(build);
     return w;
 }
@@ -54,7 +54,7 @@ TEST_F(WorldStatusTest, AcceptAndCloseCountsAsOnlineAndKeepsTheCount) {
 }
 
 TEST_F(WorldStatusTest, UnreachableWorldIsPolledEveryFourSeconds) {
-    Launcher& l = startPolling(deadPort());
+    Launcher& l = startPolling(closedPort());
     l.playersKnown = true;
     ASSERT_TRUE(drive([&] { return l.worldState == 0; }));
     EXPECT_FALSE(l.playersKnown);
@@ -68,10 +68,10 @@ TEST_F(WorldStatusTest, UnreachableWorldIsPolledEveryFourSeconds) {
 }
 
 TEST_F(WorldStatusTest, ReplyThatDoesNotReadChangesNothing) {
-    Launcher& l = start(deadPort(), "");
+    Launcher& l = start(closedPort(), "");
     const std::vector<mmo::Writer> bad = {
-        [] { mmo::Writer w(45); w.u16(5).u16(1); return w; }(),
-        [] { mmo::Writer w(45); w.u16(5).u16(1).str(std::string(41, 'b')); return w; }(),
+        [] { mmo::Writer w(mmo::ServerKind::WorldStatus); w.u16(5).u16(1); return w; }(),
+        [] { mmo::Writer w(mmo::ServerKind::WorldStatus); w.u16(5).u16(1).str(std::string(41, 'b')); return w; }(),
         [] { mmo::Writer w(44); w.u16(5).u16(1).str("9.9"); return w; }(),
     };
     for (const mmo::Writer& w : bad) {
@@ -107,7 +107,7 @@ TEST_F(WorldStatusTest, AnotherBuildStartsTheUpdateOnlyWhileReady) {
         {"while comparing", UpdateState::Comparing, true, "1.1", false},
         {"while offline", UpdateState::Offline, true, "1.1", false},
     };
-    Launcher& l = start(deadPort(), "");
+    Launcher& l = start(closedPort(), "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         l.updateLink.close();

@@ -119,7 +119,7 @@ TEST(Font, WrapBreaksAtSpacesOnly) {
 }
 
 TEST(Font, LoadReadsDescriptionUntilItFails) {
-    TempFolder folder("fontdesc");
+    ScratchDir folder("fontdesc");
     folder.write("body.txt", "20 14\n65 1 2 3 4 5 -6 7.5\n66 0 0 1 1 0 0 2\n65 9 9 9 9 0 0 9.25 67 1 1 x 1 1 1 1\n68 0 0 1 1 0 0 4\n");
     BitmapFont font;
     // No image: the description is still read.

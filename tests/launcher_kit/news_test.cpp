@@ -46,7 +46,7 @@ TEST(Config, KeysValuesCommentsAndRepeats) {
 }
 
 TEST(Config, FileReplacesLinksAndMissingFileHidesThem) {
-    TempFolder root("config");
+    ScratchDir root("config");
     root.write("launcher/config.txt", "discord https://chat\nshot_seconds 20\n");
     std::string website = "stale", discord = "stale";
     double seconds = 7;
@@ -72,7 +72,7 @@ TEST(Captions, LinesGiveFileAndCaption) {
 }
 
 TEST(Shots, CaptionsNameExistingFilesOnly) {
-    TempFolder root("shots_captions");
+    ScratchDir root("shots_captions");
     root.write("launcher/shots/b.png", "x");
     root.write("launcher/shots/a.jpg", "x");
     root.write("launcher/shots/captions.txt", "b.png | Bee\nmissing.png | Gone\n| no name\na.jpg\n");
@@ -86,7 +86,7 @@ TEST(Shots, CaptionsNameExistingFilesOnly) {
 }
 
 TEST(Shots, WithoutCaptionsTheFolderIsListedInByteOrder) {
-    TempFolder root("shots_listing");
+    ScratchDir root("shots_listing");
     for (const char* name : {"b.png", "a.jpg", "c.PNG", "d.jpeg", "e.txt", "B.png"}) root.write(std::string("launcher/shots/") + name, "x");
     std::filesystem::create_directories(root.path / "launcher/shots/folder.png");
     std::vector<std::string> paths;
@@ -96,7 +96,7 @@ TEST(Shots, WithoutCaptionsTheFolderIsListedInByteOrder) {
 }
 
 TEST(Shots, FallBackToTheFrontBackgroundThenNothing) {
-    TempFolder root("shots_fallback");
+    ScratchDir root("shots_fallback");
     root.write("launcher/shots/captions.txt", "missing.png\n");
     EXPECT_TRUE(findShots(root.root()).empty());
     root.write("assets/front_background.png", "x");
@@ -196,7 +196,7 @@ TEST_F(News, SubheadingBulletGapAndParagraph) {
 
 TEST(NewsText, UpperCasesAsciiOnlyAndReadsTrimmedLines) {
     EXPECT_EQ(toUpper("patch 1.2 caf\xC3\xA9"), "PATCH 1.2 CAF\xC3\xA9");
-    TempFolder root("lines");
+    ScratchDir root("lines");
     root.write("n.txt", "  # Title \r\n\tdate: x\r\n\n");
     const std::vector<std::string> expected = {"# Title", "date: x", ""};
     EXPECT_EQ(readTrimmedLines(root.root() + "n.txt"), expected);

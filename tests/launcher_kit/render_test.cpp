@@ -26,7 +26,7 @@ class Canvas : public ::testing::Test {
 protected:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
-    TempFolder folder{"render"};
+    ScratchDir folder{"render"};
 
     void SetUp() override {
         surface = SDL_CreateSurface(200, 150, SDL_PIXELFORMAT_RGBA32);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "generate.hpp"
-#include "../launcher/launcher_fixture.hpp"
+#include "tests/support/launcher_fixture.hpp"
 #include "launcher/launcher.hpp"
 #include "shared/platform.hpp"
 
@@ -57,7 +57,7 @@ protected:
             return true;
         };
         launcher->restartProgram = [](int, char**) { return false; };
-        launcher->configure("127.0.0.1", deadPort(), "");
+        launcher->configure("127.0.0.1", closedPort(), "");
         // A known world and update state; tick is not run, so nothing changes them.
         launcher->worldState = 1;
         launcher->updateState = UpdateState::Ready;

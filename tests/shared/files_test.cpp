@@ -12,6 +12,7 @@
 
 #include "shared/files.hpp"
 #include "shared/platform.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 extern char** environ;
 
@@ -32,18 +33,6 @@ std::vector<std::string> waitForLines(const std::string& path, std::size_t count
     return lines;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("zarvo-files-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 } // namespace
 
 TEST(Files, PointInRectIsHalfOpen) {
@@ -86,7 +75,7 @@ TEST(Files, RandomBytesFillsOddLengths) {
 }
 
 TEST(Files, ReadersTellMissingFromEmpty) {
-    TempDir dir;
+    ScratchDir dir;
     std::string empty = (dir.path / "empty").string();
     std::ofstream(empty).close();
     std::string missing = (dir.path / "missing").string();
@@ -105,14 +94,14 @@ TEST(Files, ReadersTellMissingFromEmpty) {
 }
 
 TEST(Files, FolderIsNotAFile) {
-    TempDir dir;
+    ScratchDir dir;
     fs::create_directories(dir.path / "sub");
     EXPECT_FALSE(readFile((dir.path / "sub").string()).has_value());
     EXPECT_TRUE(readBytes((dir.path / "sub").string()).empty());
 }
 
 TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
-    TempDir dir;
+    ScratchDir dir;
     const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
     const fs::perms secret = fs::perms::owner_read | fs::perms::owner_write;
     for (fs::perms mode : {program, secret}) {
@@ -127,7 +116,7 @@ TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
 }
 
 TEST(Files, AtomicWriteIntoMissingFolderFails) {
-    TempDir dir;
+    ScratchDir dir;
     EXPECT_FALSE(writeFileAtomic((dir.path / "no" / "such").string(), std::string("x")));
 }
 
@@ -137,7 +126,7 @@ TEST(Files, Hash256IsBlake2b256) {
 }
 
 TEST(Platform, SpawnPassesArgumentsAndFolderWithoutQuoting) {
-    TempDir dir;
+    ScratchDir dir;
     std::string out = (dir.path / "probe.txt").string();
     std::string weird = "b \"c\" $(touch pwned) ; \\";
     ASSERT_TRUE(spawn(SPAWN_PROBE, {out, "a", weird}, dir.path.string()));
@@ -151,7 +140,7 @@ TEST(Platform, SpawnPassesArgumentsAndFolderWithoutQuoting) {
 }
 
 TEST(Platform, SpawnRelativeToFolderAndMissingProgram) {
-    TempDir dir;
+    ScratchDir dir;
     fs::copy_file(SPAWN_PROBE, dir.path / "probe");
     std::string out = (dir.path / "rel.txt").string();
     EXPECT_TRUE(spawn("probe", {out}, dir.path.string()));
@@ -166,7 +155,7 @@ TEST(Platform, ExePathIsThisProgram) {
 }
 
 TEST(Platform, ExePathStaysThePathTheProgramStartedFrom) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string game = (dir.path / "game").string();
     fs::copy_file(EXE_PATH_PROBE, game);
     const std::string out = (dir.path / "exe.txt").string();
@@ -188,7 +177,7 @@ TEST(Platform, ExePathStaysThePathTheProgramStartedFrom) {
 }
 
 TEST(Files, RemoveOldCopiesPutsBackAFileAnUpdateLeftMissing) {
-    TempDir dir;
+    ScratchDir dir;
     fs::create_directories(dir.path / "assets" / "sub.old");
     std::ofstream(dir.path / "game").put('n');
     std::ofstream(dir.path / "game.old").put('o');

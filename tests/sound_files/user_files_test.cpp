@@ -14,6 +14,7 @@
 #include "client/core/settings.hpp"
 #include "client/core/tracking.hpp"
 #include "shared/files.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 using mmo::i32;
@@ -26,15 +27,9 @@ namespace {
 class UserFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs of other build trees on this machine apart.
-        dir = fs::temp_directory_path() / (std::string("zarvo_user_") + std::to_string(getpid()) + "_" +
-                                           info->test_suite_name() + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        folder = dir.string() + "/";
+        dir = scratch.path;
+        folder = scratch.root();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void put(const std::string& name, const std::string& text) const {
         std::ofstream(folder + name, std::ios::binary) << text;
@@ -54,6 +49,7 @@ protected:
         return n == names.size();
     }
 
+    ScratchDir scratch{"user"};
     fs::path dir;
     std::string folder;
 };

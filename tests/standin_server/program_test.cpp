@@ -11,7 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "harness.hpp"
+#include "tests/support/scratch_dir.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "shared/files.hpp"
 
 extern char** environ;
@@ -76,8 +77,8 @@ struct Child {
 } // namespace
 
 TEST(StandinProgram, KeygenServeAndPublish) {
-    TempFolder folder;
-    const std::string key = folder.path + "/server.key";
+    ScratchDir folder{"standin"};
+    const std::string key = folder.file("server.key");
     std::string publicHex;
     {
         Child keygen({"keygen", key});
@@ -108,8 +109,8 @@ TEST(StandinProgram, KeygenServeAndPublish) {
     }
 
     folder.write("game/version.txt", "2.0\n");
-    const std::string log = folder.path + "/requests.log";
-    Child server({"--port", "0", "--key", key, "--log", log, "--publish", folder.path + "/game"});
+    const std::string log = folder.file("requests.log");
+    Child server({"--port", "0", "--key", key, "--log", log, "--publish", folder.file("game")});
     const std::string port = server.line();
     ASSERT_FALSE(port.empty());
     TestClient c(static_cast<u16>(std::stoi(port)));
@@ -119,7 +120,7 @@ TEST(StandinProgram, KeygenServeAndPublish) {
     text << std::ifstream(log).rdbuf();
     EXPECT_NE(text.str().find("secure kind=30 status"), std::string::npos) << text.str();
 
-    Child publish({"publish", folder.path + "/game", "--key", key});
+    Child publish({"publish", folder.file("game"), "--key", key});
     std::vector<ListedFile> files;
     u8 signature[64];
     ASSERT_TRUE(readManifest(publish.all(), files, signature));
@@ -129,8 +130,8 @@ TEST(StandinProgram, KeygenServeAndPublish) {
 }
 
 TEST(StandinProgram, RefusesWhatItCannotServe) {
-    TempFolder folder;
-    const std::string key = folder.path + "/k";
+    ScratchDir folder{"standin"};
+    const std::string key = folder.file("k");
     {
         Child keygen({"keygen", key});
         keygen.wait();
@@ -138,10 +139,10 @@ TEST(StandinProgram, RefusesWhatItCannotServe) {
     const std::vector<std::vector<std::string>> cases = {
         {"--key", key, "--host", "0.0.0.0"},
         {"--key", key, "--port", "0", "--fault", "melt"},
-        {"--key", folder.path + "/missing"},
-        {"--key", key, "--world", folder.path + "/missing.txt"},
+        {"--key", folder.file("missing")},
+        {"--key", key, "--world", folder.file("missing.txt")},
         {"--key", key, "--port", "70000"},
-        {"--key", key, "--port", "0", "--publish", folder.path + "/missing"},
+        {"--key", key, "--port", "0", "--publish", folder.file("missing")},
         {"--key", key, "--port", "0", "--verbose"},
     };
     for (const auto& args : cases) {

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "harness.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
 
@@ -80,7 +80,7 @@ TEST(StandinHandshake, ServerSideReproducesTheVectors) {
 }
 
 TEST(StandinHandshake, ClientChannelAgreesAndFramesFlowBothWays) {
-    RunningServer server;
+    StandIn server;
     TestClient client(server.port());
     ASSERT_TRUE(client.handshake());
     Identity id = testIdentity();
@@ -106,7 +106,7 @@ TEST(StandinHandshake, FaultsBreakTheHandshakeAsNamed) {
     };
     for (Case c : {Case{"wrong-identity", true}, Case{"swapped-signature", true}, Case{"close-after-hello", false},
                    Case{"silent-after-hello", false}}) {
-        RunningServer server("", {c.fault});
+        StandIn server({c.fault});
         TestClient client(server.port());
         u8 hello[36];
         client.channel.hello(hello);
@@ -119,13 +119,13 @@ TEST(StandinHandshake, FaultsBreakTheHandshakeAsNamed) {
         }
     }
     // Closing and staying silent are told apart.
-    RunningServer closing("", {"close-after-hello"});
+    StandIn closing({"close-after-hello"});
     TestClient a(closing.port());
     std::vector<u8> hello(36, 0x11);
     std::copy_n("ZRV1", 4, hello.begin());
     a.writeRaw(hello);
     EXPECT_TRUE(a.closedByServer());
-    RunningServer silent("", {"silent-after-hello"});
+    StandIn silent({"silent-after-hello"});
     TestClient b(silent.port());
     b.writeRaw(hello);
     EXPECT_FALSE(b.closedByServer(300ms));
@@ -133,7 +133,7 @@ TEST(StandinHandshake, FaultsBreakTheHandshakeAsNamed) {
 
 TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
     {
-        RunningServer server("", {"damage-frame:1"});
+        StandIn server({"damage-frame:1"});
         TestClient client(server.port());
         ASSERT_TRUE(client.handshake());
         EXPECT_TRUE(client.statusAnswered());
@@ -141,7 +141,7 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
         EXPECT_FALSE(client.receive()) << "the second frame must not open";
     }
     {
-        RunningServer server("", {"short-frame"});
+        StandIn server({"short-frame"});
         TestClient client(server.port());
         ASSERT_TRUE(client.handshake());
         client.send(bare(30));
@@ -150,7 +150,7 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
         EXPECT_EQ((*head)[0] | ((*head)[1] << 8), 15);
     }
     {
-        RunningServer server("", {"empty-frame"});
+        StandIn server({"empty-frame"});
         TestClient client(server.port());
         ASSERT_TRUE(client.handshake());
         client.send(bare(30));
@@ -159,7 +159,7 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
         EXPECT_TRUE(body->empty());
     }
     {
-        RunningServer server("", {"text-then-close"});
+        StandIn server({"text-then-close"});
         TestClient client(server.port());
         ASSERT_TRUE(client.handshake());
         auto body = client.receive();
@@ -171,7 +171,7 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
     }
     {
         // Every frame sliced into tiny writes still reads whole.
-        RunningServer server("", {"split-writes"});
+        StandIn server({"split-writes"});
         TestClient client(server.port());
         ASSERT_TRUE(client.handshake());
         EXPECT_TRUE(client.statusAnswered());
@@ -180,7 +180,7 @@ TEST(StandinHandshake, FrameFaultsHitTheChosenFrame) {
 }
 
 TEST(StandinLinks, PlainLinkServesStatusAndUpdateButNoAccounts) {
-    RunningServer server;
+    StandIn server;
     TestClient client(server.port());
     // A request 30 frame is three bytes, shorter than a hello: sniffing must not wait for four.
     EXPECT_TRUE(client.statusAnswered());
@@ -189,7 +189,7 @@ TEST(StandinLinks, PlainLinkServesStatusAndUpdateButNoAccounts) {
     auto body = client.receive();
     ASSERT_TRUE(body);
     EXPECT_EQ((*body)[0], 45) << "an account request in clear is not answered";
-    mmo::Writer list(15);
+    mmo::Writer list(mmo::RequestKind::Update);
     list.u8(0);
     client.send(list);
     body = client.receive();
@@ -198,12 +198,12 @@ TEST(StandinLinks, PlainLinkServesStatusAndUpdateButNoAccounts) {
 }
 
 TEST(StandinLinks, RequestLogDecodesEveryFieldButNoSecret) {
-    RunningServer server;
+    StandIn server;
     TestClient client(server.port());
     ASSERT_TRUE(client.handshake());
     client.send(accountRequest(0, "tester", "lamplight"));
     ASSERT_TRUE(client.receiveKind(23));
-    mmo::Writer say(8);
+    mmo::Writer say(mmo::RequestKind::Say);
     say.u8(1).str("hello \"all\"");
     client.send(say);
     u8 token[32] = {7};
@@ -212,7 +212,7 @@ TEST(StandinLinks, RequestLogDecodesEveryFieldButNoSecret) {
     mmo::Writer unknown(200);
     unknown.u8(0xab);
     client.send(unknown);
-    mmo::Writer shortStep(2);
+    mmo::Writer shortStep(mmo::RequestKind::Step);
     client.send(shortStep);
     ASSERT_TRUE(client.statusAnswered());
 
@@ -229,7 +229,7 @@ TEST(StandinLinks, RequestLogDecodesEveryFieldButNoSecret) {
 }
 
 TEST(StandinLinks, TwoClientsAtOnceSeeEachOther) {
-    RunningServer server;
+    StandIn server;
     TestClient a(server.port()), b(server.port());
     ASSERT_TRUE(a.handshake());
     ASSERT_TRUE(b.handshake());
@@ -277,7 +277,7 @@ TEST(StandinLinks, TwoClientsAtOnceSeeEachOther) {
 }
 
 TEST(StandinLinks, BadInputEndsOnlyItsOwnConnection) {
-    RunningServer server;
+    StandIn server;
     TestClient good(server.port());
     ASSERT_TRUE(good.handshake());
     good.send(accountRequest(1, "tester", "lamplight", "Aldric"));
@@ -319,7 +319,7 @@ TEST(StandinLinks, BadInputEndsOnlyItsOwnConnection) {
     TestClient odd(server.port());
     ASSERT_TRUE(odd.handshake());
     odd.send(bare(250));
-    mmo::Writer cut(14);
+    mmo::Writer cut(mmo::RequestKind::Account);
     cut.u16(24).u8(0).u16(500);
     odd.send(cut);
     EXPECT_TRUE(odd.statusAnswered());

@@ -1,7 +1,8 @@
 // The update service checked with the programs' own reader of the signed list.
 #include <gtest/gtest.h>
 
-#include "harness.hpp"
+#include "tests/support/scratch_dir.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "shared/files.hpp"
 #include "shared/update.hpp"
 
@@ -18,13 +19,13 @@ struct Fetched {
 };
 
 mmo::Writer listRequest() {
-    mmo::Writer w(15);
+    mmo::Writer w(mmo::RequestKind::Update);
     w.u8(0);
     return w;
 }
 
 mmo::Writer chunkRequest(u16 index, u32 offset) {
-    mmo::Writer w(15);
+    mmo::Writer w(mmo::RequestKind::Update);
     w.u8(1).u16(index).u32(offset);
     return w;
 }
@@ -73,13 +74,13 @@ std::vector<u8> download(TestClient& c, const update::RemoteFile& file, int& chu
 } // namespace
 
 TEST(StandinUpdate, PublishedFolderVerifiesWithTheClientsReader) {
-    TempFolder folder;
+    ScratchDir folder{"standin"};
     folder.write("version.txt", "1.0.1\n");
     folder.write("assets/font.txt", std::string(1000, 'f'));
     folder.write("launcher/news.txt", "");
     Identity id = testIdentity();
     for (bool secure : {false, true}) {
-        RunningServer server("chunk 300\n", {}, folder.path);
+        StandIn server(ownWorld, "chunk 300\n", {}, folder.path);
         TestClient c(server.port());
         if (secure) {
             ASSERT_TRUE(c.handshake());
@@ -109,14 +110,14 @@ TEST(StandinUpdate, PublishedFolderVerifiesWithTheClientsReader) {
 }
 
 TEST(StandinUpdate, WorldReportsThePublishedBuildUnlessTheScriptNamesOne) {
-    TempFolder folder;
+    ScratchDir folder{"standin"};
     folder.write("version.txt", " 2.4.1 \nnotes\n");
     struct Case {
         const char* script;
         const char* build;
     };
     for (Case k : {Case{"", "2.4.1"}, Case{"build 9\n", "9"}}) {
-        RunningServer server(k.script, {}, folder.path);
+        StandIn server(ownWorld, k.script, {}, folder.path);
         TestClient c(server.port());
         c.send(bare(30));
         auto status = c.receive();
@@ -130,7 +131,7 @@ TEST(StandinUpdate, WorldReportsThePublishedBuildUnlessTheScriptNamesOne) {
 }
 
 TEST(StandinUpdate, NoFolderPublishesAnEmptySignedList) {
-    RunningServer server;
+    StandIn server;
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     Fetched f = askList(c);
@@ -140,19 +141,19 @@ TEST(StandinUpdate, NoFolderPublishesAnEmptySignedList) {
 }
 
 TEST(StandinUpdate, SealFaults) {
-    TempFolder folder;
+    ScratchDir folder{"standin"};
     folder.write("a.txt", "alpha");
     folder.write("b.txt", "beta");
     Identity id = testIdentity();
     {
-        RunningServer server("", {"no-seal"}, folder.path);
+        StandIn server({"no-seal"}, folder.path);
         TestClient c(server.port());
         Fetched f = askList(c);
         EXPECT_EQ(f.list.size(), 2u);
         EXPECT_FALSE(f.sealArrived);
     }
     {
-        RunningServer server("", {"bad-seal"}, folder.path);
+        StandIn server({"bad-seal"}, folder.path);
         TestClient c(server.port());
         Fetched f = askList(c);
         ASSERT_TRUE(f.sealArrived);
@@ -160,7 +161,7 @@ TEST(StandinUpdate, SealFaults) {
     }
     {
         // The seal checks out, but the first file is not what it signs.
-        RunningServer server("", {"wrong-digest"}, folder.path);
+        StandIn server({"wrong-digest"}, folder.path);
         TestClient c(server.port());
         Fetched f = askList(c);
         ASSERT_TRUE(f.sealArrived);
@@ -174,13 +175,13 @@ TEST(StandinUpdate, SealFaults) {
 }
 
 TEST(StandinUpdate, ManifestRoundTripAndExclusions) {
-    TempFolder folder;
+    ScratchDir folder{"standin"};
     folder.write("game/a b.txt", "spaced name");
     folder.write("server.key", "secret");
     Identity id = testIdentity();
     Publication pub;
     std::string error;
-    ASSERT_TRUE(publishFolder(folder.path, id, Faults{}, {folder.path + "/server.key"}, pub, error)) << error;
+    ASSERT_TRUE(publishFolder(folder.path, id, Faults{}, {folder.file("server.key")}, pub, error)) << error;
     ASSERT_EQ(pub.files.size(), 1u) << "the excluded key file is never listed";
 
     std::vector<ListedFile> files;

@@ -2,7 +2,7 @@
 // answers the client and launcher rely on.
 #include <gtest/gtest.h>
 
-#include "harness.hpp"
+#include "tests/support/standin_harness.hpp"
 #include "shared/files.hpp"
 
 using namespace standin;
@@ -87,7 +87,7 @@ TEST(StandinWorld, ScriptRecordsAndTheirErrors) {
 }
 
 TEST(StandinWorld, LogInAnswersTheCharacterListOrARefusal) {
-    RunningServer server(kSmallWorld);
+    StandIn server(ownWorld, kSmallWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     for (const char* password : {"wrong", ""}) {
@@ -115,7 +115,7 @@ TEST(StandinWorld, LogInAnswersTheCharacterListOrARefusal) {
 }
 
 TEST(StandinWorld, EnteringStepsAndLeaving) {
-    RunningServer server(kSmallWorld);
+    StandIn server(ownWorld, kSmallWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     Entered e = enterWorld(c, "ann", "secret", "Ann Marie");
@@ -163,7 +163,7 @@ TEST(StandinWorld, EnteringStepsAndLeaving) {
 }
 
 TEST(StandinWorld, SessionTokensGrantedOnceAndConfigured) {
-    RunningServer server(kSmallWorld);
+    StandIn server(ownWorld, kSmallWorld);
     TestClient launcher(server.port());
     ASSERT_TRUE(launcher.handshake());
     launcher.send(accountRequest(4, "ann", ""));
@@ -213,7 +213,7 @@ TEST(StandinWorld, SessionTokensGrantedOnceAndConfigured) {
 }
 
 TEST(StandinWorld, AccountAndCharacterManagement) {
-    RunningServer server(kSmallWorld);
+    StandIn server(ownWorld, kSmallWorld);
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     struct Case {
@@ -249,7 +249,7 @@ TEST(StandinWorld, AccountAndCharacterManagement) {
 }
 
 TEST(StandinWorld, DeletingACharacterKeepsTheOthersInPlace) {
-    RunningServer server(std::string(kSmallWorld) + "character ann Bea 2 0 0\n");
+    StandIn server(ownWorld, std::string(kSmallWorld) + "character ann Bea 2 0 0\n");
     TestClient playing(server.port()), managing(server.port());
     ASSERT_TRUE(playing.handshake());
     ASSERT_TRUE(managing.handshake());
@@ -280,7 +280,7 @@ TEST(StandinWorld, DeletingACharacterKeepsTheOthersInPlace) {
 }
 
 TEST(StandinWorld, ServerWithoutAccountsSaysSo) {
-    RunningServer server(std::string(kSmallWorld) + "no-accounts\n");
+    StandIn server(ownWorld, std::string(kSmallWorld) + "no-accounts\n");
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     c.send(accountRequest(0, "ann", "secret"));

@@ -7,6 +7,7 @@
 
 #include "client/session/key_binding.hpp"
 #include "shared/files.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -17,13 +18,9 @@ bool same(const HotkeyBinding& a, const HotkeyBinding& b) { return a.type == b.t
 class KeyBinding : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zarvo_keys_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        folder = scratch.path;
         keys.fill({0, 0});
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string settingsPath() const { return (folder / "settings.txt").string(); }
     std::function<void()> saver() {
@@ -39,6 +36,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
+    ScratchDir scratch{"keys"};
     std::filesystem::path folder;
     std::array<HotkeyBinding, 10> keys{};
     int saves = 0;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit_fixture.hpp"
+#include "tests/support/toolkit_fixture.hpp"
 
 struct DrawnText {
     std::string text;

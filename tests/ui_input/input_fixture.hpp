@@ -6,18 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
+// Layout and settings files stay in the scratch folder (the headless client's
+// user folder), so no run sees another's.
 struct InputTest : ViewTest {
-    std::vector<std::vector<mmo::u8>> sent;
-
-    std::string savedUserFolder;
-
     void SetUp() override {
-        // Layout and settings files stay in the scratch folder, so no run sees another's.
-        savedUserFolder = userFolder;
-        userFolder = dir.path.string() + "/";
         ViewTest::SetUp();
+        // Whole frames here, the length first.
         client->requestTap = [this](const mmo::Writer& w) { sent.push_back(w.data); };
         client->accountStage = InWorld;
         client->viewRect = {0, 0, 480, 352};
@@ -31,8 +27,6 @@ struct InputTest : ViewTest {
         self.name = "Wren";
         self.player = 1;
     }
-
-    void TearDown() override { userFolder = savedUserFolder; }
 
     // The screen centre of a tile.
     static float sx(mmo::i32 x) { return 240.0f + 32.0f * static_cast<float>(x - 100); }

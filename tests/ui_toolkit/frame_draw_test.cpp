@@ -1,6 +1,6 @@
 // The frame draw's own rules: the waiting screen, the account screens'
 // larger scale and the conversation that ends when the player walks away.
-#include "toolkit_fixture.hpp"
+#include "tests/support/toolkit_fixture.hpp"
 
 using FrameDraw = ToolkitTest;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shared/files.hpp"
-#include "toolkit_fixture.hpp"
+#include "tests/support/toolkit_fixture.hpp"
 
 namespace {
 std::vector<float> box(const SDL_FRect& r) { return {r.x, r.y, r.w, r.h}; }

@@ -2,7 +2,7 @@
 // that field's limit.
 #include <string>
 
-#include "toolkit_fixture.hpp"
+#include "tests/support/toolkit_fixture.hpp"
 
 using TextInput = ToolkitTest;
 

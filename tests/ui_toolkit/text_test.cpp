@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "client/ui/text.hpp"
-#include "toolkit_fixture.hpp"
+#include "tests/support/toolkit_fixture.hpp"
 
 using Text = ToolkitTest;
 using Lines = std::vector<std::string>;

@@ -49,13 +49,13 @@ std::string slurp(const std::string& path) {
 // Runs the packing tool (the built one, or exe) without a shell; its output goes
 // to files in dir. With a user given it runs as that user, so that file
 // permissions bind even when the tests run as root.
-ToolRun pack(const TempDir& dir, std::vector<std::string> args, std::optional<uid_t> user = std::nullopt,
+ToolRun pack(const ScratchDir& dir, std::vector<std::string> args, std::optional<uid_t> user = std::nullopt,
              std::string exe = std::string(ZARVO_BIN_DIR) + "/asset_pack") {
     args.insert(args.begin(), exe);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string outFile = dir.at("stdout"), errFile = dir.at("stderr");
+    std::string outFile = dir.file("stdout"), errFile = dir.file("stderr");
     ToolRun r;
     int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -150,33 +150,33 @@ TEST(AssetName, CachePathKeepsTheFolder) {
 }
 
 TEST(AssetStore, ReadChoosesTheSealedCopy) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string plainText = "plain bytes\n";
     const std::vector<u8> sealedText = bytesOf("sealed bytes differ\n");
-    dir.put("only_plain.txt", plainText);
-    dir.put("both.txt", plainText);
-    dir.put(assets::cacheName("both.txt"), assets::sealBlob(sealedText));
-    dir.put(assets::cacheName("only_sealed.txt"), assets::sealBlob(sealedText));
-    dir.put(assets::cacheName("empty.txt"), assets::sealBlob({}));
+    dir.write("only_plain.txt", plainText);
+    dir.write("both.txt", plainText);
+    dir.write(assets::cacheName("both.txt"), assets::sealBlob(sealedText));
+    dir.write(assets::cacheName("only_sealed.txt"), assets::sealBlob(sealedText));
+    dir.write(assets::cacheName("empty.txt"), assets::sealBlob({}));
 
-    EXPECT_EQ(assets::read(dir.at("only_plain.txt")), bytesOf(plainText));
-    EXPECT_EQ(assets::read(dir.at("both.txt")), sealedText);
-    EXPECT_EQ(assets::read(dir.at("only_sealed.txt")), sealedText);
-    auto empty = assets::read(dir.at("empty.txt"));
+    EXPECT_EQ(assets::read(dir.file("only_plain.txt")), bytesOf(plainText));
+    EXPECT_EQ(assets::read(dir.file("both.txt")), sealedText);
+    EXPECT_EQ(assets::read(dir.file("only_sealed.txt")), sealedText);
+    auto empty = assets::read(dir.file("empty.txt"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
-    EXPECT_FALSE(assets::read(dir.at("neither.txt")));
+    EXPECT_FALSE(assets::read(dir.file("neither.txt")));
     std::filesystem::create_directories(dir.path / "folder.txt");
-    EXPECT_FALSE(assets::read(dir.at("folder.txt")));
+    EXPECT_FALSE(assets::read(dir.file("folder.txt")));
 
-    std::istringstream text = assets::openText(dir.at("both.txt"));
+    std::istringstream text = assets::openText(dir.file("both.txt"));
     std::string w1, w2;
     text >> w1 >> w2;
     EXPECT_EQ(w1 + " " + w2, "sealed bytes");
 }
 
 TEST(AssetStore, DamagedSealedCopyNeverFallsBackToThePlainFile) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string plainText = "good plain file\n";
     std::vector<u8> blob = assets::sealBlob(bytesOf("sealed\n"));
     struct Case {
@@ -190,36 +190,36 @@ TEST(AssetStore, DamagedSealedCopyNeverFallsBackToThePlainFile) {
     cases[0].sealed.back() ^= 1;
     cases[1].sealed[30] ^= 1;
     for (const Case& c : cases) {
-        dir.put("asset.txt", plainText);
-        dir.put(assets::cacheName("asset.txt"), c.sealed);
-        EXPECT_FALSE(assets::read(dir.at("asset.txt"))) << c.what;
+        dir.write("asset.txt", plainText);
+        dir.write(assets::cacheName("asset.txt"), c.sealed);
+        EXPECT_FALSE(assets::read(dir.file("asset.txt"))) << c.what;
         EXPECT_FALSE(assets::openBlob(c.sealed)) << c.what;
-        EXPECT_TRUE(assets::exists(dir.at("asset.txt"))) << c.what;
-        std::istringstream text = assets::openText(dir.at("asset.txt"));
+        EXPECT_TRUE(assets::exists(dir.file("asset.txt"))) << c.what;
+        std::istringstream text = assets::openText(dir.file("asset.txt"));
         std::string word;
         EXPECT_FALSE(text >> word) << c.what;
     }
 }
 
 TEST(AssetStore, Exists) {
-    TempDir dir;
-    dir.put("plain.png", "x");
-    dir.put(assets::cacheName("sealed.png"), "not a blob");
-    EXPECT_TRUE(assets::exists(dir.at("plain.png")));
-    EXPECT_TRUE(assets::exists(dir.at("sealed.png")));
-    EXPECT_FALSE(assets::exists(dir.at("missing.png")));
+    ScratchDir dir;
+    dir.write("plain.png", "x");
+    dir.write(assets::cacheName("sealed.png"), "not a blob");
+    EXPECT_TRUE(assets::exists(dir.file("plain.png")));
+    EXPECT_TRUE(assets::exists(dir.file("sealed.png")));
+    EXPECT_FALSE(assets::exists(dir.file("missing.png")));
 }
 
 TEST(AssetPack, SealsAFolderThatReadsBackByteForByte) {
-    TempDir dir;
+    ScratchDir dir;
     fs::path assetsDir = dir.path / "assets";
     fs::create_directories(assetsDir / "sub");
     std::vector<u8> binary(70000);
     for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<u8>(i * 131 + 7);
     const std::vector<std::pair<std::string, std::vector<u8>>> files{
         {"logo.png", binary}, {"font.txt", bytesOf("glyph 1 2\n")}, {"empty.txt", {}}};
-    for (const auto& [name, bytes] : files) dir.put("assets/" + name, bytes);
-    dir.put("assets/sub/deep.txt", "left alone");
+    for (const auto& [name, bytes] : files) dir.write("assets/" + name, bytes);
+    dir.write("assets/sub/deep.txt", "left alone");
 
     ToolRun run = pack(dir, {assetsDir.string()});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -249,19 +249,19 @@ TEST(AssetPack, SealsAFolderThatReadsBackByteForByte) {
 }
 
 TEST(AssetPack, BadInputGivesOneLineAndFails) {
-    TempDir dir;
+    ScratchDir dir;
     struct Case {
         const char* what;
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"missing folder", {dir.at("nowhere")}},
-        {"a file, not a folder", {dir.at("stdout")}},
+        {"missing folder", {dir.file("nowhere")}},
+        {"a file, not a folder", {dir.file("stdout")}},
         {"no folder", {}},
         {"unknown flag", {"--frobnicate", dir.path.string()}},
         {"two folders", {dir.path.string(), dir.path.string()}},
     };
-    dir.put("stdout", "");
+    dir.write("stdout", "");
     for (const Case& c : cases) {
         ToolRun run = pack(dir, c.args);
         EXPECT_NE(run.code, 0) << c.what;
@@ -270,11 +270,11 @@ TEST(AssetPack, BadInputGivesOneLineAndFails) {
 }
 
 TEST(AssetPack, UnreadableFileWritesNothing) {
-    TempDir dir;
+    ScratchDir dir;
     fs::path assetsDir = dir.path / "assets";
     fs::create_directories(assetsDir);
-    dir.put("assets/a.txt", "a");
-    dir.put("assets/b.txt", "b");
+    dir.write("assets/a.txt", "a");
+    dir.write("assets/b.txt", "b");
     fs::permissions(assetsDir / "b.txt", fs::perms::none);
     // Root reads every file, so there the tool runs as the unprivileged user,
     // from a copy that user can reach wherever the build lies.
@@ -282,8 +282,8 @@ TEST(AssetPack, UnreadableFileWritesNothing) {
     std::string exe = std::string(ZARVO_BIN_DIR) + "/asset_pack";
     if (geteuid() == 0) {
         user = 65534;
-        fs::copy_file(exe, dir.at("asset_pack"));
-        exe = dir.at("asset_pack");
+        fs::copy_file(exe, dir.file("asset_pack"));
+        exe = dir.file("asset_pack");
         fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(assetsDir, fs::perms::all); // so a sealed copy could be written there

@@ -1,5 +1,5 @@
 #pragma once
-// Test helpers of this area: the crypto vector files and a scratch folder.
+// Test helpers of this area: the crypto vector files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,26 +11,7 @@
 #include <vector>
 
 #include "shared/files.hpp"
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        static std::atomic<int> serial{0};
-        path = std::filesystem::temp_directory_path() /
-               ("zarvo-ua-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string at(const std::string& name) const { return (path / name).string(); }
-    void put(const std::string& name, const std::vector<mmo::u8>& bytes) const {
-        ASSERT_TRUE(mmo::writeFileAtomic(at(name), bytes.data(), bytes.size()));
-    }
-    void put(const std::string& name, const std::string& text) const { ASSERT_TRUE(mmo::writeFileAtomic(at(name), text)); }
-};
+#include "tests/support/scratch_dir.hpp"
 
 // Vector files: "name hex" lines ('-' for no bytes), '#' comments.
 namespace vectors {

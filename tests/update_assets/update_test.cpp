@@ -17,7 +17,7 @@ namespace {
 std::vector<u8> afterKind(const Writer& w) { return std::vector<u8>(w.body() + 1, w.body() + w.bodySize()); }
 
 std::vector<u8> listBody(const std::vector<RemoteFile>& files, std::size_t count) {
-    Writer w(27);
+    Writer w(mmo::ServerKind::UpdateList);
     w.u16(static_cast<u16>(count));
     for (const RemoteFile& f : files)
         w.str(f.path).u32(f.size).u32(static_cast<u32>(f.hash)).u32(static_cast<u32>(f.hash >> 32));
@@ -25,7 +25,7 @@ std::vector<u8> listBody(const std::vector<RemoteFile>& files, std::size_t count
 }
 
 std::vector<u8> sealBody(const Seal& s) {
-    Writer w(77);
+    Writer w(mmo::ServerKind::UpdateSeal);
     w.u16(static_cast<u16>(s.digests.size()));
     for (const auto& d : s.digests) w.bytes(d.data(), d.size());
     w.bytes(s.signature, sizeof s.signature);
@@ -236,9 +236,9 @@ TEST(UpdateHash, FileHashValues) {
 }
 
 TEST(UpdateLocal, IsOutdated) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string text = "tree 1 2 3\n";
-    dir.put("same.txt", text);
+    dir.write("same.txt", text);
     const u64 h = fileHash(reinterpret_cast<const u8*>(text.data()), text.size());
     const u32 n = static_cast<u32>(text.size());
     struct Case {
@@ -256,18 +256,18 @@ TEST(UpdateLocal, IsOutdated) {
         {"missing.txt", 0, h, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isOutdated({c.file, c.size, c.hash, 0}, dir.at(c.file)), c.outdated)
+        EXPECT_EQ(isOutdated({c.file, c.size, c.hash, 0}, dir.file(c.file)), c.outdated)
             << c.file << " " << c.size << " " << c.hash;
 }
 
 TEST(UpdateLocal, FilesToFetchSkipsUnsafeAndKeepsOrderAndIndex) {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_directories(dir.path / "assets");
     const std::string text = "tree 1 2 3\n";
     const u64 h = fileHash(reinterpret_cast<const u8*>(text.data()), text.size());
     const u32 n = static_cast<u32>(text.size());
-    dir.put("assets/objects.txt", text);
-    dir.put("other.txt", text);
+    dir.write("assets/objects.txt", text);
+    dir.write("other.txt", text);
     std::vector<RemoteFile> list{
         {"../other.txt", 1, 1, 0},          // unsafe: never fetched, never read
         {"assets\\objects.txt", n, h, 1},   // listed with '\', present and current

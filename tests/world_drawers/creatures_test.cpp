@@ -8,7 +8,7 @@
 
 #include "client/world_view/creature_art.hpp"
 #include "client/world_view/sprite_sheet.hpp"
-#include "drawers_fixture.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 

@@ -11,63 +11,33 @@
 
 #include "client/core/client.hpp"
 #include "tools/art_gen/generate.hpp"
-#include "view_fixture.hpp" // for Shot only; its fixture needs the helpers this program lacks
+#include "tests/support/headless_client.hpp"
+#include "tests/support/view_fixture.hpp" // for Shot
 
-// The generator brings its own PNG writer, so this program cannot link the
-// client core tests' helpers; it keeps its own window and folder.
 namespace {
 
 using Rgb3 = std::array<int, 3>;
 
-struct Window {
-    Window() {
-        SDL_Init(SDL_INIT_VIDEO);
-        if (!SDL_CreateWindowAndRenderer("test", 640, 480, 0, &window, &renderer)) ADD_FAILURE() << SDL_GetError();
-    }
-    ~Window() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-};
-
-struct Folder {
-    Folder() {
-        path = std::filesystem::temp_directory_path() /
-               ("zarvo_drawers_art_" + std::to_string(SDL_GetTicksNS()) + "_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
-
-struct GeneratedArt : testing::Test {
+struct GeneratedArt : testing::Test, HeadlessClient {
     // Generating the art takes seconds: once for all the cases.
-    static inline Folder* dir = nullptr;
+    static inline ScratchDir* artDir = nullptr;
     static inline bool generated = false;
     static void SetUpTestSuite() {
-        dir = new Folder;
+        artDir = new ScratchDir("drawers_art");
         artgen::Options options;
-        options.outDir = dir->path.string();
+        options.outDir = artDir->path.string();
         artgen::Output out(options);
         generated = artgen::generate(out);
     }
     static void TearDownTestSuite() {
-        delete dir;
-        dir = nullptr;
+        delete artDir;
+        artDir = nullptr;
     }
 
-    Window sdl;
-    std::unique_ptr<Client> client;
+    GeneratedArt() : HeadlessClient(artDir->file("assets")) {}
 
     void SetUp() override {
         ASSERT_TRUE(generated);
-        client = std::make_unique<Client>(sdl.renderer, (dir->path / "assets").string(), true);
         client->viewZoom = 1;
         client->viewBaseWidth = 480;
         client->viewRect = {0, 0, 480, 352};

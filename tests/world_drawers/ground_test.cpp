@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/world_view/terrain.hpp"
-#include "drawers_fixture.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "drawers_fixture.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 

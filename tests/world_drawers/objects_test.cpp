@@ -3,12 +3,15 @@
 #include <SDL3/SDL.h>
 
 #include "client/session/items.hpp"
-#include "drawers_fixture.hpp"
+#include "client/session/tile_kinds.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 
 using mmo::u8;
 using mmo::u16;
+using namespace ground_kinds;
+using namespace object_kinds;
 
 constexpr Rgb3 kPiece{200, 160, 120};
 
@@ -196,7 +199,8 @@ struct LeanPieces : Objects {
             if ((x / 64) % 2 == 0 && x % 64 < 16) return Rgba{0, 0, 0, 0};
             return Rgba{static_cast<u8>(x / 4), static_cast<u8>(y / 2), 100, 255};
         });
-        for (u16 kind : {4, 70, 71, 74, 75, 76, 77}) client->objectArt[kind] = ObjectArt{0, 0, 32, 32, 16, 20};
+        for (u16 kind : {StairsUp, LadderUp, TrapdoorDown, RockySlopeUp, RockySlopeDown, RoughStepsUp, RoughStepsDown})
+            client->objectArt[kind] = ObjectArt{0, 0, 32, 32, 16, 20};
     }
     static Rgb3 source(int x, int y) { return {x / 4, y / 2, 100}; }
 };
@@ -211,17 +215,17 @@ TEST_F(LeanPieces, StairsAndSlopesAgainstACliffTakeTheirTwoPieces) {
         int t, u;
     };
     const Case cases[] = {
-        {"stairs leading up", 4, 1, 256, 144},
-        {"a rocky slope against mountain rock", 74, 9, 128, 272},
-        {"rough steps against a peak", 76, 12, 256, 336},
-        {"rough steps against solid earth", 76, 8, 0, 336},
+        {"stairs leading up", StairsUp, Grass, 256, 144},
+        {"a rocky slope against mountain rock", RockySlopeUp, MountainRock, 128, 272},
+        {"rough steps against a peak", RoughStepsUp, MountainPeak, 256, 336},
+        {"rough steps against solid earth", RoughStepsUp, SolidEarth, 0, 336},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         blank();
         client->groundMap.clear();
         tile(1, 0, 0, c.groundNorth);
-        tile(1, 1, 0, 1, c.kind);
+        tile(1, 1, 0, Grass, c.kind);
         client->drawObject({1, 1, 0}, c.kind);
         Shot shot(sdl.renderer);
         // Both pieces fill the 64 x 64 square one tile up and left of the tile.
@@ -235,15 +239,15 @@ TEST_F(LeanPieces, StairsAndSlopesAgainstACliffTakeTheirTwoPieces) {
     // Rough steps with no cliff behind them are an ordinary piece.
     blank();
     client->groundMap.clear();
-    tile(1, 1, 0, 1, 76);
-    client->drawObject({1, 1, 0}, 76);
+    tile(1, 1, 0, Grass, RoughStepsUp);
+    client->drawObject({1, 1, 0}, RoughStepsUp);
     EXPECT_EQ(pixel(left(1) + 16, top(1) + 10), kPiece);
     EXPECT_EQ(pixel(left(1) - 16, top(1) - 16), (Rgb3{0, 0, 0}));
 }
 
 TEST_F(LeanPieces, LaddersUpAndTrapdoorsDown) {
-    client->drawObject({1, 1, 0}, 70);
-    client->drawObject({4, 1, 0}, 71);
+    client->drawObject({1, 1, 0}, LadderUp);
+    client->drawObject({4, 1, 0}, TrapdoorDown);
     Shot shot(sdl.renderer);
     // The ladder up: (0, 208, 64, 64) over the square one tile up and left.
     EXPECT_EQ(shot.pixel(left(1) - 32 + 40, top(1) - 32 + 20), source(40, 228));
@@ -259,14 +263,14 @@ TEST_F(LeanPieces, LaddersUpAndTrapdoorsDown) {
 // draws the whole piece: on its own floor neither ground nor piece is drawn.
 TEST_F(LeanPieces, TheUpperEndOfASlopeOverACliffDrawsNothing) {
     client->groundTexture = paintedTexture(sdl.renderer, 24 * 32, 16 * 32, [](int, int) { return Rgba{10, 250, 10, 255}; });
-    client->objectArt[75] = client->objectArt[77] = ObjectArt{64, 0, 20, 30, 10, 25}; // the chair's green piece
-    for (u16 down : {75, 77}) {
+    client->objectArt[RockySlopeDown] = client->objectArt[RoughStepsDown] = ObjectArt{64, 0, 20, 30, 10, 25}; // the chair's green piece
+    for (u16 down : {RockySlopeDown, RoughStepsDown}) {
         SCOPED_TRACE(down);
         blank();
         client->groundMap.clear();
-        tile(1, 0, 0, 9);                            // mountain rock north of the slope below
-        tile(1, 1, 0, 1, down == 75 ? 74 : 76);      // the slope against it
-        tile(1, 1, 1, 1, down);                      // its upper end one floor up
+        tile(1, 0, 0, MountainRock);                                          // north of the slope below
+        tile(1, 1, 0, Grass, down == RockySlopeDown ? RockySlopeUp : RoughStepsUp); // the slope against it
+        tile(1, 1, 1, Grass, down);                                           // its upper end one floor up
         client->drawGround(1, 1, 1, 0);
         client->drawObject({1, 1, 1}, down);
         EXPECT_EQ(pixel(left(1) + 16, top(1) + 16), (Rgb3{0, 0, 0}));
@@ -301,11 +305,11 @@ TEST_F(Objects, EavesOverWallsFollowTheRoofRunsInsets) {
         SCOPED_TRACE(c.what);
         blank();
         client->groundMap.clear();
-        tile(0, 3, 1, 1); // the slate roof (1..3, 3) on floor 1, bounded west and east
-        for (int x = 1; x <= 3; ++x) tile(x, 3, 1, 16);
-        tile(4, 3, 1, 1);
-        for (int x : c.walls) tile(x, 3, 0, 3, 2);
-        client->drawObject({c.probed, 3, 0}, 2);
+        tile(0, 3, 1, Grass); // the slate roof (1..3, 3) on floor 1, bounded west and east
+        for (int x = 1; x <= 3; ++x) tile(x, 3, 1, SlateRoof);
+        tile(4, 3, 1, Grass);
+        for (int x : c.walls) tile(x, 3, 0, StoneFloor, StoneWall);
+        client->drawObject({c.probed, 3, 0}, StoneWall);
         Shot shot(sdl.renderer);
         const int y = top(3) - 16; // above the wall's own piece
         for (int dx = 0; dx < 32; ++dx) {

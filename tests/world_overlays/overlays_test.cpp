@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "client/world_view/overlays.hpp"
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
 namespace {
 

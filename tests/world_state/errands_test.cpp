@@ -16,7 +16,7 @@ struct WireErrand {
 
 // Entries in order; the last one's thanks is left off when lastWithoutThanks.
 mmo::Writer errandList(const std::vector<WireErrand>& list, bool lastWithoutThanks = false) {
-    mmo::Writer w(29);
+    mmo::Writer w(mmo::ServerKind::ErrandList);
     w.u8(static_cast<u8>(list.size()));
     for (size_t i = 0; i < list.size(); ++i) {
         const WireErrand& e = list[i];
@@ -29,7 +29,7 @@ mmo::Writer errandList(const std::vector<WireErrand>& list, bool lastWithoutThan
 
 class Errands : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
 
     void receive(const mmo::Writer& w, u64 now = 1000) { receive(Body(w), now); }
@@ -137,7 +137,7 @@ TEST_F(Errands, ListCutInTheThirdErrandKeepsTwo) {
 
 TEST_F(Errands, EmptyMessageEmptiesTheListAndStillCompares) {
     receive(errandList({{20, 0}}));
-    const Body nothing(mmo::Writer(29));
+    const Body nothing(mmo::Writer(mmo::ServerKind::ErrandList));
     receive(nothing);
     EXPECT_TRUE(c.errands.empty());
 }
@@ -151,7 +151,7 @@ protected:
 };
 
 TEST_F(NpcMarks, MarksAndFinishedErrands) {
-    mmo::Writer w(44);
+    mmo::Writer w(mmo::ServerKind::NpcMarks);
     w.u8(3).u8(1).u8(0).u8(4);
     w.u8(3);
     w.u8(7).str("the inn").str("rats");
@@ -172,7 +172,7 @@ TEST_F(NpcMarks, MarksAndFinishedErrands) {
 
 TEST_F(NpcMarks, CutMarksLeaveEverythingEmpty) {
     c.errandLog.push_back({1, "old", "entry"});
-    mmo::Writer w(44);
+    mmo::Writer w(mmo::ServerKind::NpcMarks);
     w.u8(5).u8(1).u8(2);
     marks(Body(w));
     EXPECT_TRUE(c.npcMarkStates.empty());
@@ -181,7 +181,7 @@ TEST_F(NpcMarks, CutMarksLeaveEverythingEmpty) {
 
 TEST_F(NpcMarks, MarksWithoutFinishedErrands) {
     c.errandLog.push_back({1, "old", "entry"});
-    mmo::Writer w(44);
+    mmo::Writer w(mmo::ServerKind::NpcMarks);
     w.u8(2).u8(3).u8(2);
     marks(Body(w));
     EXPECT_EQ(c.npcMarkStates, (std::vector<u8>{3, 2}));
@@ -205,7 +205,7 @@ protected:
 };
 
 TEST_F(BestiaryReader, ReadsEveryField) {
-    mmo::Writer w(76);
+    mmo::Writer w(mmo::ServerKind::Bestiary);
     w.u16(2).u16(238);
     beast(w, "Rat", 60, {{"cheese", 125}, {"rat tail", 5}});
     beast(w, "Wolf", 3);
@@ -228,7 +228,7 @@ TEST_F(BestiaryReader, ReadsEveryField) {
 }
 
 TEST_F(BestiaryReader, EntryCutAfterKilledIsKeptAndEndsTheList) {
-    mmo::Writer w(76);
+    mmo::Writer w(mmo::ServerKind::Bestiary);
     w.u16(3).u16(238);
     beast(w, "Rat", 60);
     const size_t firstEnd = Body(w).bytes.size();
@@ -246,7 +246,7 @@ TEST_F(BestiaryReader, EntryCutAfterKilledIsKeptAndEndsTheList) {
 }
 
 TEST_F(BestiaryReader, CountLargerThanTheEntriesAddsNoBlankEntry) {
-    mmo::Writer w(76);
+    mmo::Writer w(mmo::ServerKind::Bestiary);
     w.u16(3).u16(10);
     beast(w, "Rat", 1);
     read(Body(w));
@@ -256,7 +256,7 @@ TEST_F(BestiaryReader, CountLargerThanTheEntriesAddsNoBlankEntry) {
 TEST_F(BestiaryReader, SelectionStaysInsideTheList) {
     struct Case { i32 selected; int entries; i32 want; };
     for (const Case& k : {Case{5, 3, 2}, Case{1, 3, 1}, Case{4, 0, 0}, Case{-2, 3, 0}}) {
-        mmo::Writer w(76);
+        mmo::Writer w(mmo::ServerKind::Bestiary);
         w.u16(static_cast<u16>(k.entries)).u16(10);
         for (int i = 0; i < k.entries; ++i) beast(w, "Rat", 1);
         c.bestiary.selected = k.selected;
@@ -268,7 +268,7 @@ TEST_F(BestiaryReader, SelectionStaysInsideTheList) {
 TEST_F(BestiaryReader, EmptyMessageEmptiesTheBestiary) {
     c.bestiary.entries.resize(4);
     c.bestiary.totalKinds = 9;
-    read(Body(mmo::Writer(76)));
+    read(Body(mmo::Writer(mmo::ServerKind::Bestiary)));
     EXPECT_TRUE(c.bestiary.entries.empty());
     EXPECT_EQ(c.bestiary.totalKinds, 0);
 }
@@ -282,7 +282,7 @@ TEST(LootChance, TenthsOfAPercent) {
 
 TEST_F(Errands, SpellNotesKeepTheLastNoteOfARow) {
     c.spellNotes[99] = "from before";
-    mmo::Writer w(91);
+    mmo::Writer w(mmo::ServerKind::SpellNotes);
     w.u8(4).u16(3).str("in the tower").u16(8).str("first").u16(8).str("second").u16(9);
     const Body body(w);
     mmo::Reader r = body.reader();

@@ -10,7 +10,7 @@ constexpr int North = 0, East = 1, South = 2, West = 3;
 
 class PathFinding : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
 
     // Paints the map, puts the own creature on '@' and aims at 'G'.
@@ -202,7 +202,7 @@ TEST_F(PathFinding, PassabilityTableMatchesTheWalkableObjects) {
 
 class Picking : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
     void SetUp() override {
         c.viewRect = {100, 50, 960, 704};

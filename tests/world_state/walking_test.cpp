@@ -6,7 +6,7 @@
 namespace {
 
 Body stepBody(u32 id, TilePos to, u8 facing, u16 ms) {
-    mmo::Writer w(7);
+    mmo::Writer w(mmo::ServerKind::CreatureStep);
     w.u32(id).i32(to.x).i32(to.y).u8(to.z).u8(facing).u16(ms);
     return Body(w);
 }
@@ -19,7 +19,7 @@ void step(Client& c, u32 id, TilePos to, u16 ms, u64 now, u8 facing = 1) {
 
 class Walking : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
 };
 
@@ -145,7 +145,7 @@ TEST_F(Walking, DirectionHelpers) {
 }
 
 TEST_F(Walking, MinuteOfDayWrapsAtMidnight) {
-    mmo::Writer w(26);
+    mmo::Writer w(mmo::ServerKind::GameClock);
     w.u16(1439).u8(3);
     const Body body(w);
     mmo::Reader r = body.reader();
@@ -159,7 +159,7 @@ TEST_F(Walking, MinuteOfDayWrapsAtMidnight) {
 TEST_F(Walking, ClockMessageTakesMinuteAndDayModulo) {
     struct Case { u16 minute; u8 day; int wantMinute, wantDay; };
     for (const Case& k : {Case{1500, 60, 60, 4}, Case{1439, 55, 1439, 55}, Case{1440, 56, 0, 0}}) {
-        mmo::Writer w(26);
+        mmo::Writer w(mmo::ServerKind::GameClock);
         w.u16(k.minute).u8(k.day);
         const Body body(w);
         mmo::Reader r = body.reader();
@@ -169,7 +169,7 @@ TEST_F(Walking, ClockMessageTakesMinuteAndDayModulo) {
         EXPECT_EQ(c.clock.received, 777u);
     }
     // Applied as read: a missing day reads 0.
-    mmo::Writer w(26);
+    mmo::Writer w(mmo::ServerKind::GameClock);
     w.u16(600);
     const Body body(w);
     mmo::Reader r = body.reader();

@@ -8,8 +8,8 @@
 
 namespace {
 
-WorldClient& sharedClient() {
-    static WorldClient world;
+HeadlessClient& sharedClient() {
+    static HeadlessClient world;
     return world;
 }
 
@@ -64,7 +64,7 @@ BENCHMARK(BM_PathStepMaze);
 
 void BM_LoadFullAreaEveryFloor(benchmark::State& state) {
     Client& c = *sharedClient();
-    mmo::Writer w(3);
+    mmo::Writer w(mmo::ServerKind::MapArea);
     w.i32(1000).i32(1000).u8(7).u8(0).u8(16);
     for (int floor = 0; floor < 16; ++floor) {
         w.u8(1);
@@ -84,7 +84,7 @@ BENCHMARK(BM_LoadFullAreaEveryFloor);
 // byte: a message of under 300 bytes that erases whole rectangles.
 void BM_EraseEmptyFloors(benchmark::State& state) {
     Client& c = *sharedClient();
-    mmo::Writer w(4);
+    mmo::Writer w(mmo::ServerKind::PartialMapArea);
     w.i32(5000).i32(5000).u8(7).u8(255).u8(255).u8(0x80).u8(255);
     for (int floor = 0; floor < 255; ++floor) w.u8(0);
     const Body body(w);

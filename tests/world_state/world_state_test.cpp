@@ -31,7 +31,7 @@ bool known(Client& client, TilePos p) { return client.groundMap.contains(positio
 
 class WorldState : public testing::Test {
 protected:
-    WorldClient world;
+    HeadlessClient world;
     Client& c = *world;
 };
 
@@ -142,7 +142,7 @@ TEST_F(WorldState, RoofPiecesAreForgottenOnlyWhenATileChanges) {
 TEST_F(WorldState, FullAreaClearsCreaturesAndThingsAndCentresOnThePlayer) {
     addCreature(c, 5, {100, 100, 7});
     c.thingsOnTiles[positionKey({500, 500, 7})] = {{40, 1}};
-    mmo::Writer w(3);
+    mmo::Writer w(mmo::ServerKind::MapArea);
     w.i32(100).i32(200).u8(7).u8(7).u8(1).u8(1);
     for (int i = 0; i < 19 * 19; ++i) w.u16(static_cast<u16>(1 + i % 3)).u16(0);
     const Body body(w);
@@ -158,7 +158,7 @@ TEST_F(WorldState, FullAreaClearsCreaturesAndThingsAndCentresOnThePlayer) {
 }
 
 TEST_F(WorldState, PartialAreaReadsItsCornerAndSizes) {
-    mmo::Writer w(4);
+    mmo::Writer w(mmo::ServerKind::PartialMapArea);
     w.i32(-3).i32(4).u8(7).u8(3).u8(1).u8(7).u8(1).u8(1);
     for (int i = 0; i < 3; ++i) w.u16(8).u16(0);
     const Body body(w);
@@ -176,7 +176,7 @@ TEST_F(WorldState, OwnStepCullsCreaturesOutsideTheWindow) {
     addCreature(c, 4, {100, 100, 6});
     addCreature(c, 5, {91, 91, 7});
     addCreature(c, 6, {100, 90, 7});
-    mmo::Writer w(7);
+    mmo::Writer w(mmo::ServerKind::CreatureStep);
     w.u32(1).i32(100).i32(100).u8(7).u8(1).u16(200);
     const Body body(w);
     mmo::Reader r = body.reader();

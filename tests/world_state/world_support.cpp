@@ -6,22 +6,6 @@
 
 #include "client/session/items.hpp"
 
-WorldClient::WorldClient() {
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    if (!SDL_Init(SDL_INIT_VIDEO)) throw std::runtime_error(SDL_GetError());
-    if (!SDL_CreateWindowAndRenderer("world", 640, 480, 0, &window, &renderer))
-        throw std::runtime_error(SDL_GetError());
-    client = std::make_unique<Client>(renderer, "no-such-assets", true);
-}
-
-WorldClient::~WorldClient() {
-    client.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-}
-
 AsciiMap paintMap(Client& client, std::initializer_list<const char*> rows, i32 x0, i32 y0, u8 z) {
     AsciiMap map;
     i32 y = y0;

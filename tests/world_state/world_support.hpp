@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the world state tests: a client on a headless renderer, message
-// bodies built with the frame writer, and small ASCII maps.
+// Helpers of the world state tests: message bodies built with the frame
+// writer, and small ASCII maps.
 #include <SDL3/SDL.h>
 
 #include <initializer_list>
@@ -10,17 +10,7 @@
 
 #include "client/core/client.hpp"
 #include "shared/wire.hpp"
-
-// An offscreen window, the software renderer and a client with no art.
-struct WorldClient {
-    WorldClient();
-    ~WorldClient();
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<Client> client;
-    Client& operator*() { return *client; }
-    Client* operator->() { return client.get(); }
-};
+#include "tests/support/headless_client.hpp"
 
 // The fields of a message, without its kind byte, as a reader sees them.
 struct Body {

@@ -7,7 +7,7 @@
 #include "client/session/game_tables.hpp"
 #include "client/world_view/effect_table.hpp"
 #include "client/world_view/effects.hpp"
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
 namespace {
 

@@ -24,7 +24,9 @@
 
 #include "client/core/client.hpp"
 #include "client/session/items.hpp"
+#include "client/session/tile_kinds.hpp"
 #include "client/world_view/tile_sets.hpp"
+#include "shared/message_kinds.hpp"
 #include "tools/art_gen/generate.hpp"
 
 namespace {
@@ -83,6 +85,8 @@ using mmo::u16;
 using mmo::u32;
 using mmo::u64;
 using mmo::u8;
+using namespace ground_kinds;
+using namespace object_kinds;
 
 struct Removal {
     std::filesystem::path dir;
@@ -147,8 +151,9 @@ struct Scene {
     std::vector<u16> kinds(bool tall) const {
         std::vector<u16> out;
         for (const auto& [kind, art] : client->objectArt) {
-            if (kind == 2 || kind == 14 || kind == 15 || kind == 81 || kind == 6 || (kind >= 74 && kind <= 77) ||
-                kind == 4 || kind == 70 || kind == 71)
+            if (kind == StoneWall || kind == ClosedDoor || kind == OpenDoor || kind == TimberWall || kind == RockWall ||
+                (kind >= RockySlopeUp && kind <= RoughStepsDown) || kind == StairsUp || kind == LadderUp ||
+                kind == TrapdoorDown)
                 continue;
             if (tall ? (art.srcH > 70 && art.srcW >= 56) : isFlatObject(kind)) out.push_back(kind);
         }
@@ -164,16 +169,17 @@ struct Scene {
             for (i32 dx = -9; dx <= 9; ++dx) {
                 const i32 x = kCentre + dx, y = kCentre + dy;
                 const u32 h = static_cast<u32>(x) * 73856093u ^ static_cast<u32>(y) * 19349663u;
-                u16 ground = 1;
-                if (dy == 2 || dx == -3) ground = 2;
-                else if (dx >= 6 && dy <= -5) ground = 4;
-                else if (dx <= -6 && dy >= 5) ground = (h >> 3) % 3 == 0 ? 9 : 8;
-                else if (dx >= 6 && dy >= 6) ground = 19;
-                else if ((h >> 5) % 9 == 0) ground = 7;
+                u16 ground = Grass;
+                if (dy == 2 || dx == -3) ground = DirtPath;
+                else if (dx >= 6 && dy <= -5) ground = Water;
+                else if (dx <= -6 && dy >= 5) ground = (h >> 3) % 3 == 0 ? MountainRock : SolidEarth;
+                else if (dx >= 6 && dy >= 6) ground = MoltenRock;
+                else if ((h >> 5) % 9 == 0) ground = Sand;
                 u16 object = 0;
-                if (ground == 1 && (h >> 9) % 7 == 0 && !trees.empty()) object = trees[(h >> 12) % trees.size()];
-                else if (ground == 1 && (h >> 9) % 11 == 1 && !flats.empty()) object = flats[(h >> 12) % flats.size()];
-                else if (ground == 2 && (h >> 9) % 13 == 0) object = 21;
+                if (ground == Grass && (h >> 9) % 7 == 0 && !trees.empty()) object = trees[(h >> 12) % trees.size()];
+                else if (ground == Grass && (h >> 9) % 11 == 1 && !flats.empty())
+                    object = flats[(h >> 12) % flats.size()];
+                else if (ground == DirtPath && (h >> 9) % 13 == 0) object = LampPost;
                 if (std::abs(dx) <= 1 && std::abs(dy) <= 1) object = 0; // room round the player
                 tile(x, y, 0, ground, object);
             }
@@ -181,8 +187,8 @@ struct Scene {
         for (i32 x = kCentre - 8; x <= kCentre - 4; ++x)
             for (i32 y = kCentre - 8; y <= kCentre - 5; ++y) {
                 const bool edge = x == kCentre - 8 || x == kCentre - 4 || y == kCentre - 8 || y == kCentre - 5;
-                tile(x, y, 0, 14, edge ? (x == kCentre - 6 && y == kCentre - 5 ? 14 : 2) : 0);
-                tile(x + 1, y + 1, 1, 16);
+                tile(x, y, 0, WoodenFloor, edge ? (x == kCentre - 6 && y == kCentre - 5 ? ClosedDoor : StoneWall) : 0);
+                tile(x + 1, y + 1, 1, SlateRoof);
             }
         // Upper floors: the 19 x 19 of each floor that a map area brings,
         // open over the player's column so that every floor up to the top is
@@ -195,7 +201,8 @@ struct Scene {
                     if (x >= kCentre - 1 && x <= kCentre + z + 1 && y >= kCentre - 1 && y <= kCentre + z + 1) continue;
                     if (c.groundMap.count(positionKey({x, y, static_cast<u8>(z)}))) continue;
                     const bool roof = z <= 2 && (dx + 20) % 6 < 4 && (dy + 20) % 7 < 3;
-                    tile(x, y, z, roof ? static_cast<u16>(16 + (dx + 20) / 6 % 3) : (dx + dy) % 5 == 0 ? 3 : 14);
+                    tile(x, y, z, roof ? static_cast<u16>(SlateRoof + (dx + 20) / 6 % 3)
+                                       : static_cast<u16>((dx + dy) % 5 == 0 ? StoneFloor : WoodenFloor));
                 }
 
         // Things on tiles: items, and corpses drawn in the depth list.
@@ -308,7 +315,7 @@ struct Scene {
 // floor (a partial map area), here the southmost row, its ground turned to
 // a path and back on alternate frames so that every one is a change.
 void stepRow(Client& c, u64 now, bool turned) {
-    std::vector<u8> body = {4};
+    std::vector<u8> body = {mmo::kindByte(mmo::ServerKind::PartialMapArea)};
     auto le = [&](u64 v, int n) {
         for (int i = 0; i < n; ++i) body.push_back(static_cast<u8>(v >> (8 * i)));
     };
@@ -331,7 +338,7 @@ void stepRow(Client& c, u64 now, bool turned) {
         le(1, 1);
         for (int i = 0; i < 19; ++i) {
             const Tile t = original[static_cast<std::size_t>(z * 19 + i)];
-            le(turned && t.ground != 0 ? 2 : t.ground, 2);
+            le(turned && t.ground != 0 ? u16{DirtPath} : t.ground, 2);
             le(t.object, 2);
         }
     }

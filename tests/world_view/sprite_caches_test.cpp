@@ -5,7 +5,7 @@
 #include <array>
 
 #include "client/world_view/sprite_sheet.hpp"
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // One line of bitmap text: its shadow one scale step right of and below it.
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
 using TextDraw = ViewTest;
 

@@ -4,7 +4,7 @@
 
 #include "client/session/items.hpp"
 #include "client/world_view/tile_sets.hpp"
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // wall blocks, upper floor edges and roof pieces, from small sheets whose
 // every region has its own colour.
 #include "client/world_view/terrain.hpp"
-#include "drawers_fixture.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 

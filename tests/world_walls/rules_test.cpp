@@ -1,7 +1,7 @@
 // The selection rules of the wall and roof drawers: wall materials, open wall
 // blocks, cliff masks beside walls, roof shape codes, cached pieces, roof
 // regions and the runs of roof tiles over walls.
-#include "drawers_fixture.hpp"
+#include "tests/support/drawers_fixture.hpp"
 
 namespace {
 

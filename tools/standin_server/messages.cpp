@@ -58,7 +58,7 @@ void writeMapAreaBody(mmo::Writer& w, const TileMap& map, i32 x, i32 y, i32 colu
 }
 
 mmo::Writer enteredWorld(u32 ownId, bool premium, std::optional<u8> privileged, std::optional<u8> body) {
-    mmo::Writer w(1);
+    mmo::Writer w(ServerKind::EnteredWorld);
     w.u32(ownId).u8(premium ? 1 : 0);
     if (!privileged) return w;
     w.u8(*privileged);
@@ -67,20 +67,20 @@ mmo::Writer enteredWorld(u32 ownId, bool premium, std::optional<u8> privileged, 
 }
 
 mmo::Writer serverText(const std::string& text) {
-    mmo::Writer w(2);
+    mmo::Writer w(ServerKind::ServerText);
     w.str(text);
     return w;
 }
 
 mmo::Writer mapAround(const Pos& centre, const TileMap& map) {
-    mmo::Writer w(3);
+    mmo::Writer w(ServerKind::MapArea);
     writePos(w, centre);
     writeMapAreaBody(w, map, centre.x - 9, centre.y - 9, 19, 19);
     return w;
 }
 
 mmo::Writer mapPart(const Pos& corner, u8 columns, u8 rows, const TileMap& map) {
-    mmo::Writer w(4);
+    mmo::Writer w(ServerKind::PartialMapArea);
     writePos(w, corner);
     w.u8(columns).u8(rows);
     writeMapAreaBody(w, map, corner.x, corner.y, columns, rows);
@@ -88,23 +88,24 @@ mmo::Writer mapPart(const Pos& corner, u8 columns, u8 rows, const TileMap& map) 
 }
 
 mmo::Writer creatureShown(const Creature& c) {
-    mmo::Writer w(5);
+    mmo::Writer w(ServerKind::CreatureAppears);
     w.u32(c.id).u8(c.type).u16(c.look).str(c.name);
     writePos(w, c.pos);
     w.u8(c.facing).i32(c.health).i32(c.maxHealth).u8(c.addons);
     w.bytes(c.colours.data(), c.colours.size());
     w.u8(c.light);
+    if (c.mount != 0) w.u8(0).u8(c.mount); // no weapon, then the mount
     return w;
 }
 
 mmo::Writer creatureGone(u32 id) {
-    mmo::Writer w(6);
+    mmo::Writer w(ServerKind::CreatureGone);
     w.u32(id);
     return w;
 }
 
 mmo::Writer creatureStep(u32 id, const Pos& to, u8 facing, u16 stepMs) {
-    mmo::Writer w(7);
+    mmo::Writer w(ServerKind::CreatureStep);
     w.u32(id);
     writePos(w, to);
     w.u8(facing).u16(stepMs);
@@ -113,7 +114,7 @@ mmo::Writer creatureStep(u32 id, const Pos& to, u8 facing, u16 stepMs) {
 
 mmo::Writer characterList(const std::string& account, u32 premiumDays,
                           const std::vector<CharacterSummary>& characters, const u32* balance) {
-    mmo::Writer w(23);
+    mmo::Writer w(ServerKind::CharacterList);
     const std::size_t n = std::min<std::size_t>(characters.size(), 255);
     w.str(account).u32(premiumDays).u8(static_cast<u8>(n));
     for (std::size_t i = 0; i < n; ++i) w.str(characters[i].name);
@@ -123,13 +124,13 @@ mmo::Writer characterList(const std::string& account, u32 premiumDays,
 }
 
 mmo::Writer gameClock(u16 minute, u8 day) {
-    mmo::Writer w(26);
+    mmo::Writer w(ServerKind::GameClock);
     w.u16(minute).u8(day);
     return w;
 }
 
 mmo::Writer fileList(const std::vector<ListedFile>& files) {
-    mmo::Writer w(27);
+    mmo::Writer w(ServerKind::UpdateList);
     w.u16(static_cast<u16>(files.size()));
     for (const ListedFile& f : files) {
         w.str(f.path).u32(f.size);
@@ -139,27 +140,27 @@ mmo::Writer fileList(const std::vector<ListedFile>& files) {
 }
 
 mmo::Writer fileChunk(u16 index, u32 offset, const u8* data, u16 n) {
-    mmo::Writer w(28);
+    mmo::Writer w(ServerKind::UpdateChunk);
     w.u16(index).u32(offset).u16(n).bytes(data, n);
     return w;
 }
 
-mmo::Writer backToCharacters() { return mmo::Writer(41); }
+mmo::Writer backToCharacters() { return mmo::Writer(ServerKind::BackToCharacters); }
 
 mmo::Writer worldStatus(u16 players, u16 second, const std::string& build) {
-    mmo::Writer w(45);
+    mmo::Writer w(ServerKind::WorldStatus);
     w.u16(players).u16(second).str(build);
     return w;
 }
 
 mmo::Writer gameSession(const std::string& account, const u8 token[32]) {
-    mmo::Writer w(48);
+    mmo::Writer w(ServerKind::GameSession);
     w.str(account).bytes(token, 32);
     return w;
 }
 
 mmo::Writer fileSeal(const std::vector<ListedFile>& files, const u8 signature[64]) {
-    mmo::Writer w(77);
+    mmo::Writer w(ServerKind::UpdateSeal);
     w.u16(static_cast<u16>(files.size()));
     for (const ListedFile& f : files) w.bytes(f.digest.data(), f.digest.size());
     w.bytes(signature, 64);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/message_kinds.hpp"
 #include "shared/types.hpp"
 #include "shared/wire.hpp"
 
@@ -18,6 +19,8 @@ using mmo::u16;
 using mmo::u32;
 using mmo::u64;
 using mmo::u8;
+using mmo::RequestKind;
+using mmo::ServerKind;
 
 struct Pos {
     i32 x = 0;
@@ -59,6 +62,7 @@ struct Creature {
     u8 addons = 0;
     std::array<u8, 4> colours{};
     u8 light = 0;
+    u8 mount = 0; // ridden mount kind; 0 on foot
 };
 
 struct CharacterSummary {

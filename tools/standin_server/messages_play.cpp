@@ -47,19 +47,19 @@ mmo::Writer creatureShown(const Creature& c, const CreatureTail& t) {
 }
 
 mmo::Writer creatureHealth(u32 id, i32 health, i32 maxHealth) {
-    mmo::Writer w(8);
+    mmo::Writer w(ServerKind::CreatureHealth);
     w.u32(id).i32(health).i32(maxHealth);
     return w;
 }
 
 mmo::Writer hitOrHeal(u32 attacker, u32 target, i32 amount) {
-    mmo::Writer w(9);
+    mmo::Writer w(ServerKind::HitOrHeal);
     w.u32(attacker).u32(target).i32(amount);
     return w;
 }
 
 mmo::Writer thingsOnTile(const Pos& p, const std::vector<Slot>& things) {
-    mmo::Writer w(12);
+    mmo::Writer w(ServerKind::ThingsOnTile);
     writePos(w, p);
     const std::size_t n = writeCount8(w, things.size());
     for (std::size_t i = 0; i < n; ++i) writeSlot(w, things[i]);
@@ -67,27 +67,27 @@ mmo::Writer thingsOnTile(const Pos& p, const std::vector<Slot>& things) {
 }
 
 mmo::Writer creatureTurns(u32 id, u8 facing) {
-    mmo::Writer w(18);
+    mmo::Writer w(ServerKind::CreatureTurns);
     w.u32(id).u8(facing);
     return w;
 }
 
 mmo::Writer visualEffect(u8 kind, const Pos& p) {
-    mmo::Writer w(20);
+    mmo::Writer w(ServerKind::VisualEffect);
     w.u8(kind);
     writePos(w, p);
     return w;
 }
 
 mmo::Writer oneTile(const Pos& p, const Tile& t) {
-    mmo::Writer w(21);
+    mmo::Writer w(ServerKind::OneTile);
     writePos(w, p);
     w.u16(t.ground).u16(t.object);
     return w;
 }
 
 mmo::Writer missile(const Pos& from, const Pos& to, u8 kind) {
-    mmo::Writer w(22);
+    mmo::Writer w(ServerKind::Missile);
     writePos(w, from);
     writePos(w, to);
     w.u8(kind);
@@ -95,7 +95,7 @@ mmo::Writer missile(const Pos& from, const Pos& to, u8 kind) {
 }
 
 mmo::Writer tileMarks(u16 durationMs, u8 markKind, const Pos& centre, const std::vector<Offset>& at) {
-    mmo::Writer w(43);
+    mmo::Writer w(ServerKind::TileMarks);
     w.u16(durationMs).u8(markKind);
     writePos(w, centre);
     writeOffsets(w, at);
@@ -103,7 +103,7 @@ mmo::Writer tileMarks(u16 durationMs, u8 markKind, const Pos& centre, const std:
 }
 
 mmo::Writer areaSpell(u8 effectKind, const Pos& origin, u16 delayMs, const std::vector<Offset>& at) {
-    mmo::Writer w(46);
+    mmo::Writer w(ServerKind::AreaSpell);
     w.u8(effectKind);
     writePos(w, origin);
     w.u16(delayMs);
@@ -113,14 +113,14 @@ mmo::Writer areaSpell(u8 effectKind, const Pos& origin, u16 delayMs, const std::
 
 mmo::Writer figureLabel(const Pos& p, const std::string& name, const std::string& second, u16 outfit,
                         const std::array<u8, 4>& colours) {
-    mmo::Writer w(65);
+    mmo::Writer w(ServerKind::FigureLabel);
     writePos(w, p);
     w.str(name).str(second).u16(outfit).bytes(colours.data(), colours.size());
     return w;
 }
 
 mmo::Writer attackTarget(u32 id) {
-    mmo::Writer w(66);
+    mmo::Writer w(ServerKind::AttackTarget);
     w.u32(id);
     return w;
 }
@@ -128,14 +128,14 @@ mmo::Writer attackTarget(u32 id) {
 // ---------------------------------------------------------------- the player, inventory and talk
 
 mmo::Writer messageWithKind(u8 subKind, const std::string& text) {
-    mmo::Writer w(10);
+    mmo::Writer w(ServerKind::MessageWithKind);
     w.u8(subKind).str(text);
     return w;
 }
 
 mmo::Writer equipmentAndBackpack(const std::array<Slot, 10>& equipment, const std::array<Slot, 20>& backpack,
                                  i32 carried, i32 capacity) {
-    mmo::Writer w(13);
+    mmo::Writer w(ServerKind::EquipmentAndBackpack);
     writeSlots(w, equipment);
     writeSlots(w, backpack);
     w.i32(carried).i32(capacity);
@@ -143,7 +143,7 @@ mmo::Writer equipmentAndBackpack(const std::array<Slot, 10>& equipment, const st
 }
 
 mmo::Writer statistics(const Statistics& s) {
-    mmo::Writer w(14);
+    mmo::Writer w(ServerKind::Statistics);
     w.u32(s.level);
     writeU64(w, s.experience);
     writeU64(w, s.levelStart);
@@ -158,7 +158,7 @@ mmo::Writer statistics(const Statistics& s) {
 
 mmo::Writer containerOpened(u16 item, const std::vector<Slot>& slots, std::optional<std::string> title,
                             std::optional<u8> slotsShown) {
-    mmo::Writer w(15);
+    mmo::Writer w(ServerKind::ContainerOpened);
     w.u16(item);
     const std::size_t n = writeCount8(w, slots.size());
     for (std::size_t i = 0; i < n; ++i) writeSlot(w, slots[i]);
@@ -168,16 +168,16 @@ mmo::Writer containerOpened(u16 item, const std::vector<Slot>& slots, std::optio
     return w;
 }
 
-mmo::Writer containerClosed() { return mmo::Writer(16); }
+mmo::Writer containerClosed() { return mmo::Writer(ServerKind::ContainerClosed); }
 
 mmo::Writer spokenText(u32 speaker, u8 channel, const std::string& name, const std::string& text) {
-    mmo::Writer w(17);
+    mmo::Writer w(ServerKind::SpokenText);
     w.u32(speaker).u8(channel).str(name).str(text);
     return w;
 }
 
 mmo::Writer npcShop(u32 keeper, const std::string& text, const std::vector<ShopItem>& items) {
-    mmo::Writer w(19);
+    mmo::Writer w(ServerKind::NpcShop);
     w.u32(keeper).str(text);
     const std::size_t n = writeCount8(w, items.size());
     for (std::size_t i = 0; i < n; ++i) w.u16(items[i].item).u32(items[i].buyPrice).u32(items[i].sellPrice);
@@ -185,65 +185,68 @@ mmo::Writer npcShop(u32 keeper, const std::string& text, const std::vector<ShopI
 }
 
 mmo::Writer depotOpened(const std::array<Slot, 40>& slots) {
-    mmo::Writer w(24);
+    mmo::Writer w(ServerKind::DepotOpened);
     writeSlots(w, slots);
     return w;
 }
 
-mmo::Writer depotClosed() { return mmo::Writer(25); }
+mmo::Writer depotClosed() { return mmo::Writer(ServerKind::DepotClosed); }
 
 mmo::Writer mounts(u32 ownedMask, u8 mount, bool riding) {
-    mmo::Writer w(30);
+    mmo::Writer w(ServerKind::Mounts);
     w.u32(ownedMask).u8(mount).u8(riding ? 1 : 0);
     return w;
 }
 
 mmo::Writer ownedAddons(const std::vector<u8>& masks) {
-    mmo::Writer w(31);
+    mmo::Writer w(ServerKind::OwnedAddons);
     const std::size_t n = writeCount8(w, masks.size());
     w.bytes(masks.data(), n);
     return w;
 }
 
 mmo::Writer deathReport(const DeathReport& d) {
-    mmo::Writer w(62);
+    mmo::Writer w(ServerKind::DeathReport);
     w.u32(d.levelBefore).u32(d.levelAfter);
     writeU64(w, d.experienceLost);
     w.u8(d.kept).u8(d.flags).u8(d.blessingsSpent).str(d.slayer);
-    const std::size_t n = writeCount8(w, d.lost.size());
-    for (std::size_t i = 0; i < n; ++i) w.u8(d.lost[i].slot).u16(d.lost[i].item).u16(d.lost[i].count);
-    const std::size_t m = writeCount8(w, d.leftOnBody.size());
-    for (std::size_t i = 0; i < m; ++i) writeSlot(w, d.leftOnBody[i]);
+    const std::size_t n = writeCount8(w, d.skillLosses.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const SkillLoss& l = d.skillLosses[i];
+        w.u8(l.skill).u16(l.before).u16(l.after);
+    }
+    const std::size_t m = writeCount8(w, d.dropped.size());
+    for (std::size_t i = 0; i < m; ++i) writeSlot(w, d.dropped[i]);
     return w;
 }
 
 mmo::Writer blessings(u8 mask, u32 kept) {
-    mmo::Writer w(63);
+    mmo::Writer w(ServerKind::Blessings);
     w.u8(mask).u32(kept);
     return w;
 }
 
 mmo::Writer protection(u8 protectedFlag, bool secureMode, u16 lockSeconds, const std::array<u32, 4>& kept) {
-    mmo::Writer w(64);
+    mmo::Writer w(ServerKind::Protection);
     w.u8(protectedFlag).u8(secureMode ? 1 : 0).u16(lockSeconds);
     for (u32 v : kept) w.u32(v);
     return w;
 }
 
 mmo::Writer traits(const Traits& t) {
-    mmo::Writer w(75);
+    mmo::Writer w(ServerKind::Traits);
     w.u8(t.path).bytes(t.points.data(), t.points.size()).u8(t.unspent).u32(t.leaveCost).u8(t.capstone);
     return w;
 }
 
 mmo::Writer lightTimers(const std::array<LightTimer, 10>& timers) {
-    mmo::Writer w(78);
+    mmo::Writer w(ServerKind::LightTimers);
     for (const LightTimer& t : timers) w.u16(t.item).u32(t.seconds);
     return w;
 }
 
 mmo::Writer bagContents(u8 bag, u16 bagItem, const std::vector<Slot>& slots) {
-    mmo::Writer w(79);
+    mmo::Writer w(ServerKind::BagContents);
     w.u8(bag);
     const std::size_t n = writeCount8(w, slots.size());
     w.u16(bagItem);
@@ -254,7 +257,7 @@ mmo::Writer bagContents(u8 bag, u16 bagItem, const std::vector<Slot>& slots) {
 // ---------------------------------------------------------------- the account and the windows
 
 mmo::Writer inspected(const InspectInfo& i) {
-    mmo::Writer w(40);
+    mmo::Writer w(ServerKind::Inspected);
     w.u32(i.id).str(i.name).u32(i.level).u8(i.order).str(i.guild).u16(i.outfit).u8(i.premium).u8(i.gm);
     writeSlots(w, i.worn);
     for (u16 s : i.skills) w.u16(s);
@@ -267,7 +270,7 @@ mmo::Writer inspected(const InspectInfo& i) {
 }
 
 mmo::Writer party(u32 leader, const std::vector<PartyMember>& members, u32 inviter, const std::string& text) {
-    mmo::Writer w(42);
+    mmo::Writer w(ServerKind::Party);
     w.u32(leader);
     const std::size_t n = writeCount8(w, members.size());
     for (std::size_t i = 0; i < n; ++i) w.u32(members[i].id).str(members[i].name).u8(members[i].byte).u32(members[i].word);
@@ -275,17 +278,17 @@ mmo::Writer party(u32 leader, const std::vector<PartyMember>& members, u32 invit
     return w;
 }
 
-mmo::Writer dungeonRun(u8 state, const std::string& name, u32 limitSeconds, u8 hallsCleared, u8 hallsTotal,
-                       const std::vector<DungeonHall>& halls) {
-    mmo::Writer w(47);
-    w.u8(state).str(name).u32(limitSeconds).u8(hallsCleared).u8(hallsTotal);
-    const std::size_t n = writeCount8(w, halls.size());
-    for (std::size_t i = 0; i < n; ++i) w.str(halls[i].name).u8(halls[i].first).u8(halls[i].second);
+mmo::Writer dungeonRun(u8 state, const std::string& name, u32 secondsLeft, u8 hallsCleared, u8 hallsTotal,
+                       const std::vector<DungeonMember>& members) {
+    mmo::Writer w(ServerKind::DungeonRun);
+    w.u8(state).str(name).u32(secondsLeft).u8(hallsCleared).u8(hallsTotal);
+    const std::size_t n = writeCount8(w, members.size());
+    for (std::size_t i = 0; i < n; ++i) w.str(members[i].name).u8(members[i].status).u8(members[i].health);
     return w;
 }
 
 mmo::Writer premiumState(const PremiumState& p) {
-    mmo::Writer w(49);
+    mmo::Writer w(ServerKind::PremiumState);
     w.u32(p.balance).u32(p.premiumDays).u8(p.founding).str(p.foundingEnd).u32(p.titles);
     w.bytes(p.bytes.data(), p.bytes.size());
     const std::size_t n = writeCount8(w, p.catalogue.size());
@@ -294,13 +297,13 @@ mmo::Writer premiumState(const PremiumState& p) {
 }
 
 mmo::Writer storeResult(bool success, const std::string& title, const std::string& text, u32 balance) {
-    mmo::Writer w(50);
+    mmo::Writer w(ServerKind::StoreResult);
     w.u8(success ? 1 : 0).str(title).str(text).u32(balance);
     return w;
 }
 
 mmo::Writer errandOffer(const ErrandOffer& o) {
-    mmo::Writer w(90);
+    mmo::Writer w(ServerKind::ErrandOffer);
     w.u32(o.npc).u8(o.context).str(o.heading).str(o.body).str(o.asked).str(o.where);
     w.u32(o.experience).u32(o.copper).u16(o.item).u16(o.count).str(o.thanks).u8(o.levelHint).u8(o.handIn);
     return w;
@@ -309,7 +312,7 @@ mmo::Writer errandOffer(const ErrandOffer& o) {
 // ---------------------------------------------------------------- errands, marks, bestiary, notes
 
 mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastThanks) {
-    mmo::Writer w(29);
+    mmo::Writer w(ServerKind::ErrandList);
     const std::size_t n = writeCount8(w, errands.size());
     for (std::size_t i = 0; i < n; ++i) {
         const ErrandEntry& e = errands[i];
@@ -320,7 +323,7 @@ mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastThanks)
 }
 
 mmo::Writer npcMarks(const std::vector<u8>& marks, const std::optional<std::vector<FinishedErrand>>& finished) {
-    mmo::Writer w(44);
+    mmo::Writer w(ServerKind::NpcMarks);
     const std::size_t n = writeCount8(w, marks.size());
     w.bytes(marks.data(), n);
     if (!finished) return w;
@@ -330,7 +333,7 @@ mmo::Writer npcMarks(const std::vector<u8>& marks, const std::optional<std::vect
 }
 
 mmo::Writer bestiary(u16 totalKinds, const std::vector<BestiaryEntry>& entries) {
-    mmo::Writer w(76);
+    mmo::Writer w(ServerKind::Bestiary);
     const std::size_t n = std::min<std::size_t>(entries.size(), 65535);
     w.u16(static_cast<u16>(n)).u16(totalKinds);
     for (std::size_t i = 0; i < n; ++i) {
@@ -344,7 +347,7 @@ mmo::Writer bestiary(u16 totalKinds, const std::vector<BestiaryEntry>& entries) 
 }
 
 mmo::Writer spellNotes(const std::vector<std::pair<u16, std::string>>& notes) {
-    mmo::Writer w(91);
+    mmo::Writer w(ServerKind::SpellNotes);
     const std::size_t n = writeCount8(w, notes.size());
     for (std::size_t i = 0; i < n; ++i) w.u16(notes[i].first).str(notes[i].second);
     return w;

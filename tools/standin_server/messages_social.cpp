@@ -35,13 +35,13 @@ void writeNames(mmo::Writer& w, const std::vector<std::string>& names) {
 } // namespace
 
 mmo::Writer tradeEnded(bool completed, const std::string& text) {
-    mmo::Writer w(55);
+    mmo::Writer w(ServerKind::PlayerTrade);
     w.u8(0).u8(completed ? 1 : 0).str(text);
     return w;
 }
 
 mmo::Writer tradeState(const TradeOffers& t) {
-    mmo::Writer w(55);
+    mmo::Writer w(ServerKind::PlayerTrade);
     w.u8(t.state).u32(t.partner).str(t.name).u32(t.stamp).u16(t.delayMs).u8(t.ownAccepted);
     writeThings(w, t.own);
     w.u8(t.partnerAccepted);
@@ -51,7 +51,7 @@ mmo::Writer tradeState(const TradeOffers& t) {
 
 mmo::Writer marketSummary(u64 bank, u64 extra, u16 waiting, u8 standing,
                           const std::vector<MarketSummaryEntry>& entries) {
-    mmo::Writer w(56);
+    mmo::Writer w(ServerKind::MarketSummary);
     writeU64(w, bank);
     writeU64(w, extra);
     w.u16(waiting).u8(standing);
@@ -65,7 +65,7 @@ mmo::Writer marketSummary(u64 bank, u64 extra, u16 waiting, u8 standing,
 
 mmo::Writer marketOffers(u16 item, u32 recentPrice, u16 recentDeals, const std::vector<MarketOffer>& sell,
                          const std::vector<MarketOffer>& buy) {
-    mmo::Writer w(57);
+    mmo::Writer w(ServerKind::MarketOffers);
     w.u16(item).u32(recentPrice).u16(recentDeals);
     writeOffers(w, sell);
     writeOffers(w, buy);
@@ -73,7 +73,7 @@ mmo::Writer marketOffers(u16 item, u32 recentPrice, u16 recentDeals, const std::
 }
 
 mmo::Writer marketOwn(const std::vector<OwnOffer>& offers, const std::vector<MarketDeal>& deals) {
-    mmo::Writer w(58);
+    mmo::Writer w(ServerKind::MarketOwnOffers);
     const std::size_t n = writeCount8(w, offers.size());
     for (std::size_t i = 0; i < n; ++i) {
         const OwnOffer& o = offers[i];
@@ -88,13 +88,13 @@ mmo::Writer marketOwn(const std::vector<OwnOffer>& offers, const std::vector<Mar
 }
 
 mmo::Writer marketNotice(bool good, const std::string& text) {
-    mmo::Writer w(59);
+    mmo::Writer w(ServerKind::MarketNotice);
     w.u8(good ? 1 : 0).str(text);
     return w;
 }
 
 mmo::Writer guildState(const std::optional<Guild>& guild, const std::vector<std::string>& invitations) {
-    mmo::Writer w(70);
+    mmo::Writer w(ServerKind::GuildState);
     w.u8(guild ? 1 : 0);
     if (guild) {
         w.str(guild->name).str(guild->motd).u8(guild->rank).u32(guild->online);
@@ -110,26 +110,26 @@ mmo::Writer guildState(const std::optional<Guild>& guild, const std::vector<std:
 }
 
 mmo::Writer guildNotice(bool good, const std::string& text) {
-    mmo::Writer w(71);
+    mmo::Writer w(ServerKind::GuildNotice);
     w.u8(good ? 1 : 0).str(text);
     return w;
 }
 
 mmo::Writer friendsList(const std::vector<Friend>& friends) {
-    mmo::Writer w(72);
+    mmo::Writer w(ServerKind::FriendsList);
     const std::size_t n = writeCount8(w, friends.size());
     for (std::size_t i = 0; i < n; ++i) w.str(friends[i].name).u8(friends[i].online);
     return w;
 }
 
 mmo::Writer ignoreList(const std::vector<std::string>& names) {
-    mmo::Writer w(73);
+    mmo::Writer w(ServerKind::IgnoreList);
     writeNames(w, names);
     return w;
 }
 
 mmo::Writer privateMessage(u8 kind, const std::string& name, const std::string& text) {
-    mmo::Writer w(74);
+    mmo::Writer w(ServerKind::PrivateMessage);
     w.u8(kind).str(name).str(text);
     return w;
 }

@@ -73,19 +73,20 @@ struct Line {
 
 // The fields of each request kind, by the names the programs' requests use.
 void describeFields(mmo::u8 kind, Line& l) {
-    switch (kind) {
-    case 2: l.word("step"); l.u8("direction"); break;
-    case 3: l.word("attack"); l.u32("creature"); break;
-    case 5: l.word("move"); l.place("from"); l.place("to"); l.u16("count"); break;
-    case 6: l.word("use"); l.place("thing"); break;
-    case 7: l.word("close-container"); break;
-    case 8: l.word("say"); l.u8("channel"); l.str("text"); break;
-    case 9: l.word("turn"); l.u8("direction"); break;
-    case 10: l.word("greet"); l.u32("npc"); break;
-    case 11: l.word("buy"); l.u32("keeper"); l.u16("item"); l.u16("count"); break;
-    case 12: l.word("sell"); l.u32("keeper"); l.u16("item"); l.u16("count"); break;
-    case 13: l.word("use-on"); l.place("thing"); l.pos("target"); break;
-    case 14: {
+    using mmo::RequestKind;
+    switch (static_cast<RequestKind>(kind)) {
+    case RequestKind::Step: l.word("step"); l.u8("direction"); break;
+    case RequestKind::Attack: l.word("attack"); l.u32("creature"); break;
+    case RequestKind::Move: l.word("move"); l.place("from"); l.place("to"); l.u16("count"); break;
+    case RequestKind::Use: l.word("use"); l.place("thing"); break;
+    case RequestKind::CloseContainer: l.word("close-container"); break;
+    case RequestKind::Say: l.word("say"); l.u8("channel"); l.str("text"); break;
+    case RequestKind::Turn: l.word("turn"); l.u8("direction"); break;
+    case RequestKind::Greet: l.word("greet"); l.u32("npc"); break;
+    case RequestKind::Buy: l.word("buy"); l.u32("keeper"); l.u16("item"); l.u16("count"); break;
+    case RequestKind::Sell: l.word("sell"); l.u32("keeper"); l.u16("item"); l.u16("count"); break;
+    case RequestKind::UseOn: l.word("use-on"); l.place("thing"); l.pos("target"); break;
+    case RequestKind::Account: {
         l.word("account");
         l.u16("constant");
         mmo::u8 mode = l.r.u8();
@@ -99,7 +100,7 @@ void describeFields(mmo::u8 kind, Line& l) {
         else l.str("third");
         break;
     }
-    case 15: {
+    case RequestKind::Update: {
         l.word("update");
         mmo::u8 sub = l.r.u8();
         l.add("sub", std::to_string(sub));
@@ -109,24 +110,24 @@ void describeFields(mmo::u8 kind, Line& l) {
         }
         break;
     }
-    case 16: l.word("fight-mode"); l.u8("mode"); break;
-    case 17: l.word("look"); l.pos("at"); break;
-    case 18: l.word("give-up-errand"); l.u8("errand"); break;
-    case 19:
+    case RequestKind::FightMode: l.word("fight-mode"); l.u8("mode"); break;
+    case RequestKind::Look: l.word("look"); l.pos("at"); break;
+    case RequestKind::GiveUpErrand: l.word("give-up-errand"); l.u8("errand"); break;
+    case RequestKind::Outfit:
         l.word("outfit");
         l.u16("outfit");
         l.u8("head"); l.u8("body"); l.u8("legs"); l.u8("feet");
         l.u8("addons");
         break;
-    case 20: l.word("ride"); l.u8("mount"); break;
-    case 25: l.word("inspect"); l.u32("creature"); break;
-    case 26: l.word("log-out"); break;
-    case 27: l.word("party-invite"); l.u32("creature"); break;
-    case 28: l.word("party-join"); l.u32("creature"); break;
-    case 29: l.word("party-leave"); break;
-    case 30: l.word("status"); break;
-    case 40: l.word("craft"); l.u8("recipe"); break;
-    case 41: {
+    case RequestKind::Mount: l.word("ride"); l.u8("mount"); break;
+    case RequestKind::Inspect: l.word("inspect"); l.u32("creature"); break;
+    case RequestKind::LogOut: l.word("log-out"); break;
+    case RequestKind::PartyInvite: l.word("party-invite"); l.u32("creature"); break;
+    case RequestKind::PartyJoin: l.word("party-join"); l.u32("creature"); break;
+    case RequestKind::PartyLeave: l.word("party-leave"); break;
+    case RequestKind::Status: l.word("status"); break;
+    case RequestKind::Craft: l.word("craft"); l.u8("recipe"); break;
+    case RequestKind::SessionSignIn: {
         l.word("session");
         l.u16("constant");
         l.str("account");
@@ -136,25 +137,25 @@ void describeFields(mmo::u8 kind, Line& l) {
         mmo::crypto::wipe(token, sizeof token);
         break;
     }
-    case 42: l.word("store"); l.u8("sub"); l.rest("fields"); break;
-    case 50: l.word("trade-offer"); l.u32("warden"); l.u8("place"); l.u8("slot"); l.u16("count"); break;
-    case 51: l.word("trade-accept-request"); break;
-    case 52: l.word("trade-change"); l.u8("place"); l.u8("slot"); l.u16("count"); break;
-    case 53: l.word("trade-accept"); l.u8("accept"); l.u32("stamp"); break;
-    case 54: l.word("trade-cancel"); break;
-    case 55: l.word("market-summary"); break;
-    case 56: l.word("market-item"); l.u16("item"); break;
-    case 57: l.word("market-place"); l.u8("side"); l.u16("item"); l.u32("amount"); l.u32("price"); break;
-    case 58: l.word("market-take"); l.u32("offer"); l.u32("amount"); l.u32("price"); break;
-    case 59: l.word("market-cancel"); l.u32("offer"); break;
-    case 60: l.word("secure-mode"); l.u8("on"); break;
-    case 61: l.word("paths"); l.u8("sub"); l.u8("value"); break;
-    case 62: l.word("bestiary"); break;
-    case 70: l.word("guild"); l.u8("sub"); l.rest("fields"); break;
-    case 71: l.word("friends"); l.u8("op"); l.str("name"); break;
-    case 72: l.word("ignore"); l.u8("op"); l.str("name"); break;
-    case 73: l.word("private"); l.str("to"); l.str("text"); break;
-    case 90: l.word("errand-answer"); l.u8("context"); l.u8("choice"); break;
+    case RequestKind::Store: l.word("store"); l.u8("sub"); l.rest("fields"); break;
+    case RequestKind::TradeOffer: l.word("trade-offer"); l.u32("warden"); l.u8("place"); l.u8("slot"); l.u16("count"); break;
+    case RequestKind::TradeAccept: l.word("trade-accept-request"); break;
+    case RequestKind::TradeChange: l.word("trade-change"); l.u8("place"); l.u8("slot"); l.u16("count"); break;
+    case RequestKind::TradeConfirm: l.word("trade-accept"); l.u8("accept"); l.u32("stamp"); break;
+    case RequestKind::TradeCancel: l.word("trade-cancel"); break;
+    case RequestKind::MarketSummary: l.word("market-summary"); break;
+    case RequestKind::MarketItem: l.word("market-item"); l.u16("item"); break;
+    case RequestKind::MarketPlace: l.word("market-place"); l.u8("side"); l.u16("item"); l.u32("amount"); l.u32("price"); break;
+    case RequestKind::MarketTake: l.word("market-take"); l.u32("offer"); l.u32("amount"); l.u32("price"); break;
+    case RequestKind::MarketCancel: l.word("market-cancel"); l.u32("offer"); break;
+    case RequestKind::SecureMode: l.word("secure-mode"); l.u8("on"); break;
+    case RequestKind::Paths: l.word("paths"); l.u8("sub"); l.u8("value"); break;
+    case RequestKind::Bestiary: l.word("bestiary"); break;
+    case RequestKind::Guild: l.word("guild"); l.u8("sub"); l.rest("fields"); break;
+    case RequestKind::Friends: l.word("friends"); l.u8("op"); l.str("name"); break;
+    case RequestKind::Ignore: l.word("ignore"); l.u8("op"); l.str("name"); break;
+    case RequestKind::PrivateMessage: l.word("private"); l.str("to"); l.str("text"); break;
+    case RequestKind::ErrandAnswer: l.word("errand-answer"); l.u8("context"); l.u8("choice"); break;
     default: l.word("unknown"); l.rest("bytes"); break;
     }
 }

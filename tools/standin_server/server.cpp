@@ -173,8 +173,8 @@ private:
         if (opened_.empty()) return;
         const u8 kind = opened_[0];
         mmo::Reader body(opened_.data() + 1, opened_.size() - 1);
-        if (kind == 15) update(body);
-        else if (secure || kind == 30) server_.world().request(*this, kind, body);
+        if (kind == mmo::kindByte(RequestKind::Update)) update(body);
+        else if (secure || kind == mmo::kindByte(RequestKind::Status)) server_.world().request(*this, kind, body);
         server_.armTick();
     }
 

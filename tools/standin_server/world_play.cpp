@@ -85,6 +85,13 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         w.backpack.push_back(s);
         return true;
     }
+    if (record == "wear") {
+        u8 kind = 0;
+        Slot s;
+        if (!readInt(in, kind, 1, 10) || !readInt(in, s.item, 1, 65535)) return false;
+        w.equipment[kind - 1] = s;
+        return true;
+    }
     if (record == "fight" || record == "loot" || record == "talk" || record == "wander") {
         u32 id = 0;
         if (!readInt(in, id, 1, 0x3FFFFFFF)) return false;
@@ -136,6 +143,8 @@ World::Progress& World::progressOf(u32 characterId) {
     if (it != progress_.end()) return it->second;
     Progress& p = progress_[characterId];
     std::copy_n(script_.backpack.begin(), std::min<std::size_t>(script_.backpack.size(), 20), p.backpack.begin());
+    p.equipment = script_.equipment;
+    p.blessings = script_.blessings;
     return p;
 }
 
@@ -226,7 +235,8 @@ void World::sendInventory(Peer& peer, u32 characterId) {
     const Progress& p = progressOf(characterId);
     i32 carried = 0;
     for (const Slot& s : p.backpack) carried += s.count;
-    mmo::Writer w = equipmentAndBackpack({}, p.backpack, carried, 400);
+    for (const Slot& s : p.equipment) carried += s.count;
+    mmo::Writer w = equipmentAndBackpack(p.equipment, p.backpack, carried, 400);
     peer.send(w);
 }
 
@@ -241,6 +251,7 @@ void World::sendStatistics(Peer& peer, const Online& me) {
     s.mana = s.maxMana = 20 + 5 * static_cast<i32>(s.level);
     s.foodSeconds = 600;
     s.order = ch.summary.order;
+    for (std::size_t i = 0; i < s.skills.size(); ++i) s.skills[i].level = p.skills[i];
     s.conditions = me.fight.target ? 2 : 0;
     mmo::Writer w = statistics(s);
     peer.send(w);
@@ -250,50 +261,53 @@ void World::sendStatistics(Peer& peer, const Online& me) {
 
 bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     auto self = online_.find(peer.creatureId);
-    switch (kind) {
-    case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 17: case 19: case 25: case 42: case 55: case 60:
-    case 62: case 70: case 73: break;
+    switch (static_cast<RequestKind>(kind)) {
+    case RequestKind::Attack: case RequestKind::Move: case RequestKind::Use: case RequestKind::CloseContainer:
+    case RequestKind::Say: case RequestKind::Turn: case RequestKind::Greet: case RequestKind::Look:
+    case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
+    case RequestKind::SecureMode: case RequestKind::Bestiary: case RequestKind::Guild:
+    case RequestKind::PrivateMessage: case RequestKind::Mount: break;
     default: return false;
     }
     if (self == online_.end()) return true; // play needs a creature in the world
     Online& me = self->second;
     const auto now = Clock::now();
-    switch (kind) {
-    case 3: {
+    switch (static_cast<RequestKind>(kind)) {
+    case RequestKind::Attack: {
         const u32 target = body.u32();
         if (body.ok) attack(me, target, now);
         break;
     }
-    case 5: move(me, body); break;
-    case 6: use(me, body); break;
-    case 7:
+    case RequestKind::Move: move(me, body); break;
+    case RequestKind::Use: use(me, body); break;
+    case RequestKind::CloseContainer:
         if (me.container) {
             me.container.reset();
             mmo::Writer w = containerClosed();
             peer.send(w);
         }
         break;
-    case 8: {
+    case RequestKind::Say: {
         const u8 channel = body.u8();
         const std::string text = body.str(65535);
         if (body.ok && !text.empty()) speak(me, channel, text);
         break;
     }
-    case 9: {
+    case RequestKind::Turn: {
         const u8 d = body.u8();
         if (!body.ok || d > 3) break;
         me.creature.facing = d;
         showAt(me.creature.pos, creatureTurns(me.creature.id, d));
         break;
     }
-    case 10: {
+    case RequestKind::Greet: {
         const u32 id = body.u32();
         for (const Creature& c : script_.creatures)
             if (body.ok && c.id == id && c.type == 2 && c.pos.z == me.creature.pos.z && distance(c.pos, me.creature.pos) <= 3)
                 npcAnswers(c, "hi");
         break;
     }
-    case 17: {
+    case RequestKind::Look: {
         Pos at;
         at.x = body.i32();
         at.y = body.i32();
@@ -301,7 +315,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         if (body.ok) look(me, at);
         break;
     }
-    case 42: {
+    case RequestKind::Store: {
         // Only the store's state is known here; buying is left to the real store.
         if (body.u8() != 0 || !body.ok) break;
         const Account& a = script_.accounts[me.account];
@@ -312,15 +326,20 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         break;
     }
-    case 60: {
+    case RequestKind::SecureMode: {
         const u8 on = body.u8();
         if (!body.ok) break;
         mmo::Writer w = protection(0, on != 0, 0);
         peer.send(w);
         break;
     }
-    case 62: sendBestiary(me); break;
-    case 19: {
+    case RequestKind::Bestiary: sendBestiary(me); break;
+    case RequestKind::Mount: {
+        const u8 mount = body.u8();
+        if (body.ok) ride(me, mount);
+        break;
+    }
+    case RequestKind::Outfit: {
         Creature& c = me.creature;
         const u16 outfit = body.u16();
         std::array<u8, 4> colours{};
@@ -333,7 +352,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         showAt(c.pos, creatureShown(c)); // on the same tile: only the looks change
         break;
     }
-    case 25: {
+    case RequestKind::Inspect: {
         const u32 id = body.u32();
         auto other = online_.find(id);
         if (!body.ok || other == online_.end() || !inView(me.creature.pos, other->second.creature.pos)) break;
@@ -349,19 +368,19 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         break;
     }
-    case 55: {
+    case RequestKind::MarketSummary: {
         // The stand-in keeps no market: an empty one.
         mmo::Writer w = marketSummary(0, 0, 0, 0, {});
         peer.send(w);
         break;
     }
-    case 70: {
+    case RequestKind::Guild: {
         if (body.u8() != 0 || !body.ok) break; // only the state is asked for; nobody here has a guild
         mmo::Writer w = guildState(std::nullopt, {});
         peer.send(w);
         break;
     }
-    case 73: {
+    case RequestKind::PrivateMessage: {
         const std::string to = body.str(65535);
         const std::string text = body.str(65535);
         if (!body.ok || text.empty()) break;
@@ -421,6 +440,7 @@ void World::tick(Clock::time_point now) {
             at->second = now + std::chrono::milliseconds(how->second.everyMs);
             if (!fresh && !fought(c.id)) stroll(c, how->second);
         }
+    runTick(now);
     for (auto it = respawns_.begin(); it != respawns_.end();) {
         if (it->due > now || occupied(it->creature.pos)) {
             ++it;
@@ -440,6 +460,7 @@ std::optional<World::Clock::time_point> World::nextDue() const {
     for (const auto& [id, o] : online_)
         if (o.fight.target) consider(o.fight.next);
     for (const Respawn& r : respawns_) consider(r.due);
+    considerRuns(consider);
     if (!online_.empty())
         for (const Creature& c : script_.creatures) {
             if (!script_.wanders.count(c.id)) continue;
@@ -585,21 +606,49 @@ void World::playerDies(Online& me, const std::string& slayer) {
     report.experienceLost = p.experience / 10;
     report.slayer = slayer;
     p.experience -= report.experienceLost;
+    for (u8 skill : script_.deathSkills) {
+        u16& level = p.skills[skill];
+        if (level <= 1) continue;
+        report.skillLosses.push_back({skill, level, static_cast<u16>(level - 1)});
+        --level;
+    }
+    // Every blessing held is spent; all five keep what the Warden carries.
+    report.blessingsSpent = p.blessings;
+    const bool keptAll = (p.blessings & 0x1F) == 0x1F;
+    if (script_.accounts[me.account].premiumDays > 0) report.flags |= 1;
+    if (keptAll) report.flags |= 2;
+    std::vector<Slot> dropped;
+    if (!keptAll)
+        for (Slot& s : p.backpack)
+            if (s.item) {
+                dropped.push_back(s);
+                s = kNoSlot;
+            }
+    report.dropped = dropped;
+    p.blessings = 0;
     me.fight = {};
     me.container.reset();
+    if (me.run.state != 0) {
+        me.run = {};
+        sendRun(me, Clock::now()); // the run ends with the Warden's death
+    }
 
     mmo::Writer dead = messageWithKind(0, "You are dead.");
     me.peer->send(dead);
     mmo::Writer w = deathReport(report);
     me.peer->send(w);
-    me.peer->note("died slayer=" + quoted(slayer));
+    me.peer->note("died slayer=" + quoted(slayer) + " skills-lost=" + std::to_string(report.skillLosses.size()) +
+                  " dropped=" + std::to_string(dropped.size()));
+    mmo::Writer held = blessings(0, 0);
+    me.peer->send(held);
 
-    // The fallen Warden stays where it fell; the Warden wakes at the start.
+    // The fallen Warden stays where it fell with what it dropped; the Warden wakes at the start.
     showAt(at, creatureGone(player.id), player.id);
     std::vector<Slot>& pile = things_[at];
     if (pile.size() >= kMaxThings) pile.erase(pile.begin());
     pile.push_back({kFallenWarden, 1});
     labels_[at] = {player.name, slayer, player.look, player.colours};
+    corpses_[at] = Corpse{kFallenWarden, "Fallen " + player.name, dropped};
     showTile(at);
 
     player.health = player.maxHealth;
@@ -608,6 +657,7 @@ void World::playerDies(Online& me, const std::string& slayer) {
     characterOf(me).pos = player.pos;
     showSurroundings(*me.peer, player);
     showAt(player.pos, creatureShown(player), player.id);
+    sendInventory(*me.peer, player.id);
     sendStatistics(*me.peer, me);
 }
 
@@ -626,6 +676,7 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
                 npc = &c;
         }
         if (npc) npcAnswers(*npc, text);
+        startRun(me, text, Clock::now());
         return;
     }
     if (channel == 1 || (channel >= 3 && channel <= 5)) {
@@ -756,6 +807,8 @@ void World::move(Online& me, mmo::Reader& body) {
     std::size_t index = 0;
     if (from.place == 2 && from.slot < 20 && p.backpack[from.slot].item) {
         thing = p.backpack[from.slot];
+    } else if (from.place == 1 && from.slot < 10 && p.equipment[from.slot].item) {
+        thing = p.equipment[from.slot];
     } else if (from.place == 3 && me.container && corpses_.count(*me.container) &&
                from.slot < corpses_[*me.container].contents.size()) {
         source = &corpses_[*me.container].contents;
@@ -778,9 +831,17 @@ void World::move(Online& me, mmo::Reader& body) {
         pack[from.slot].count = static_cast<u16>(pack[from.slot].count - moved);
         if (!pack[from.slot].count) pack[from.slot] = kNoSlot;
     }
+    // The stand-in knows no item's slot kind: what is worn is taken off whole, and
+    // anything may be worn in an empty slot.
+    std::array<Slot, 10> worn = p.equipment;
+    if (from.place == 1) worn[from.slot] = kNoSlot;
     bool tileChanged = false;
     if (to.place == 2) {
+        if (from.place == 1 && moved != thing.count) return refuse("Take it off whole.");
         if (!store(pack, part, to.slot)) return refuse("There is no room in your backpack.");
+    } else if (to.place == 1 && from.place == 2) {
+        if (to.slot >= 10 || worn[to.slot].item) return refuse("Take off what you wear there first.");
+        worn[to.slot] = part;
     } else if (to.place == 0 && from.place == 2) {
         if (!near(to.pos) || !script_.map.find(to.pos) || !isOpenTile(script_.map.at(to.pos)))
             return refuse("You cannot throw it there.");
@@ -792,6 +853,7 @@ void World::move(Online& me, mmo::Reader& body) {
         return refuse("You cannot move that there.");
     }
     p.backpack = pack;
+    p.equipment = worn;
     if (source) {
         (*source)[index].count = static_cast<u16>((*source)[index].count - moved);
         if (!(*source)[index].count) source->erase(source->begin() + static_cast<std::ptrdiff_t>(index));

@@ -7,19 +7,9 @@
 #include <vector>
 
 #include "client/core/client.hpp"
-#include "support.hpp"
+#include "tests/support/headless_client.hpp"
 
-struct ViewTest : testing::Test {
-    Headless sdl;
-    ScratchDir dir;
-    std::unique_ptr<Client> client;
-
-    void SetUp() override {
-        testing::internal::CaptureStderr();
-        client = std::make_unique<Client>(sdl.renderer, (dir.path / "assets").string(), true);
-        testing::internal::GetCapturedStderr();
-    }
-
+struct ViewTest : testing::Test, HeadlessClient {
     void tile(mmo::i32 x, mmo::i32 y, mmo::u8 z, mmo::u16 ground, mmo::u16 object = 0) {
         client->groundMap[positionKey({x, y, z})] = Tile{ground, object};
     }

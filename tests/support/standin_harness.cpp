@@ -1,43 +1,42 @@
-#include "harness.hpp"
+#include "standin_harness.hpp"
 
-#include <unistd.h>
+#include <stdexcept>
 
-#include <filesystem>
-#include <fstream>
-
-#include "shared/files.hpp"
-
-namespace standin::test {
-
-namespace fs = std::filesystem;
-using asio::ip::tcp;
-
-Identity testIdentity() {
-    u8 seed[32];
-    for (int i = 0; i < 32; ++i) seed[i] = static_cast<u8>(0xa0 + i);
-    return Identity::fromSeed(seed);
+standin::Identity testIdentity() {
+    mmo::u8 seed[32];
+    for (int i = 0; i < 32; ++i) seed[i] = static_cast<mmo::u8>(0xa0 + i);
+    return standin::Identity::fromSeed(seed);
 }
 
-RunningServer::RunningServer(const std::string& world, const std::vector<std::string>& faults,
-                             const std::string& publishFolder) {
-    ServerOptions options;
+StandIn::StandIn(const std::vector<std::string>& faults, const std::string& publishFolder,
+                 const std::string& extraWorld) {
+    start(std::string(standin::defaultWorldText()) + extraWorld, faults, publishFolder);
+}
+
+StandIn::StandIn(OwnWorld, const std::string& world, const std::vector<std::string>& faults,
+                 const std::string& publishFolder) {
+    start(world.empty() ? std::string(standin::defaultWorldText()) : world, faults, publishFolder);
+}
+
+void StandIn::start(const std::string& world, const std::vector<std::string>& faults,
+                    const std::string& publishFolder) {
+    standin::ServerOptions options;
     options.port = 0;
     options.identity = testIdentity();
     std::string error;
-    if (!parseWorld(world.empty() ? defaultWorldText() : world, options.world, error))
-        throw std::runtime_error(error);
+    if (!standin::parseWorld(world, options.world, error)) throw std::runtime_error(error);
     for (const std::string& f : faults)
-        if (!setFault(options.world.faults, f)) throw std::runtime_error("fault " + f);
+        if (!standin::setFault(options.world.faults, f)) throw std::runtime_error("fault " + f);
     options.publishFolder = publishFolder;
     log_.keepLines(true);
     options.log = &log_;
-    server_ = std::make_unique<Server>(io_, std::move(options));
+    server_ = std::make_unique<standin::Server>(io_, std::move(options));
     if (!server_->start(error)) throw std::runtime_error(error);
     port_ = server_->port();
     thread_ = std::thread([this] { io_.run(); });
 }
 
-RunningServer::~RunningServer() {
+StandIn::~StandIn() {
     asio::post(io_, [this] {
         server_->stop();
         io_.stop();
@@ -45,6 +44,16 @@ RunningServer::~RunningServer() {
     thread_.join();
     server_.reset();
 }
+
+bool StandIn::logHas(const std::string& text) const {
+    for (const std::string& line : log())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+namespace standin::test {
+
+using asio::ip::tcp;
 
 TestClient::TestClient(u16 port) : socket_(io_) {
     std::error_code ec;
@@ -137,50 +146,30 @@ std::optional<std::vector<u8>> TestClient::receiveKind(u8 kind, std::chrono::mil
 }
 
 bool TestClient::statusAnswered() {
-    if (!send(bare(30))) return false;
-    auto body = receiveKind(45);
+    if (!send(mmo::Writer(mmo::RequestKind::Status))) return false;
+    auto body = receiveKind(mmo::kindByte(mmo::ServerKind::WorldStatus));
     return body.has_value();
 }
 
 mmo::Writer accountRequest(u8 mode, const std::string& account, const std::string& second,
                            const std::string& third) {
-    mmo::Writer w(14);
+    mmo::Writer w(mmo::RequestKind::Account);
     w.u16(24).u8(mode).str(account).str(second).str(third);
     return w;
 }
 
 mmo::Writer sessionRequest(const std::string& account, const u8 token[32]) {
-    mmo::Writer w(41);
+    mmo::Writer w(mmo::RequestKind::SessionSignIn);
     w.u16(24).str(account).bytes(token, 32);
     return w;
 }
 
 mmo::Writer stepRequest(u8 direction) {
-    mmo::Writer w(2);
+    mmo::Writer w(mmo::RequestKind::Step);
     w.u8(direction);
     return w;
 }
 
 mmo::Writer bare(u8 kind) { return mmo::Writer(kind); }
-
-TempFolder::TempFolder() {
-    static int counter = 0;
-    path = (fs::temp_directory_path() /
-            ("zarvo-standin-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-               .string();
-    fs::remove_all(path);
-    fs::create_directories(path);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-}
-
-void TempFolder::write(const std::string& relative, const std::string& bytes) const {
-    fs::path p = fs::path(path) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 } // namespace standin::test

@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in server on an ephemeral loopback port in its own thread, and a
-// client that talks to it the way the programs do, every wait bounded.
+// The stand-in game server on an ephemeral loopback port in its own thread,
+// and a client that talks to it the way the programs do, every wait bounded.
 #include <asio.hpp>
 
 #include <chrono>
@@ -12,31 +12,50 @@
 
 #include "shared/secure_channel.hpp"
 #include "shared/wire.hpp"
+#include "tests/support/ports.hpp"
 #include "tools/standin_server/server.hpp"
+
+// The identity every in-process test server proves and every test client pins.
+standin::Identity testIdentity();
+
+// Picks the constructor that takes a whole world script of its own.
+// No default constructor, so that {} stays an empty list of faults.
+struct OwnWorld {
+    struct Tag {};
+    constexpr explicit OwnWorld(Tag) {}
+};
+inline constexpr OwnWorld ownWorld{OwnWorld::Tag{}};
+
+// The stand-in game server in a thread of its own, its request log kept.
+class StandIn {
+public:
+    // The built-in world with extraWorld's script lines added; faults by name;
+    // publishFolder: the folder whose files the update serves.
+    explicit StandIn(const std::vector<std::string>& faults = {}, const std::string& publishFolder = "",
+                     const std::string& extraWorld = "");
+    // A world of its own instead of the built-in one (the built-in one when empty).
+    StandIn(OwnWorld, const std::string& world, const std::vector<std::string>& faults = {},
+            const std::string& publishFolder = "");
+    ~StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+    mmo::u16 port() const { return port_; }
+    std::vector<std::string> log() const { return log_.lines(); }
+    bool logHas(const std::string& text) const;
+
+private:
+    void start(const std::string& world, const std::vector<std::string>& faults, const std::string& publishFolder);
+
+    asio::io_context io_;
+    standin::RequestLog log_;
+    std::unique_ptr<standin::Server> server_;
+    std::thread thread_;
+    mmo::u16 port_ = 0;
+};
 
 namespace standin::test {
 
 using namespace std::chrono_literals;
-
-// The identity every in-process test server uses.
-Identity testIdentity();
-
-class RunningServer {
-public:
-    // world: a script, or the built-in world when empty; faults by name.
-    explicit RunningServer(const std::string& world = "", const std::vector<std::string>& faults = {},
-                           const std::string& publishFolder = "");
-    ~RunningServer();
-    u16 port() const { return port_; }
-    std::vector<std::string> log() const { return log_.lines(); }
-
-private:
-    asio::io_context io_;
-    RequestLog log_;
-    std::unique_ptr<Server> server_;
-    std::thread thread_;
-    u16 port_ = 0;
-};
 
 class TestClient {
 public:
@@ -82,13 +101,5 @@ mmo::Writer accountRequest(u8 mode, const std::string& account, const std::strin
 mmo::Writer sessionRequest(const std::string& account, const u8 token[32]);
 mmo::Writer stepRequest(u8 direction);
 mmo::Writer bare(u8 kind);
-
-// A temporary folder removed with everything in it.
-struct TempFolder {
-    std::string path;
-    TempFolder();
-    ~TempFolder();
-    void write(const std::string& relative, const std::string& bytes) const;
-};
 
 } // namespace standin::test

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
 struct ToolkitTest : ViewTest {
     void SetUp() override {

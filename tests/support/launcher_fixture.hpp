@@ -11,22 +11,13 @@
 #include <string>
 #include <vector>
 
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-
 #include "launcher/launcher.hpp"
-#include "temp_folder.hpp"
-
-// A loopback port nothing listens on, so a connection to it fails fast and harmlessly.
-inline mmo::u16 deadPort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return a.local_endpoint().port();
-}
+#include "tests/support/ports.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 class LauncherFixture : public ::testing::Test {
 protected:
-    TempFolder folder;
+    ScratchDir folder{"launcher"};
     std::filesystem::path oldFolder;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

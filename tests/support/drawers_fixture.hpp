@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "view_fixture.hpp"
+#include "tests/support/view_fixture.hpp"
 
 using Rgb3 = std::array<int, 3>;
 using Rgba = std::array<mmo::u8, 4>;
