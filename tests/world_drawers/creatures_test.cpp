@@ -45,6 +45,19 @@ struct Creatures : DrawersTest {
         sheet.animations["attack"] = SheetAnimation{3, {0, 1, 2, 3}};
     }
 
+    // A townsman stepping east from (0, 0) to (1, 0), from 1000 for 400 ms.
+    CreatureView& stepper(u64 attackEnd, u8 facing) {
+        CreatureView& v = place(5, 1, 0, 0);
+        v.look = kTownsman;
+        v.drawnStartX = 0;
+        v.drawnStartY = 0;
+        v.stepStart = 1000;
+        v.stepDuration = 400;
+        v.attackPoseEnd = attackEnd;
+        v.facing = facing;
+        return v;
+    }
+
     // The anchor on screen of a creature walked to (wx, wy), at scale 1.
     static float anchorX(float wx) { return static_cast<float>(224 + static_cast<int>(std::floor(32 * wx + 0.5f))) + 16; }
     static float anchorY(float wy) { return static_cast<float>(160 + static_cast<int>(std::floor(32 * wy + 0.5f))) + 23; }
@@ -78,15 +91,8 @@ TEST_F(Creatures, TheStepTimingPicksTheAnimationFrameAndPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         blank();
-        CreatureView& v = place(5, 1, 0, 0);
-        v.look = kTownsman;
-        v.drawnStartX = 0;
-        v.drawnStartY = 0;
-        v.stepStart = 1000;
-        v.stepDuration = 400;
-        v.attackPoseEnd = c.attackEnd;
+        CreatureView& v = stepper(c.attackEnd, c.facing);
         v.consecutiveSteps = c.parity;
-        v.facing = c.facing;
         client->drawCreature(v, c.now, false);
         const int x0 = static_cast<int>(anchorX(c.wx)) - 10, y0 = static_cast<int>(anchorY(0)) - 26;
         Shot shot(sdl.renderer);
@@ -319,14 +325,7 @@ TEST_F(Creatures, AnAnimationOfNoFramesIsKeptAndShownAsItsFrameZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         blank();
-        CreatureView& v = place(5, 1, 0, 0);
-        v.look = kTownsman;
-        v.drawnStartX = 0;
-        v.stepStart = 1000;
-        v.stepDuration = 400;
-        v.attackPoseEnd = c.attackEnd;
-        v.facing = 2;
-        client->drawCreature(v, c.now, false);
+        client->drawCreature(stepper(c.attackEnd, 2), c.now, false);
         const int x0 = static_cast<int>(anchorX(c.wx)) - 10, y0 = static_cast<int>(anchorY(0)) - 26;
         EXPECT_EQ(pixel(x0 + 10, y0 + 15), (Rgb3{40, 40 + 50 * 2, 200})); // frame 0 of the south row
     }
