@@ -180,7 +180,7 @@ void deathReport(Client& c, u8, mmo::Reader& r, u64 now) {
     d.shown = 1;
     d.received = now;
     c.deathReport = std::move(d);
-    c.logoutDialog.open = 0;
+    c.logoutDialog.close();
     c.optionsOpen = 0;
     c.questLog.open = 0;
     c.outfitWindow.open = 0;

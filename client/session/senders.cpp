@@ -58,8 +58,10 @@ void Client::askLogOut() {
         showNotice("You are PZ-locked and may not log out yet.", kRefusalColour, networkNow);
     else if (stats.conditions & kFightFlag)
         showNotice("You may not log out during or right after a fight.", kRefusalColour, networkNow);
-    else
+    else {
         logoutDialog.open = 1;
+        logoutDialog.exitKnown = 0; // an ordinary log-out asks the server
+    }
 }
 
 void Client::logOut() {

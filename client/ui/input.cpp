@@ -152,10 +152,13 @@ void Client::keyDown(int scancode, bool ctrl) {
         walkGoalActive = 0;
         useTargetPending = 0;
         followTarget = 0;
-        if (logoutDialog.open) logoutDialog.open = 0;
+        if (logoutDialog.open) logoutDialog.close();
         else if (errandOffer.open) answerErrandOffer(0);
         else if (contextMenu.open) contextMenu.open = 0;
-        else if (spellBook.open) spellBook.open = 0;
+        else if (spellBook.open) {
+            spellBook.open = 0;
+            spellBook.keyToFill = -1;
+        }
         else if (inspect.open) inspect.open = 0;
         else if (outfitWindow.open) outfitWindow.open = 0;
         else if (optionsOpen) optionsOpen = 0;
@@ -409,8 +412,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
             logOut();
         } else if (inRect(logoutDialog.cancel, x, y) || !mmo::pointInRect(logoutDialog.rect, x, y)) {
             sound.play(SoundId::Click, 1.0f);
-            logoutDialog.open = 0;
-            logoutDialog.exitKnown = 0;
+            logoutDialog.close();
         }
         return;
     }
@@ -752,7 +754,7 @@ void Client::mouseWheel(float dy) {
     if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
     if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
         craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
-    if (inRect(chatRect, x, y)) {
+    if (inRect(chatLogRect, x, y)) {
         chatScroll += static_cast<i32>(std::trunc(3 * dy));
         if (chatScroll < 1) chatScroll = 0;
     }

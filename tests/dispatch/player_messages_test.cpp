@@ -188,6 +188,8 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     client->followTarget = 3;
     client->attackTarget = 4;
     client->walkGoalActive = 1;
+    client->logoutDialog.open = 1;
+    client->logoutDialog.exitKnown = 1;
     Body b(ServerKind::DeathReport);
     b.u32(20).u32(19).u64(1234).u8(90).u8(3).u8(2).str("a troll");
     b.u8(1).u8(17).u16(40).u16(1).u8(1).u16(41).u16(2);
@@ -207,6 +209,8 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     EXPECT_EQ(client->followTarget, 0u);
     EXPECT_EQ(client->attackTarget, 0u);
     EXPECT_EQ(client->walkGoalActive, 0);
+    EXPECT_EQ(client->logoutDialog.open, 0);
+    EXPECT_EQ(client->logoutDialog.exitKnown, 0); // a later log-out asks the server, not the lamp
 }
 
 TEST_F(PlayerMessages, ProtectionLockAndSecureMode) {

@@ -157,6 +157,13 @@ TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
     EXPECT_EQ(client->amountDialog.value, 3);
     client->amountDialog.open = 0;
     client->chatRect = {0, 400, 300, 100};
+    client->chatLogRect = {0, 420, 300, 60};
+    client->mouseMove(10, 410); // over the tabs, not the log
+    client->mouseWheel(1);
+    EXPECT_EQ(client->chatScroll, 0);
+    client->mouseMove(10, 490); // over the typing line
+    client->mouseWheel(1);
+    EXPECT_EQ(client->chatScroll, 0);
     client->mouseMove(10, 450);
     client->mouseWheel(1);
     EXPECT_EQ(client->chatScroll, 3);

@@ -166,6 +166,11 @@ struct LogoutDialog {
     SDL_FRect confirm{}, cancel{}, rect{};
     TilePos exitPosition;
     mmo::u8 exitKnown = 0; // a ring of lamplight was clicked: log out through it
+    // Every way the dialog closes drops the lamp exit, so a later ordinary log-out asks the server.
+    void close() {
+        open = 0;
+        exitKnown = 0;
+    }
 };
 
 struct LostItem {
