@@ -115,7 +115,6 @@ public:
     void rightPressOnWorld(float x, float y, u64 now, const CreatureView& self);
     bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
     void openCrafting(TilePos station);
-    void fadeDeathPicture(u64 now);
 
     // --- the in-client update ---
     void readUpdateList(mmo::Reader& reader, u64 now);
@@ -305,10 +304,15 @@ public:
     void drawQuestLog();
     void drawQuestTracker();
     void drawOutfit(u64 now);
+    void openOutfitWindow();
     void drawInspect(u64 now);
     void drawLogout();
+    // The death report (death_screen.cpp) and the dungeon run panel (dungeon_run.cpp).
     void drawDeath(u64 now);
-    void drawDungeon(u64 now);
+    void dismissDeathPicture(u64 now);
+    void onDeathReport(mmo::Reader& reader, u64 now);
+    void drawDungeon(u64 now, float scale);
+    void onDungeonRun(mmo::Reader& reader, u64 now);
     void drawErrandOffer();
     void answerErrandOffer(u8 choice);
     void drawTalk(u64 now);
@@ -320,8 +324,11 @@ public:
     void drawPaths(u64 now);
     void drawBestiary();
     void drawSpellBook();
-    void drawOptions();
+    // The options window and the guide (options.cpp).
+    void drawOptions(float width, float height);
     void optionsAction(int code);
+    void optionsClick(u8 button, float x, float y);
+    bool scrollControls(float notches);
 
     // --- commerce and social windows ---
     void drawShop();
@@ -637,8 +644,11 @@ public:
     Texture uiFrame;
     Texture uiButton;
 
+    // the death report (client/windows/character/death_screen.cpp)
     DeathReport deathReport;
-    DeathPicture deathPicture;
+    u64 deathPictureUntil = 0; // death.png covers the view until then while no report is shown
+    SDL_FRect deathRect{};     // the report panel as last drawn
+    SDL_FRect deathContinueRect{};
 
     // figure labels, side panel, links, privileges
     PositionMap<FigureLabel> figureLabels;
@@ -710,14 +720,21 @@ public:
     TimedText lookText;
     TimedText lootPopup;
     u64 levelUpUntil = 0;
-    u64 deathPictureDue = 0;
     u64 spellCooldownUntil = 0;
     std::string chatLine;
 
-    // options window, the frame loop's requests
-    OptionsWindow optionsWindow;
+    // the options window and the guide (client/windows/character/options.cpp)
     u8 optionsOpen = 0;
-    std::vector<GuidePage> guidePages;
+    OptionsTab optionsTab = SettingsTab; // kept while the window is closed
+    mmo::i32 guidePage = 0;              // clamped into the pages when drawn
+    std::vector<GuidePage> guidePages;   // guide.txt, read when the Client is built
+    SDL_FRect optionRects[kOptionCount]{};
+    SDL_FRect optionsTabRects[3]{};
+    SDL_FRect guidePrevRect{};
+    SDL_FRect guideNextRect{};
+    SDL_FRect controlsRect{};
+    float controlsScroll = 0;
+    // the frame loop's requests
     bool fullscreenRequested = false;
     bool quitRequested = false;
     bool fullscreenOn = false;

@@ -83,7 +83,7 @@ void Client::draw(u64 now) {
         GlassScope glass(*this);
         drawQuestTracker();
     }
-    drawDungeon(now);
+    drawDungeon(now, s);
     if (nowBefore(now, banner.end)) drawBanner(now);
 
     talk.topicButtons.clear();
@@ -199,7 +199,7 @@ void Client::draw(u64 now) {
     });
     drawStore(now);
     if (optionsOpen) {
-        drawOptions();
+        drawOptions(static_cast<float>(W), static_cast<float>(H));
         return;
     }
     if (amountDialog.open) {

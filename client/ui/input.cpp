@@ -102,8 +102,8 @@ void Client::keyDown(int scancode, bool ctrl) {
         }
         return;
     }
-    if (deathPicture.shown) {
-        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) fadeDeathPicture(now);
+    if (deathReport.shown) {
+        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) dismissDeathPicture(now);
         return;
     }
     if (storeWindow.open && !amountDialog.open) {
@@ -253,13 +253,6 @@ void Client::sendTalk(u32 creature) {
     send(request);
 }
 
-
-void Client::fadeDeathPicture(u64 now) {
-    deathPicture.shown = 0;
-    deathPicture.fadeEnd = now + 3000;
-    sound.play(SoundId::Click, 1.0f);
-}
-
 bool Client::overFloatingPanel(float x, float y) const {
     return std::any_of(floatingPanelRects.begin(), floatingPanelRects.end(),
                        [&](const SDL_FRect& r) { return mmo::pointInRect(r, x, y); });
@@ -351,27 +344,12 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     CreatureView* own = findCreature(ownId);
     if (ownId == 0 || !own) return;
     const CreatureView self = *own;
-    if (deathPicture.shown) {
-        if (left && inRect(deathPicture.continueRect, x, y)) fadeDeathPicture(now);
+    if (deathReport.shown) {
+        if (left && inRect(deathContinueRect, x, y)) dismissDeathPicture(now);
         return;
     }
     if (optionsOpen) {
-        if (!left) return;
-        for (int t = 0; t < 3; ++t)
-            if (inRect(optionsWindow.tabs[t], x, y)) {
-                optionsWindow.tab = t;
-                sound.play(SoundId::Click, 1.0f);
-            }
-        if (inRect(optionsWindow.pageBack, x, y)) {
-            --optionsWindow.guidePage;
-            sound.play(SoundId::Click, 1.0f);
-        }
-        if (inRect(optionsWindow.pageForward, x, y)) {
-            ++optionsWindow.guidePage;
-            sound.play(SoundId::Click, 1.0f);
-        }
-        for (int i = 0; i < kOptionCount; ++i)
-            if (inRect(optionsWindow.options[i], x, y)) optionsAction(i);
+        optionsClick(button, x, y);
         return;
     }
     if (newLayout && hudDragStart(button, x, y)) return;
@@ -726,10 +704,8 @@ void Client::mouseWheel(float dy) {
     const float x = mouseX, y = mouseY;
     const int dir = dy > 0 ? 1 : -1;
     const auto s = static_cast<float>(uiScale);
-    if (optionsOpen && optionsWindow.tab == 1 && inRect(optionsWindow.controlsArea, x, y)) {
-        optionsWindow.controlsScroll = std::max(0, optionsWindow.controlsScroll - static_cast<i32>(30 * dy * s));
-        return;
-    }
+    if (deathReport.shown) return; // the report takes no wheel
+    if (scrollControls(dy)) return;
     if (amountDialog.open) {
         amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);
         return;
@@ -741,7 +717,7 @@ void Client::mouseWheel(float dy) {
                 if (inRect(market.scrollAreas[i], x, y)) market.scrolls[i] -= static_cast<i32>(33 * dy * s);
         return;
     }
-    if (!optionsOpen && !deathPicture.shown && inRoundMap(x, y)) {
+    if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
         mapZoomStep = std::clamp(mapZoomStep + dir, 0, 4);
         saveLayout();
         return;

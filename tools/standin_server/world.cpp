@@ -98,6 +98,18 @@ talk 2001 bye Farewell, and keep your lamp lit.
 talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
 talk 2002 hi Eh? Speak up, young one.
 talk 2002 bye Off with you, then.
+talk 2002 barrow Say delve and the Hollow Barrow opens to you. Mind the time.
+
+# Mounts every character owns (bit k-1 for kind k), the blessings each starts
+# with, the skills a death takes a level off, and the dungeon a spoken keyword starts:
+#   dungeon KEYWORD NAME SECONDS HALLS HALL-MS     dungeon-member NAME HEALTH
+mounts-owned 5
+blessings 3
+death-skill 1
+death-skill 4
+dungeon delve Hollow_Barrow 300 3 4000
+dungeon-member Tamsin 90
+dungeon-member Edric 65
 )";
 }
 
@@ -213,7 +225,9 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
         return true;
     }
     bool handled = false;
-    const bool ok = parsePlayRecord(in, record, w, why, handled);
+    bool ok = parsePlayRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseRunRecord(in, record, w, why, handled);
     if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
@@ -525,6 +539,8 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.colours = ch.colours;
     me.health = me.maxHealth = 100 + 10 * static_cast<i32>(ch.summary.level);
     me.light = 2;
+    const Progress& progress = progressOf(me.id);
+    me.mount = progress.riding ? progress.mountKind : 0;
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
@@ -534,6 +550,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     online_[me.id] = Online{&peer, me, accountIndex};
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
+    sendMountsAndBlessings(online_[me.id]);
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);
