@@ -41,6 +41,9 @@ extern std::string serverKeyText;
 extern bool installedCopy;
 extern std::string userFolder;
 
+// Where a position lies, in words: the nearest place, a region, or a direction from the place.
+std::string compassWords(const TilePos& p);
+
 // The step direction of the held arrow and keypad keys, if they give one.
 std::optional<Direction> keyDirection(const bool* keyboard);
 
@@ -163,6 +166,20 @@ public:
     bool headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY);
     void dropHeading(float x, float y);
     void drawStatusBar(const CreatureView& own);
+    // The action keys and their key menu (client/ui/action_bar.cpp).
+    void drawHudBars(const CreatureView& me);
+    void drawActionBar();
+    void drawKeyBar();
+    void keyMenuPress(u8 button, float x, float y, u64 now);
+    void openSpellBookToFill(int key);
+    void bindItemKey(int key, u16 item);
+    std::string keyMenuNowText(int key) const;
+    int backpackCount(u16 item) const;
+    bool spellCastable(int spell, bool checkPremium) const;
+    float cooldownShare() const;
+    float spellTipWidth() const;
+    void drawSpellTooltip(float x, float y);
+    void drawDimmableItem(u16 item, float x, float y, float k, bool dim);
     // The section bodies drawSidePanel hands over to, each returning the y below it.
     float drawCharacterSheet(const CreatureView& me, float x, float y, float width);
     float drawSpellsSection(const SDL_FRect& rect, float y, float bottom);
@@ -171,6 +188,13 @@ public:
     float drawBackpackSection(const SDL_FRect& rect, float y);
     float drawContainerSection(const SDL_FRect& rect, float y);
     float drawMapBox(const CreatureView& me, float x, float y, float width);
+    // The round map and the map box (client/ui/round_map.cpp).
+    void drawRoundMap(const CreatureView& player);
+    SDL_FRect roundMapButton(double angle, const char* label, bool enabled);
+    std::optional<Colour> mapTileColour(const TilePos& p) const;
+    void stepMapZoom(int delta);
+    bool mapBoxPress(float x, float y, bool ctrl);
+    void goToTile(const TilePos& tile, bool ctrl);
     // Presses on the side panel's lists and buttons (left-press steps of the mouse handler).
     bool sidePanelPress(float x, float y, u64 now);
     bool panelButtonPress(float x, float y, u64 now);
@@ -764,6 +788,8 @@ public:
     u8 worldPressed = 0;
     AmountDialog amountDialog;
     float mapBoxZoom = 2.0f;
+    SDL_FRect mapBoxRect{}; // the classic map box drawn this frame and its cell size
+    float mapBoxCell = 0;
 
     // side-panel columns
     std::array<std::vector<mmo::i32>, 2> panelColumns{{{2, 4, 3, 8}, {0, 5, 6, 7, 1}}};
@@ -773,12 +799,15 @@ public:
     SDL_FRect keyRects[kActionKeys]{};
     HotkeyBinding keyBindings[kActionKeys];
     mmo::i32 keyDragSource = -1;
+    mmo::i32 keyMenuKey = -1;              // the key whose menu is open
+    std::vector<KeyMenuHit> keyMenuHits;   // this frame's key menu rows
+    mmo::i32 itemKeyPending = -1;          // the key the next backpack item goes on
 
     SoundPlayer sound;
     mmo::i32 volumeSetting = 2;
 
     mmo::i32 sidePanelCounter = 200;
-    mmo::i32 hoveredKey = -1;
+    mmo::i32 hoveredSpellKey = -1; // the spell of the key under the pointer this frame
     float floatingHeights[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     mmo::i32 windowWidth = 1280;
     mmo::i32 windowHeight = 800;

@@ -62,6 +62,11 @@ void Client::draw(u64 now) {
     drawEffects(now);
     drawMissiles(now);
     drawFloatingTexts(now);
+    if (now < deathPictureUntil && deathImage && !deathReport.shown) {
+        const float left = static_cast<float>(deathPictureUntil - now);
+        SDL_SetTextureAlphaMod(deathImage.texture, static_cast<u8>(255 * std::min(1.0f, left / 4500 * 2.2f)));
+        drawImageCover(deathImage, view);
+    }
 
     questLog.closeBox = {};
     questLog.rect = {};
@@ -134,6 +139,14 @@ void Client::draw(u64 now) {
     drawBevel({view.x - 1, view.y - 1, view.w + 2, view.h + 2}, Theme::EdgeDark, Theme::EdgeLight);
 
     if (hudMode()) {
+        if (firstRun) {
+            // The first world frame of a new layout starts with the lighter panel.
+            firstRun = 0;
+            showFriends = 0;
+            showSkills = 0;
+            saveSettings();
+            saveLayout();
+        }
         {
             GlassScope glass(*this);
             drawChat(now);
@@ -142,9 +155,25 @@ void Client::draw(u64 now) {
         hudFrames.drawn[ActionBarFrame] = barsRect;
         drawCharacterFrame(*own);
         drawTargetFrame();
+        mapBoxRect = {};
+        if (!hudHidden[RoundMapFrame]) {
+            drawRoundMap(*own);
+        } else {
+            roundMap.zoomIn = roundMap.zoomOut = roundMap.recentre = {};
+            hudFrames.drawn[RoundMapFrame] = {};
+        }
         {
             GlassScope glass(*this);
             drawFloatingPanels(*own);
+        }
+        if (!hudHidden[ActionBarFrame]) {
+            drawHudBars(*own);
+        } else {
+            hudFrames.drawn[ActionBarFrame] = {};
+            std::fill(std::begin(keyRects), std::end(keyRects), SDL_FRect{});
+            keyMenuHits.clear();
+            keyMenuKey = -1;
+            hoveredSpellKey = -1;
         }
         if (headingDrag.pressed && headingDrag.moved) {
             const auto id = static_cast<std::size_t>(std::clamp(headingDrag.panel, 0, kPanelCount - 1));
@@ -152,11 +181,15 @@ void Client::draw(u64 now) {
             drawBevel({mouseX - headingDrag.grabOffset.x, mouseY - headingDrag.grabOffset.y, 184 * s, h}, Theme::Gold,
                       Theme::Gold);
         }
+        const i32 dragged = hudFrames.dragged;
+        if (dragged >= 0 && dragged < kHudFrameCount) drawBevel(hudFrames.drawn[dragged], Theme::Gold, Theme::Gold);
+        else if (dragged >= 100 && dragged < 100 + kActionKeys) drawBevel(keyRects[dragged - 100], Theme::Gold, Theme::Gold);
     } else {
         drawClassicColumns(*own);
         drawFloatingPanels(*own);
         drawChat(now);
         drawStatusBar(*own);
+        drawHudBars(*own);
     }
 
     if (shopWindow.open) drawShop();
@@ -234,6 +267,7 @@ void Client::drawOverlays(u64 now, const CreatureView& own) {
 }
 
 void Client::drawWaiting(int W, int H, u64 now) {
+    titleScale = uiScale;
     if (accountStage == SignIn || accountStage == CharacterList)
         uiScale = std::max(uiScale, W >= 1500 && H >= 850 ? 2 : 1);
     if (linkAlive && accountStage == SignIn) {
@@ -243,6 +277,13 @@ void Client::drawWaiting(int W, int H, u64 now) {
     if (linkAlive && accountStage == CharacterList) {
         drawCharacters(static_cast<float>(W), static_cast<float>(H), now);
         return;
+    }
+    const Texture& chosen = loadingPicture >= 0 && loadingPicture < 5 ? loadingImages[loadingPicture] : loadingImage;
+    const Texture& picture = chosen ? chosen : loadingImage;
+    if (picture && linkAlive) {
+        SDL_SetTextureAlphaMod(picture.texture, 255);
+        drawImageCover(picture, {0, 0, static_cast<float>(W), static_cast<float>(H)});
+        fillRect({0, 0.74f * static_cast<float>(H), static_cast<float>(W), 0.26f * static_cast<float>(H)}, 0x780e0806);
     }
     std::string text = !disconnectText.empty() ? disconnectText
                        : linkAlive             ? "Entering the world..."

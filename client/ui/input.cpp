@@ -353,9 +353,21 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         return;
     }
     if (newLayout && hudDragStart(button, x, y)) return;
+    if (itemKeyPending >= 0) {
+        const int key = itemKeyPending;
+        itemKeyPending = -1;
+        const ItemSlotHit* hit = left ? rectAt(x, y) : nullptr;
+        if (hit && hit->thing.item != 0) bindItemKey(key, hit->thing.item);
+        return;
+    }
+    if (keyMenuKey >= 0) {
+        keyMenuPress(button, x, y, now);
+        return;
+    }
     for (int k = 0; k < kActionKeys; ++k)
         if (inRect(keyRects[k], x, y)) {
-            if (!right) useActionKey(k);
+            if (right) keyMenuKey = k;
+            else useActionKey(k);
             return;
         }
     if (amountDialog.open) {
@@ -448,6 +460,7 @@ void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const
         itemDrag = ItemDrag{1, 0, x, y, slot->place, slot->thing};
         return;
     }
+    if (mapBoxPress(x, y, (SDL_GetModState() & SDL_KMOD_CTRL) != 0)) return;
     if (!overWorld(x, y)) return;
     worldPressed = 1;
     const TilePos tile = screenToTile(x, y, self.position.z);
@@ -643,11 +656,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
     if (drag.armed && drag.moved) {
         for (int k = 0; k < kActionKeys; ++k)
             if (inRect(keyRects[k], x, y)) {
-                const auto told = bindItemKey(keyBindings, k, drag.thing.item, [this] { saveSettings(); });
-                if (told) {
-                    if (told->bound) sound.play(SoundId::Click, 1.0f);
-                    if (!told->text.empty()) showNotice(told->text, told->colour, networkNow);
-                }
+                bindItemKey(k, drag.thing.item);
                 return;
             }
         if (trade.state != 0 && inRect(trade.rect, x, y)) {
@@ -718,8 +727,7 @@ void Client::mouseWheel(float dy) {
         return;
     }
     if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
-        mapZoomStep = std::clamp(mapZoomStep + dir, 0, 4);
-        saveLayout();
+        stepMapZoom(dir);
         return;
     }
     if (friendsWindow.shown && inRect(friendsWindow.rect, x, y)) {
