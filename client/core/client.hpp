@@ -329,6 +329,7 @@ public:
     void drawQuestTracker();
     void drawOutfit(u64 now);
     void openOutfitWindow();
+    void outfitClick(float x, float y);
     void drawInspect(u64 now);
     void drawLogout();
     // The death report (death_screen.cpp) and the dungeon run panel (dungeon_run.cpp).

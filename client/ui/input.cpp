@@ -39,11 +39,9 @@ KeyAction keyAction(int scancode) {
 
 bool isEnter(int scancode) { return scancode == kReturn || scancode == kKeypadEnter; }
 
-// The amount dialog's step: a maximum of 0 lets a step up from 1 give 0.
-i32 clampAmount(i32 v, u16 maximum) {
-    if (v > maximum) return maximum;
-    return v >= 1 ? v : 1;
-}
+// The amount dialog's step. A maximum of 0 offers 1, as the slider does, so
+// the keys, the buttons, the wheel and the slider agree.
+i32 clampAmount(i32 v, u16 maximum) { return std::clamp<i32>(v, 1, std::max<i32>(maximum, 1)); }
 
 void dropLast(std::string& text) {
     if (!text.empty()) text.pop_back();
@@ -299,7 +297,8 @@ bool Client::commerceClick(u8 button, float x, float y) {
     }
     const bool onMarket = market.open && inRect(market.rect, x, y);
     const bool onTrade = trade.state != 0 && inRect(trade.rect, x, y);
-    if (!onMarket && !onTrade) {
+    const bool confirming = market.open && market.confirm != 0; // a confirmation takes every press
+    if (!onMarket && !onTrade && !confirming) {
         if (trade.pendingPartner == 0) return false;
         const u32 partner = trade.pendingPartner;
         trade.pendingPartner = 0;
@@ -311,6 +310,10 @@ bool Client::commerceClick(u8 button, float x, float y) {
         return false;
     }
     if (!left) return true;
+    if (onMarket && !confirming &&
+        std::none_of(std::begin(market.fieldRects), std::end(market.fieldRects),
+                     [&](const SDL_FRect& r) { return inRect(r, x, y); }))
+        market.focus = -1;
     for (auto it = topClicks.rbegin(); it != topClicks.rend(); ++it)
         if (mmo::pointInRect(it->rect, x, y)) {
             // The list may be rebuilt by the action; run a copy.
@@ -438,7 +441,10 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         useTargetPending = 0;
         return;
     }
-    if (outfitWindow.open) return; // the outfit window's own presses are not wired in yet
+    if (outfitWindow.open) {
+        outfitClick(x, y);
+        return;
+    }
     if (inspect.open) {
         if (inRect(inspect.closeBox, x, y) || !mmo::pointInRect(inspect.rect, x, y)) inspect.open = 0;
         return;
@@ -527,7 +533,7 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     const u8 z = self.position.z;
     const TilePos tile = screenToTile(x, y, z);
     if (ctrl && tile.x == self.position.x && tile.y == self.position.y) {
-        outfitWindow.open = 1;
+        openOutfitWindow();
         return;
     }
     if (ctrl)
@@ -564,7 +570,9 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
         bool useThing = foe == nullptr;
         if (foe) {
             const bool onTile = foe->position.x == best.x && foe->position.y == best.y && foe->position.z == z;
-            const SDL_FPoint c = tileToScreen(static_cast<float>(foe->position.x), static_cast<float>(foe->position.y));
+            // Measured where the monster is drawn, which is between tiles while it walks.
+            const WalkPoint drawn = walkPosition(*foe, now);
+            const SDL_FPoint c = tileToScreen(drawn.x, drawn.y);
             const float d = std::hypot(c.x + 16 * viewZoom - x, c.y + 16 * viewZoom - y);
             useThing = !onTile && d >= bestDistance;
         }

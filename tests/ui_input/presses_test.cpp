@@ -216,3 +216,24 @@ TEST_F(Presses, WheelOverTheControlsPageScrollsItAndNothingElse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Presses, TheMarketDropsItsFocusOffItsFieldsAndItsConfirmationTakesEveryPress) {
+    client->market.open = 1;
+    client->market.rect = {300, 50, 150, 150};
+    client->market.fieldRects[0] = {310, 60, 50, 12};
+    client->market.focus = 0;
+    client->mouseDown(SDL_BUTTON_LEFT, 315, 65, 0, false);
+    EXPECT_EQ(client->market.focus, 0) << "a press on a field keeps it";
+    client->mouseDown(SDL_BUTTON_LEFT, 400, 150, 0, false);
+    EXPECT_EQ(client->market.focus, -1);
+    client->market.confirm = 1;
+    client->market.focus = 0;
+    client->mouseDown(SDL_BUTTON_LEFT, sx(101), sy(100), 0, false);
+    client->mouseUp(SDL_BUTTON_LEFT, sx(101), sy(100), false);
+    EXPECT_EQ(client->walkGoalActive, 0) << "the world under a confirmation takes no press";
+    EXPECT_EQ(client->market.focus, 0);
+}
+
+} // namespace

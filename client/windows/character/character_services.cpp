@@ -30,9 +30,3 @@ bool Client::craftingClick(float, float) { return false; }
 void Client::drawPaths(u64) {}
 void Client::drawBestiary() {}
 void Client::drawSpellBook() {}
-
-// Until the outfit window is built it only opens over the options window it replaces.
-void Client::openOutfitWindow() {
-    outfitWindow.open = 1;
-    optionsOpen = 0;
-}
