@@ -202,13 +202,13 @@ void Client::drawRoundMap(const CreatureView& player) {
                                                                                   : SDL_FRect{};
 
     const int minute = minuteOfDay(worldNow);
-    char clock[8];
-    std::snprintf(clock, sizeof clock, "%02d:%02d", (minute / 60) % 100, minute % 60);
-    const float bw = textWidth(clock, s) + 14 * s;
+    char clockText[8];
+    std::snprintf(clockText, sizeof clockText, "%02d:%02d", (minute / 60) % 100, minute % 60);
+    const float bw = textWidth(clockText, s) + 14 * s;
     const SDL_FRect box{std::floor(cx - bw / 2), std::floor(cy + R - 5 * s), bw, 15 * s};
     fillRect(box, colourOf(20, 18, 16));
     drawBevel(box, kRimLight, kRimDark);
-    drawText(clock, box.x + 7 * s, box.y + 4 * s, Theme::TextWhite, s);
+    drawText(clockText, box.x + 7 * s, box.y + 4 * s, Theme::TextWhite, s);
 
     const std::vector<std::string> lines = wrapText(compassWords(player.position), frame.w + 12 * s, s);
     const auto W = static_cast<float>(windowWidth);

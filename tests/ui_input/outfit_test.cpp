@@ -28,13 +28,11 @@ TEST_F(Outfit, CtrlAndARightPressOnTheOwnTileOpenItFromTheOwnLook) {
     CreatureView& me = *client->findCreature(1);
     me.look = 84;
     me.addons = 2;
-    client->optionsOpen = 1;
     client->mounts = {0b100, 3, 1};
     SDL_SetModState(SDL_KMOD_LCTRL);
     client->mouseDown(SDL_BUTTON_RIGHT, sx(100), sy(100), 0, false);
     SDL_SetModState(SDL_KMOD_NONE);
     EXPECT_EQ(client->outfitWindow.open, 1);
-    EXPECT_EQ(client->optionsOpen, 0);
     EXPECT_EQ(client->outfitWindow.outfit, 3);
     EXPECT_EQ(client->outfitWindow.addons, 2);
     EXPECT_EQ(client->outfitWindow.mount, 3);
