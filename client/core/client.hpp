@@ -42,6 +42,9 @@ extern std::string serverKeyText;
 extern bool installedCopy;
 extern std::string userFolder;
 
+// Where a position lies, in words: the nearest place, a region, or a direction from the place.
+std::string compassWords(const TilePos& p);
+
 // The step direction of the held arrow and keypad keys, if they give one.
 std::optional<Direction> keyDirection(const bool* keyboard);
 
@@ -168,6 +171,20 @@ public:
     void dropHeading(float x, float y);
     // The classic status strip (ui/status_lines.cpp).
     void drawStatusBar(const CreatureView& own);
+    // The action keys and their key menu (ui/action_bar.cpp).
+    void drawHudBars(const CreatureView& me);
+    void drawActionBar();
+    void drawKeyBar();
+    void keyMenuPress(u8 button, float x, float y, u64 now);
+    void openSpellBookToFill(int key);
+    void bindItemKey(int key, u16 item);
+    std::string keyMenuNowText(int key) const;
+    int backpackCount(u16 item) const;
+    bool spellCastable(int spell, bool checkPremium) const;
+    float cooldownShare() const;
+    float spellTipWidth() const;
+    void drawSpellTooltip(float x, float y);
+    void drawDimmableItem(u16 item, float x, float y, float k, bool dim);
     // The section bodies drawSidePanel hands over to, each returning the y below it (ui/side_panel.cpp,
     // ui/skills_section.cpp, ui/equipment_section.cpp, ui/carried_sections.cpp).
     float drawCharacterSheet(const CreatureView& me, float x, float y, float width);
@@ -177,6 +194,13 @@ public:
     float drawBackpackSection(const SDL_FRect& rect, float y);
     float drawContainerSection(const SDL_FRect& rect, float y);
     float drawMapBox(const CreatureView& me, float x, float y, float width);
+    // The round map and the map box (ui/round_map.cpp).
+    void drawRoundMap(const CreatureView& player);
+    SDL_FRect roundMapButton(double angle, const char* label, bool enabled);
+    std::optional<Colour> mapTileColour(const TilePos& p) const;
+    void stepMapZoom(int delta);
+    bool mapBoxPress(float x, float y, bool ctrl);
+    void goToTile(const TilePos& tile, bool ctrl);
     // Presses on the side panel's lists and buttons (left-press steps of the mouse handler; ui/panel_presses.cpp).
     bool sidePanelPress(float x, float y, u64 now);
     bool panelButtonPress(float x, float y, u64 now);
@@ -329,6 +353,7 @@ public:
     void drawQuestTracker();
     void drawOutfit(u64 now);
     void openOutfitWindow();
+    void outfitClick(float x, float y);
     void drawInspect(u64 now);
     void drawLogout();
     // The death report (death_screen.cpp) and the dungeon run panel (dungeon_run.cpp).
@@ -815,6 +840,8 @@ public:
     u8 worldPressed = 0; // the left button went down on the world view
     AmountDialog amountDialog;
     float mapBoxZoom = 2.0f;
+    SDL_FRect mapBoxRect{}; // the classic map box drawn this frame and its cell size
+    float mapBoxCell = 0;
 
     // side-panel columns
     std::array<std::vector<mmo::i32>, 2> panelColumns{{{2, 4, 3, 8}, {0, 5, 6, 7, 1}}}; // PanelIds, top first
@@ -824,12 +851,15 @@ public:
     SDL_FRect keyRects[kActionKeys]{}; // this frame's action key boxes
     HotkeyBinding keyBindings[kActionKeys];
     mmo::i32 keyDragSource = -1; // the action key being dragged; -1 none
+    mmo::i32 keyMenuKey = -1;              // the key whose menu is open
+    std::vector<KeyMenuHit> keyMenuHits;   // this frame's key menu rows
+    mmo::i32 itemKeyPending = -1;          // the key the next backpack item goes on
 
     SoundPlayer sound;
     mmo::i32 volumeSetting = 2; // the "volume" setting, 0..3
 
     mmo::i32 sidePanelCounter = 200;
-    mmo::i32 hoveredKey = -1; // the action key under the pointer; -1 none
+    mmo::i32 hoveredSpellKey = -1; // the spell of the key under the pointer this frame; -1 none
     float floatingHeights[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0}; // as last drawn; 0 not yet
     mmo::i32 windowWidth = 1280; // the window size the last layout was made for
     mmo::i32 windowHeight = 800;

@@ -179,6 +179,14 @@ const std::array<AreaBox, 23> areaBoxes = {{
     {"Saltholm", 768, 284, 826, 328, 0, 0},
 }};
 
+const std::array<WorldPlace, 14> worldPlaces = {{
+    {"Candlewick", 128, 128, 0},  {"Brannoch", 380, 105, 0},    {"Deepholm", 530, 27, -1},
+    {"Fenmarket", 548, 187, 0},   {"Greenhallow", 812, 76, 0},  {"Lampfast", 555, 365, 0},
+    {"Ravensford", 987, 146, 0},  {"Gullhaven", 931, 390, 0},   {"Kestrelby", 250, -76, 0},
+    {"Briarwatch", 470, -100, 0}, {"Thistledown", 890, -78, 0}, {"Tidewell", 690, 244, 0},
+    {"Cindermouth", 940, 534, 0}, {"Exiles' Quay", 93, 480, 0},
+}};
+
 const std::array<MountInfo, 5> mountTable = {{
     {"", "", 0, 0, 0, ""},
     {"Draft Pony", "pony", 62, 0, 5000,

@@ -64,6 +64,14 @@ struct AreaBox {
     i32 z0, z1;
 };
 extern const std::array<AreaBox, 23> areaBoxes;
+
+// The towns and settlements, by region number: the character list names a
+// character's region by its row, the round map measures from it.
+struct WorldPlace {
+    const char* name;
+    i32 x, y, z;
+};
+extern const std::array<WorldPlace, 14> worldPlaces;
 const char* areaName(i32 x, i32 y, i8 z);        // null outside every box
 
 // Mount kinds 1..4; row 0 is on foot.

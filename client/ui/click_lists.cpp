@@ -22,6 +22,7 @@ void Client::clearFrameHits() {
     spellRowHits.clear();
     fightButtonHits.clear();
     menuButtonHits.clear();
+    keyMenuHits.clear();
     spellsListRect = {};
     skillsListRect = {};
     backpackSectionRect = {};

@@ -62,6 +62,11 @@ void Client::draw(u64 now) {
     drawEffects(now);
     drawMissiles(now);
     drawFloatingTexts(now);
+    if (now < deathPictureUntil && deathImage && !deathReport.shown) {
+        const float left = static_cast<float>(deathPictureUntil - now);
+        SDL_SetTextureAlphaMod(deathImage.texture, static_cast<u8>(255 * std::min(1.0f, left / 4500 * 2.2f)));
+        drawImageCover(deathImage, view);
+    }
 
     questLog.closeBox = {};
     questLog.rect = {};
@@ -122,6 +127,14 @@ void Client::draw(u64 now) {
     drawBevel({view.x - 1, view.y - 1, view.w + 2, view.h + 2}, Theme::EdgeDark, Theme::EdgeLight);
 
     if (hudMode()) {
+        if (firstRun) {
+            // The first world frame of a new layout starts with the lighter panel.
+            firstRun = 0;
+            showFriends = 0;
+            showSkills = 0;
+            saveSettings();
+            saveLayout();
+        }
         {
             GlassScope glass(*this);
             drawChat(now);
@@ -130,9 +143,25 @@ void Client::draw(u64 now) {
         hudFrames.drawn[ActionBarFrame] = barsRect;
         drawCharacterFrame(*own);
         drawTargetFrame();
+        mapBoxRect = {};
+        if (!hudHidden[RoundMapFrame]) {
+            drawRoundMap(*own);
+        } else {
+            roundMap.zoomIn = roundMap.zoomOut = roundMap.recentre = {};
+            hudFrames.drawn[RoundMapFrame] = {};
+        }
         {
             GlassScope glass(*this);
             drawFloatingPanels(*own);
+        }
+        if (!hudHidden[ActionBarFrame]) {
+            drawHudBars(*own);
+        } else {
+            hudFrames.drawn[ActionBarFrame] = {};
+            std::fill(std::begin(keyRects), std::end(keyRects), SDL_FRect{});
+            keyMenuHits.clear();
+            keyMenuKey = -1;
+            hoveredSpellKey = -1;
         }
         if (headingDrag.pressed && headingDrag.moved) {
             const auto id = static_cast<std::size_t>(std::clamp(headingDrag.panel, 0, kPanelCount - 1));
@@ -140,11 +169,15 @@ void Client::draw(u64 now) {
             drawBevel({mouseX - headingDrag.grabOffset.x, mouseY - headingDrag.grabOffset.y, 184 * s, h}, Theme::Gold,
                       Theme::Gold);
         }
+        const i32 dragged = hudFrames.dragged;
+        if (dragged >= 0 && dragged < kHudFrameCount) drawBevel(hudFrames.drawn[dragged], Theme::Gold, Theme::Gold);
+        else if (dragged >= 100 && dragged < 100 + kActionKeys) drawBevel(keyRects[dragged - 100], Theme::Gold, Theme::Gold);
     } else {
         drawClassicColumns(*own);
         drawFloatingPanels(*own);
         drawChat(now);
         drawStatusBar(*own);
+        drawHudBars(*own);
     }
 
     if (shopWindow.open) drawShop();

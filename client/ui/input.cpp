@@ -39,11 +39,9 @@ KeyAction keyAction(int scancode) {
 
 bool isEnter(int scancode) { return scancode == kReturn || scancode == kKeypadEnter; }
 
-// The amount dialog's step: a maximum of 0 lets a step up from 1 give 0.
-i32 clampAmount(i32 v, u16 maximum) {
-    if (v > maximum) return maximum;
-    return v >= 1 ? v : 1;
-}
+// The amount dialog's step. A maximum of 0 offers 1, as the slider does, so
+// the keys, the buttons, the wheel and the slider agree.
+i32 clampAmount(i32 v, u16 maximum) { return std::clamp<i32>(v, 1, std::max<i32>(maximum, 1)); }
 
 void dropLast(std::string& text) {
     if (!text.empty()) text.pop_back();
@@ -155,7 +153,10 @@ void Client::keyDown(int scancode, bool ctrl) {
         if (logoutDialog.open) closeLogOut();
         else if (errandOffer.open) answerErrandOffer(0);
         else if (contextMenu.open) contextMenu.open = 0;
-        else if (spellBook.open) spellBook.open = 0;
+        else if (spellBook.open) {
+            spellBook.open = 0;
+            spellBook.keyToFill = -1;
+        }
         else if (inspect.open) inspect.open = 0;
         else if (outfitWindow.open) outfitWindow.open = 0;
         else if (optionsOpen) optionsOpen = 0;
@@ -296,7 +297,8 @@ bool Client::commerceClick(u8 button, float x, float y) {
     }
     const bool onMarket = market.open && inRect(market.rect, x, y);
     const bool onTrade = trade.state != 0 && inRect(trade.rect, x, y);
-    if (!onMarket && !onTrade) {
+    const bool confirming = market.open && market.confirm != 0; // a confirmation takes every press
+    if (!onMarket && !onTrade && !confirming) {
         if (trade.pendingPartner == 0) return false;
         const u32 partner = trade.pendingPartner;
         trade.pendingPartner = 0;
@@ -308,6 +310,10 @@ bool Client::commerceClick(u8 button, float x, float y) {
         return false;
     }
     if (!left) return true;
+    if (onMarket && !confirming &&
+        std::none_of(std::begin(market.fieldRects), std::end(market.fieldRects),
+                     [&](const SDL_FRect& r) { return inRect(r, x, y); }))
+        market.focus = -1;
     for (auto it = topClicks.rbegin(); it != topClicks.rend(); ++it)
         if (mmo::pointInRect(it->rect, x, y)) {
             // The list may be rebuilt by the action; run a copy.
@@ -350,9 +356,21 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         return;
     }
     if (newLayout && hudDragStart(button, x, y)) return;
+    if (itemKeyPending >= 0) {
+        const int key = itemKeyPending;
+        itemKeyPending = -1;
+        const ItemSlotHit* hit = left ? rectAt(x, y) : nullptr;
+        if (hit && hit->thing.item != 0) bindItemKey(key, hit->thing.item);
+        return;
+    }
+    if (keyMenuKey >= 0) {
+        keyMenuPress(button, x, y, now);
+        return;
+    }
     for (int k = 0; k < kActionKeys; ++k)
         if (inRect(keyRects[k], x, y)) {
-            if (!right) useActionKey(k);
+            if (right) keyMenuKey = k;
+            else useActionKey(k);
             return;
         }
     if (amountDialog.open) {
@@ -423,7 +441,10 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         useTargetPending = 0;
         return;
     }
-    if (outfitWindow.open) return; // the outfit window's own presses are not wired in yet
+    if (outfitWindow.open) {
+        outfitClick(x, y);
+        return;
+    }
     if (inspect.open) {
         if (inRect(inspect.closeBox, x, y) || !mmo::pointInRect(inspect.rect, x, y)) inspect.open = 0;
         return;
@@ -445,6 +466,7 @@ void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const
         itemDrag = ItemDrag{1, 0, x, y, slot->place, slot->thing};
         return;
     }
+    if (mapBoxPress(x, y, (SDL_GetModState() & SDL_KMOD_CTRL) != 0)) return;
     if (!overWorld(x, y)) return;
     worldPressed = 1;
     const TilePos tile = screenToTile(x, y, self.position.z);
@@ -511,7 +533,7 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     const u8 z = self.position.z;
     const TilePos tile = screenToTile(x, y, z);
     if (ctrl && tile.x == self.position.x && tile.y == self.position.y) {
-        outfitWindow.open = 1;
+        openOutfitWindow();
         return;
     }
     if (ctrl)
@@ -548,7 +570,9 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
         bool useThing = foe == nullptr;
         if (foe) {
             const bool onTile = foe->position.x == best.x && foe->position.y == best.y && foe->position.z == z;
-            const SDL_FPoint c = tileToScreen(static_cast<float>(foe->position.x), static_cast<float>(foe->position.y));
+            // Measured where the monster is drawn, which is between tiles while it walks.
+            const WalkPoint drawn = walkPosition(*foe, now);
+            const SDL_FPoint c = tileToScreen(drawn.x, drawn.y);
             const float d = std::hypot(c.x + 16 * viewZoom - x, c.y + 16 * viewZoom - y);
             useThing = !onTile && d >= bestDistance;
         }
@@ -638,11 +662,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
     if (drag.armed && drag.moved) {
         for (int k = 0; k < kActionKeys; ++k)
             if (inRect(keyRects[k], x, y)) {
-                const auto told = bindItemKey(keyBindings, k, drag.thing.item, [this] { saveSettings(); });
-                if (told) {
-                    if (told->bound) sound.play(SoundId::Click, 1.0f);
-                    if (!told->text.empty()) showNotice(told->text, told->colour, networkNow);
-                }
+                bindItemKey(k, drag.thing.item);
                 return;
             }
         if (trade.state != 0 && inRect(trade.rect, x, y)) {
@@ -713,8 +733,7 @@ void Client::mouseWheel(float dy) {
         return;
     }
     if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
-        mapZoomStep = std::clamp(mapZoomStep + dir, 0, 4);
-        saveLayout();
+        stepMapZoom(dir);
         return;
     }
     if (friendsWindow.shown && inRect(friendsWindow.rect, x, y)) {
@@ -725,7 +744,7 @@ void Client::mouseWheel(float dy) {
     if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
     if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
         craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
-    if (inRect(chatRect, x, y)) {
+    if (inRect(chatLogRect, x, y)) {
         chatScroll += static_cast<i32>(std::trunc(3 * dy));
         if (chatScroll < 1) chatScroll = 0;
     }

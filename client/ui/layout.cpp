@@ -133,8 +133,7 @@ bool Client::hudClick(u8 button, float x, float y) {
         }
         const int zoom = mmo::pointInRect(roundMap.zoomIn, x, y) ? 1 : mmo::pointInRect(roundMap.zoomOut, x, y) ? -1 : 0;
         if (zoom != 0) {
-            mapZoomStep = std::clamp(mapZoomStep + zoom, 0, 4);
-            saveLayout();
+            stepMapZoom(zoom);
             return true;
         }
         if (roundMap.recentre.w > 0 && mmo::pointInRect(roundMap.recentre, x, y)) {
@@ -248,11 +247,6 @@ bool Client::releaseMapPan(float x, float y, bool ctrl) {
                        own->position.y + static_cast<i32>(std::lround(mapCentre.y)) +
                            static_cast<i32>(std::floor((y - cy) / f + 0.5f)),
                        own->position.z};
-    // A privileged player's Ctrl-click is a "/goto" of the chat's command
-    // line, which carries it once the chat is built; it walks nowhere.
-    if (privileged && ctrl) return true;
-    walkGoal = tile;
-    walkGoalActive = 1;
-    pathSearch.repeats = 0;
+    goToTile(tile, ctrl);
     return true;
 }

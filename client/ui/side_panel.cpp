@@ -133,5 +133,3 @@ float Client::drawSpellsSection(const SDL_FRect& rect, float y, float bottom) {
     return top + visible;
 }
 
-// The map box belongs with the round map; until it is drawn the section keeps only its heading.
-float Client::drawMapBox(const CreatureView&, float, float y, float) { return y; }

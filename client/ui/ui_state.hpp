@@ -89,6 +89,10 @@ struct CodeHit {
     mmo::i32 code = 0;
 };
 
+// Key menu entries that are not bindings: they start choosing a spell or an item.
+inline constexpr mmo::i32 kAssignSpell = 100;
+inline constexpr mmo::i32 kAssignItem = 101;
+
 struct KeyMenuHit {
     SDL_FRect rect{};
     HotkeyBinding binding;
@@ -177,6 +181,8 @@ struct HudFrameState {
 // The round map's buttons drawn this frame, and a pan with the left button.
 struct RoundMapState {
     SDL_FRect zoomIn{}, zoomOut{}, recentre{};
+    SDL_FPoint centre{}; // the disc drawn this frame: its centre and radius
+    float radius = 0;
     mmo::u8 panPressed = 0;
     mmo::u8 panMoved = 0;
     SDL_FPoint pressPoint{};

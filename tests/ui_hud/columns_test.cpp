@@ -42,15 +42,15 @@ using Slots = std::vector<std::array<int, 3>>;
 
 TEST_F(Columns, SectionsStackInTheirColumnsAndANarrowWindowStacksThemAllOnTheRight) {
     // Each open heading is 19 high, a folded one 17, sections 6 apart, a grip of 5 under the open
-    // Battle and Friends; the empty battle list says so in one 14 high line, the map box is 1 down.
+    // Battle and Friends; the empty battle list says so in one 14 high line, the map box of 168 is 1 down.
     client->leftColumnRect = {532, 0, 184, 800};
     client->rightColumnRect = {716, 0, 184, 800};
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{0, 2, 8}, {0, 4, 31}, {0, 8, 75}, {1, 0, 8}, {1, 5, 34}, {1, 6, 57}}));
+    EXPECT_EQ(slots(), (Slots{{0, 2, 8}, {0, 4, 31}, {0, 8, 75}, {1, 0, 8}, {1, 5, 202}, {1, 6, 225}}));
 
     client->leftColumnRect = {716, 0, 0, 800};
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 5, 34}, {1, 6, 57}, {1, 2, 80}, {1, 4, 103}, {1, 8, 147}}));
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 5, 202}, {1, 6, 225}, {1, 2, 248}, {1, 4, 271}, {1, 8, 315}}));
 }
 
 TEST_F(Columns, FloatingHiddenFoldedAndLimitedSectionsChangeTheStack) {
@@ -63,14 +63,14 @@ TEST_F(Columns, FloatingHiddenFoldedAndLimitedSectionsChangeTheStack) {
     client->drawClassicColumns(me);
     // Backpack ends 40 below its top; the empty container still takes a row (36) under its
     // heading; the folded Skills heading ends 2 higher and has no grip.
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 34}, {1, 7, 85}, {1, 2, 151}, {1, 4, 174}, {1, 8, 218}}));
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 202}, {1, 7, 253}, {1, 2, 319}, {1, 4, 342}, {1, 8, 386}}));
     ASSERT_EQ(client->resizeGrips.size(), 4u);
-    EXPECT_FLOAT_EQ(client->resizeGrips[0].rect.y, 74);
-    EXPECT_FLOAT_EQ(client->resizeGrips[0].top, 34);
+    EXPECT_FLOAT_EQ(client->resizeGrips[0].rect.y, 242);
+    EXPECT_FLOAT_EQ(client->resizeGrips[0].top, 202);
 
-    client->rightColumnRect = {716, 0, 184, 100}; // bottom 94: a section needs 17 to start
+    client->rightColumnRect = {716, 0, 184, 270}; // bottom 264: a section needs 17 to start
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 34}}));
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 202}}));
 }
 
 TEST_F(Columns, ADroppedHeadingGoesWhereItWasDropped) {

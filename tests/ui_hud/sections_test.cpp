@@ -297,6 +297,7 @@ namespace {
 
 TEST_F(Sections, TheDefaultLayoutKeepsOnlyThisFramesGripsAndDropSlots) {
     client->newLayout = true;
+    client->firstRun = 0; // a first run would hide the Skills and Friends sections
     client->ownId = 1;
     CreatureView& self = client->creatures[1];
     self.id = 1;

@@ -73,6 +73,26 @@ TEST_F(Keys, EscapeClosesOneThingPerPressInOrder) {
     EXPECT_EQ(onlyBody(), le32(0));
 }
 
+TEST_F(Keys, EscapeDropsTheLampExitSoALaterLogOutAsksTheServer) {
+    client->accountName = "wren";
+    client->logoutDialog.open = 1;
+    client->logoutDialog.lampExit = TilePos{101, 100, 7};
+    client->keyDown(kEscape, false);
+    EXPECT_EQ(client->logoutDialog.open, 0);
+    EXPECT_FALSE(client->logoutDialog.lampExit.has_value());
+    client->logoutDialog.open = 1; // opened again by the menu's "Log out"
+    client->logOut();
+    EXPECT_EQ(kinds(), std::vector<int>{static_cast<int>(mmo::RequestKind::LogOut)});
+}
+
+TEST_F(Keys, EscapeClosingTheSpellBookForgetsTheKeyToFill) {
+    client->spellBook.open = 1;
+    client->spellBook.keyToFill = 4;
+    client->keyDown(kEscape, false);
+    EXPECT_EQ(client->spellBook.open, 0);
+    EXPECT_EQ(client->spellBook.keyToFill, -1);
+}
+
 TEST_F(Keys, EscapeWithNothingOpenStopsAttackingEvenWithoutATarget) {
     client->keyDown(kEscape, false);
     EXPECT_EQ(kinds(), std::vector<int>{3});
@@ -104,7 +124,7 @@ TEST_F(Keys, AmountStepWithMaximumZero) {
     client->amountDialog.maximum = 0;
     client->amountDialog.value = 1;
     client->keyDown(kUp, false);
-    EXPECT_EQ(client->amountDialog.value, 0);
+    EXPECT_EQ(client->amountDialog.value, 1) << "as the slider gives";
     client->amountDialog.value = 1;
     client->keyDown(kDown, false);
     EXPECT_EQ(client->amountDialog.value, 1);

@@ -157,6 +157,13 @@ TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
     EXPECT_EQ(client->amountDialog.value, 3);
     client->amountDialog.open = 0;
     client->chatRect = {0, 400, 300, 100};
+    client->chatLogRect = {0, 420, 300, 60};
+    client->mouseMove(10, 410); // over the tabs, not the log
+    client->mouseWheel(1);
+    EXPECT_EQ(client->chatScroll, 0);
+    client->mouseMove(10, 490); // over the typing line
+    client->mouseWheel(1);
+    EXPECT_EQ(client->chatScroll, 0);
     client->mouseMove(10, 450);
     client->mouseWheel(1);
     EXPECT_EQ(client->chatScroll, 3);
@@ -206,6 +213,27 @@ TEST_F(Presses, WheelOverTheControlsPageScrollsItAndNothingElse) {
     client->mouseWheel(1);
     EXPECT_FLOAT_EQ(client->controlsScroll, 0);
     EXPECT_EQ(client->chatScroll, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Presses, TheMarketDropsItsFocusOffItsFieldsAndItsConfirmationTakesEveryPress) {
+    client->market.open = 1;
+    client->market.rect = {300, 50, 150, 150};
+    client->market.fieldRects[0] = {310, 60, 50, 12};
+    client->market.focus = 0;
+    client->mouseDown(SDL_BUTTON_LEFT, 315, 65, 0, false);
+    EXPECT_EQ(client->market.focus, 0) << "a press on a field keeps it";
+    client->mouseDown(SDL_BUTTON_LEFT, 400, 150, 0, false);
+    EXPECT_EQ(client->market.focus, -1);
+    client->market.confirm = 1;
+    client->market.focus = 0;
+    client->mouseDown(SDL_BUTTON_LEFT, sx(101), sy(100), 0, false);
+    client->mouseUp(SDL_BUTTON_LEFT, sx(101), sy(100), false);
+    EXPECT_EQ(client->walkGoalActive, 0) << "the world under a confirmation takes no press";
+    EXPECT_EQ(client->market.focus, 0);
 }
 
 } // namespace

@@ -12,9 +12,3 @@ void Client::answerErrandOffer(u8) {}
 void Client::drawBench() {}
 bool Client::craftingClick(float, float) { return false; }
 void Client::drawBestiary() {}
-
-// Until the outfit window is built it only opens over the options window it replaces.
-void Client::openOutfitWindow() {
-    outfitWindow.open = 1;
-    optionsOpen = 0;
-}

@@ -143,7 +143,14 @@ struct OutfitWindow {
     mmo::u8 addons = 0;
     mmo::u8 title = 0;
     SDL_FRect rect{};
+    // The buttons drawn last frame: previous and next outfit, mount and title, the two add-ons.
+    SDL_FRect previousOutfit{}, nextOutfit{}, previousMount{}, nextMount{}, previousTitle{}, nextTitle{};
+    SDL_FRect addonToggles[2]{};
+    SDL_FRect confirm{}, close{};
 };
+
+// The outfit row of a look, -1 for a look that is none of them.
+int outfitIndexOfLook(mmo::u16 look);
 
 struct InspectInfo {
     mmo::u8 open = 0;
