@@ -322,7 +322,11 @@ public:
     void drawBench();
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
+    // The bestiary window (bestiary.cpp).
     void drawBestiary();
+    void drawBestiaryGrid(float x0, float y0, float W, float H);
+    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H);
+    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest);
     void drawSpellBook();
     // The options window and the guide (options.cpp).
     void drawOptions(float width, float height);

@@ -94,8 +94,8 @@ void Client::onNpcMarks(mmo::Reader& r) {
     }
 }
 
-// Kind 76: an entry cut short is kept with what was read (the rest at its
-// defaults) and ends the list.
+// Kind 76: an entry cut short, even before its name, is kept with what was
+// read (the rest at its defaults) and ends the list.
 void Client::onBestiary(mmo::Reader& r) {
     const int n = r.u16();
     bestiary.totalKinds = r.u16();
@@ -103,7 +103,6 @@ void Client::onBestiary(mmo::Reader& r) {
     for (int i = 0; i < n && r.ok; ++i) {
         BestiaryEntry e;
         e.name = r.str(kMaxText);
-        if (!r.ok) break; // nothing of this entry came
         e.kind = r.u16();
         e.killed = r.u32();
         e.knowledge = r.u8();

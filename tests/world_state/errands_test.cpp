@@ -245,12 +245,16 @@ TEST_F(BestiaryReader, EntryCutAfterKilledIsKeptAndEndsTheList) {
     for (u8 e : wolf.elements) EXPECT_EQ(e, 100) << "unread elements stay plain";
 }
 
-TEST_F(BestiaryReader, CountLargerThanTheEntriesAddsNoBlankEntry) {
+TEST_F(BestiaryReader, EntryWhoseNameIsCutIsKeptBlankAndEndsTheList) {
     mmo::Writer w(mmo::ServerKind::Bestiary);
     w.u16(3).u16(10);
     beast(w, "Rat", 1);
     read(Body(w));
-    EXPECT_EQ(c.bestiary.entries.size(), 1u);
+    ASSERT_EQ(c.bestiary.entries.size(), 2u) << "the second entry's reading began";
+    const BestiaryEntry& blank = c.bestiary.entries[1];
+    EXPECT_TRUE(blank.name.empty());
+    EXPECT_EQ(blank.killed, 0u);
+    for (u8 e : blank.elements) EXPECT_EQ(e, 100);
 }
 
 TEST_F(BestiaryReader, SelectionStaysInsideTheList) {

@@ -28,7 +28,6 @@ bool Client::talkClick(float, float) { return false; }
 void Client::drawBench() {}
 bool Client::craftingClick(float, float) { return false; }
 void Client::drawPaths(u64) {}
-void Client::drawBestiary() {}
 void Client::drawSpellBook() {}
 
 // Until the outfit window is built it only opens over the options window it replaces.

@@ -102,6 +102,12 @@ struct Bestiary {
     mmo::i32 selected = 0;
 };
 
+// A bestiary page's element lines, each list joined by ", "; empty lists are not shown.
+struct BestiaryElementLists {
+    std::string untouched, shrugsOff, weakTo;
+};
+BestiaryElementLists bestiaryElementLists(const BestiaryEntry& entry);
+
 struct BestiaryWindow {
     mmo::u8 open = 0;
     SDL_FRect listRect{};
