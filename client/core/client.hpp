@@ -309,7 +309,13 @@ public:
     void accountAction(int code);
     void signInWithSession(const std::string& text);
     void leaveWorldToCharacters();
+    // The Quest Log (quest_log.cpp).
     void drawQuestLog();
+    void drawQuestLogList(const SDL_FRect& pane);
+    void drawQuestLogDetail(const SDL_FRect& pane);
+    bool questLogClick(float x, float y);
+    std::vector<u16> questLogEntries(i32 tab) const;
+    const Errand* questLogErrand(u16 id) const;
     void drawQuestTracker();
     void drawOutfit(u64 now);
     void openOutfitWindow();

@@ -63,8 +63,6 @@ void Client::draw(u64 now) {
     drawMissiles(now);
     drawFloatingTexts(now);
 
-    questLog.closeBox = {};
-    questLog.rect = {};
     if (questLog.open) drawQuestLog();
     drawOutfit(now);
     drawInspect(now);
