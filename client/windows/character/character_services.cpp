@@ -14,7 +14,6 @@ std::string& Client::focusedAccountField() {
 
 void Client::accountAction(int) {}
 void Client::leaveWorldToCharacters() {}
-void Client::drawQuestTracker() {}
 void Client::drawOutfit(u64) {}
 void Client::drawInspect(u64) {}
 void Client::drawLogout() {}
