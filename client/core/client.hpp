@@ -501,6 +501,7 @@ public:
 
     // interface rectangles, drags, the round map, floating sections
     SDL_FRect viewRect{};
+    SDL_FRect offerRect{}; // the errand offer window of the last frame
     SDL_FRect statusRect{};
     SDL_FRect chatRect{};
     SDL_FRect barsRect{};

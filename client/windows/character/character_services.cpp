@@ -17,8 +17,6 @@ void Client::leaveWorldToCharacters() {}
 void Client::drawOutfit(u64) {}
 void Client::drawInspect(u64) {}
 void Client::drawLogout() {}
-void Client::drawErrandOffer() {}
-void Client::answerErrandOffer(u8) {}
 void Client::drawTalk(u64) {}
 void Client::endTalk(u64, bool) {}
 std::vector<TalkTopic> Client::talkTopics() { return {}; }
