@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "client/core/client.hpp"
+#include "client/session/npc_table.hpp"
 #include "client/world_view/overlays.hpp"
 
 namespace {
@@ -42,9 +43,6 @@ const std::array<PlayerTitle, 5> playerTitles = {{
     {"candlewick", "of Candlewick", ""},
     {"lastlight", "of the Last Light", ""},
 }};
-
-// The NPC table is not compiled in yet, so no name has a row and no NPC shows a mark.
-int npcIndex(const std::string& /*name*/) { return -1; }
 
 Colour healthBarColour(float f) {
     f = std::clamp(f, 0.0f, 1.0f);

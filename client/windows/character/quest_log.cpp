@@ -10,6 +10,7 @@
 
 #include "client/core/client.hpp"
 #include "client/core/sound.hpp"
+#include "client/session/npc_table.hpp"
 #include "client/session/requests.hpp"
 #include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
@@ -37,8 +38,7 @@ std::string upperFirst(std::string text) {
     return text;
 }
 
-// The name of an NPC table row; empty until the table joins the client.
-std::string npcNameOf(u8) { return {}; }
+std::string npcNameOf(u8 row) { return row < kNpcRows ? npcTable[row].name : ""; }
 
 } // namespace
 
