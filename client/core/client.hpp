@@ -349,7 +349,13 @@ public:
     void leaveWorldToCharacters();
     void openLampExit(const TilePos& ring);
     void closeLogOut();
+    // The Quest Log (quest_log.cpp).
     void drawQuestLog();
+    void drawQuestLogList(const SDL_FRect& pane);
+    void drawQuestLogDetail(const SDL_FRect& pane);
+    bool questLogClick(float x, float y);
+    std::vector<u16> questLogEntries(i32 tab) const;
+    const Errand* questLogErrand(u16 id) const;
     void drawQuestTracker();
     void drawOutfit(u64 now);
     void openOutfitWindow();
@@ -377,7 +383,11 @@ public:
     void drawBench();
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
+    // The bestiary window (bestiary.cpp).
     void drawBestiary();
+    void drawBestiaryGrid(float x0, float y0, float W, float H);
+    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H);
+    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest);
     // The spell book (windows/character/spell_book.cpp).
     void drawSpellBook(u64 now);
     bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
@@ -543,6 +553,7 @@ public:
 
     // interface rectangles, drags, the round map, floating sections
     SDL_FRect viewRect{};
+    SDL_FRect offerRect{}; // the errand offer window of the last frame
     SDL_FRect statusRect{};
     SDL_FRect chatRect{};
     SDL_FRect barsRect{};

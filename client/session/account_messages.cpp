@@ -157,7 +157,7 @@ void errandOffer(Client& c, u8, mmo::Reader& r, u64) {
     o.rewardCount = r.u16();
     o.thanks = r.str(kMaxStr);
     o.levelHint = r.u8();
-    o.handIn = r.u8();
+    o.handIn = r.u8() != 0 ? 1 : 0;
     if (!r.ok) return;
     if (o.context == 0) {
         c.errandOffer.shown = 0;

@@ -16,7 +16,7 @@ constexpr i32 kDoneErrandColour = static_cast<i32>(0xff8ce68cu);
 std::string errandGoalText(const Errand& errand, const std::vector<ErrandDef>& defs) {
     auto def = std::find_if(defs.begin(), defs.end(), [&](const ErrandDef& d) { return d.id != 0 && d.id == errand.id; });
     const bool kill = def != defs.end() && def->killKind != 0;
-    return (kill ? "Kill " : "Bring ") + std::to_string(errand.goalCount) + " x " + errand.target;
+    return (kill ? "Kill " : "Bring ") + std::to_string(errand.needed) + " x " + errand.target;
 }
 
 std::string lootChanceText(u16 chance) {
@@ -37,14 +37,14 @@ void Client::onErrandList(mmo::Reader& r, u64 now) {
     for (int i = 0; i < n && r.ok; ++i) {
         Errand e;
         e.giver = r.str(kMaxText);
-        e.detail = r.str(kMaxText);
-        e.target = r.str(kMaxText);
-        e.goalCount = r.u16();
-        e.progress = r.u16();
+        e.foundAt = r.str(kMaxText);
+        e.words = r.str(kMaxText);
+        e.needed = r.u16();
+        e.done = r.u16();
         e.state = r.u8();
-        e.objective = r.str(kMaxText);
+        e.target = r.str(kMaxText);
         e.id = r.u8();
-        if (r.ok && r.remaining() > 0) e.thanks = r.str(kMaxText); // a last errand may come without
+        if (r.ok && r.remaining() > 0) e.rewardText = r.str(kMaxText); // a last errand may come without
         if (r.ok) errands.push_back(std::move(e));
     }
     onErrands(previous, now);
@@ -56,7 +56,7 @@ void Client::onErrands(const std::vector<Errand>& previous, u64 now) {
         // the very first errand gets a welcome.
         errandListSeen = true;
         for (const Errand& q : errands)
-            if (q.id == 20 && q.state == 0 && q.progress == 0)
+            if (q.id == 20 && q.state == 0 && q.done == 0)
                 showBanner("Your first errand", q.giver, errandGoalText(q, errandDefs) + " in the inn cellar",
                            kNewErrandColour, now);
         return;
@@ -66,11 +66,11 @@ void Client::onErrands(const std::vector<Errand>& previous, u64 now) {
         if (before == previous.rend()) {
             if (q.state != 2) showBanner("New errand", q.giver, errandGoalText(q, errandDefs), kNewErrandColour, now);
         } else if (before->state == 0 && q.state == 1) {
-            const std::string count = std::to_string(q.goalCount);
-            showBanner("Errand ready", q.objective + ": " + count + " of " + count, "Return to " + q.giver,
+            const std::string count = std::to_string(q.needed);
+            showBanner("Errand ready", q.target + ": " + count + " of " + count, "Return to " + q.giver,
                        kDoneErrandColour, now);
         } else if (before->state != 2 && q.state == 2) {
-            showBanner("Errand complete", q.giver, q.thanks.empty() ? "Their thanks" : q.thanks, kDoneErrandColour, now);
+            showBanner("Errand complete", q.giver, q.rewardText.empty() ? "Their thanks" : q.rewardText, kDoneErrandColour, now);
         }
     }
 }
@@ -88,14 +88,14 @@ void Client::onNpcMarks(mmo::Reader& r) {
     for (int i = 0; i < m && r.ok; ++i) {
         ErrandLogEntry entry;
         entry.npc = r.u8();
-        entry.first = r.str(kMaxText);
-        entry.second = r.str(kMaxText);
+        entry.foundAt = r.str(kMaxText);
+        entry.wants = r.str(kMaxText);
         if (r.ok && entry.npc < kNpcRows) errandLog.push_back(std::move(entry));
     }
 }
 
-// Kind 76: an entry cut short is kept with what was read (the rest at its
-// defaults) and ends the list.
+// Kind 76: an entry cut short, even before its name, is kept with what was
+// read (the rest at its defaults) and ends the list.
 void Client::onBestiary(mmo::Reader& r) {
     const int n = r.u16();
     bestiary.totalKinds = r.u16();
@@ -103,7 +103,6 @@ void Client::onBestiary(mmo::Reader& r) {
     for (int i = 0; i < n && r.ok; ++i) {
         BestiaryEntry e;
         e.name = r.str(kMaxText);
-        if (!r.ok) break; // nothing of this entry came
         e.kind = r.u16();
         e.killed = r.u32();
         e.knowledge = r.u8();

@@ -65,23 +65,26 @@ struct Banner {
 };
 
 // One of the player's errands, in server order.
+// Kind 29's fields in wire order: giver, foundAt, words, needed, done, state,
+// target, id, rewardText. One set of names serves the Quest Log, the tracker
+// and the banners: target is what the tracker lists and the goal text counts.
 struct Errand {
-    std::string giver;
-    std::string detail;
-    std::string target;
-    std::string objective;
-    std::string thanks;
-    u16 goalCount = 0;
-    u16 progress = 0;
-    u8 state = 0; // 0 active, 1 ready to hand in, 2 complete
+    std::string giver;      // who gave it; the errand's title everywhere
+    std::string foundAt;    // where the giver is found; empty: not shown
+    std::string words;      // the giver's words (for a completed errand: what they said afterwards)
+    u16 needed = 0;
+    u16 done = 0;
+    u8 state = 0;           // 0 under way, 1 ready to hand in, 2 completed
+    std::string target;     // what is to be killed or brought
     u8 id = 0;
+    std::string rewardText; // what it pays; the complete banner's text; empty when the server sent none
 };
 
-// An NPC with work on offer.
+// An NPC with work on offer (kind 44).
 struct ErrandLogEntry {
     u8 npc = 0;
-    std::string first;
-    std::string second;
+    std::string foundAt; // empty: not shown
+    std::string wants;   // empty: "They will tell you."
 };
 
 

@@ -10,6 +10,10 @@
 void Client::clearFrameHits() {
     // clear() keeps each list's capacity, so a frame allocates nothing here.
     itemSlotHits.clear();
+    questLog.rect = questLog.closeRect = questLog.listRect = questLog.abandonRect = {};
+    std::fill(std::begin(questLog.tabRects), std::end(questLog.tabRects), SDL_FRect{});
+    questLog.rowHits.clear();
+    questLog.boxHits.clear();
     std::fill(std::begin(optionRects), std::end(optionRects), SDL_FRect{});
     std::fill(std::begin(optionsTabRects), std::end(optionsTabRects), SDL_FRect{});
     guidePrevRect = guideNextRect = controlsRect = {};

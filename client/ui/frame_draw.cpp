@@ -68,8 +68,6 @@ void Client::draw(u64 now) {
         drawImageCover(deathImage, view);
     }
 
-    questLog.closeBox = {};
-    questLog.rect = {};
     if (questLog.open) drawQuestLog();
     drawOutfit(now);
     drawInspect(now);

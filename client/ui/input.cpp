@@ -414,6 +414,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         return;
     }
     if (contextMenuClick(x, y)) return;
+    if (left && questLogClick(x, y)) return;
     if (commerceClick(button, x, y)) return;
     if (socialClick(button, x, y)) return;
     if (newLayout && hudClick(button, x, y)) return;
@@ -748,6 +749,7 @@ void Client::mouseWheel(float dy) {
         chatScroll += static_cast<i32>(std::trunc(3 * dy));
         if (chatScroll < 1) chatScroll = 0;
     }
+    if (questLog.open && inRect(questLog.listRect, x, y)) questLog.scroll -= 30 * dy * s;
     if (bestiaryWindow.open && inRect(bestiaryWindow.listRect, x, y))
         bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
     else if (spellBook.open && inRect(spellBook.listRect, x, y))

@@ -124,8 +124,8 @@ void Client::resetLayout() {
 bool Client::hudClick(u8 button, float x, float y) {
     if (!newLayout) return false;
     if (button == SDL_BUTTON_LEFT) {
-        const SDL_FRect& title = questLog.trackerRect;
-        if (title.w > 0 && mmo::pointInRect(title, x, y)) {
+        const SDL_FRect& fold = questLog.trackerFoldRect;
+        if (fold.w > 0 && mmo::pointInRect(fold, x, y)) {
             trackerCollapsed = trackerCollapsed ? 0 : 1;
             sound.play(SoundId::Click, 1);
             saveLayout();

@@ -250,6 +250,7 @@ TEST_F(RoundMapPress, ButtonsZoomRecentreAndFoldTheTracker) {
     client->roundMap.zoomOut = {1820, 190, 16, 16};
     client->roundMap.recentre = {1840, 190, 16, 16};
     client->questLog.trackerRect = {1722, 220, 190, 17};
+    client->questLog.trackerFoldRect = {1722, 220, 24, 16};
     client->mapZoomStep = 3;
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1805, 195));
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1805, 195));
@@ -259,6 +260,7 @@ TEST_F(RoundMapPress, ButtonsZoomRecentreAndFoldTheTracker) {
     client->mapCentre = {5, 6};
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1845, 195));
     EXPECT_FLOAT_EQ(client->mapCentre.x, 0);
+    EXPECT_FALSE(client->hudClick(SDL_BUTTON_LEFT, 1800, 225)) << "the rest of the tracker opens the Quest Log";
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1730, 225));
     EXPECT_EQ(client->trackerCollapsed, 1);
     EXPECT_FALSE(client->hudClick(SDL_BUTTON_LEFT, 960, 500));

@@ -20,8 +20,8 @@ mmo::Writer errandList(const std::vector<WireErrand>& list, bool lastWithoutThan
     w.u8(static_cast<u8>(list.size()));
     for (size_t i = 0; i < list.size(); ++i) {
         const WireErrand& e = list[i];
-        w.str("Giver " + std::to_string(e.id)).str("by the mill").str("rat tails");
-        w.u16(e.goal).u16(e.progress).u8(e.state).str("Rat tails for the cook").u8(e.id);
+        w.str("Giver " + std::to_string(e.id)).str("by the mill").str("The cook wants rat tails.");
+        w.u16(e.goal).u16(e.progress).u8(e.state).str("rat tails").u8(e.id);
         if (!(lastWithoutThanks && i + 1 == list.size())) w.str(e.thanks);
     }
     return w;
@@ -49,7 +49,7 @@ TEST_F(Errands, FirstListWelcomesOnlyTheFirstErrand) {
 
     receive(errandList({{20, 1, 3}, {21, 0}}), 2000);
     EXPECT_EQ(c.banner.title, "Errand ready");
-    EXPECT_EQ(c.banner.subtitle, "Rat tails for the cook: 3 of 3");
+    EXPECT_EQ(c.banner.subtitle, "rat tails: 3 of 3");
     EXPECT_EQ(c.banner.body, "Return to Giver 20");
     EXPECT_EQ(c.banner.colour, static_cast<i32>(0xff8ce68cu));
     EXPECT_EQ(c.banner.start, 2000u);
@@ -116,8 +116,8 @@ TEST_F(Errands, LastErrandWithoutThanksIsKept) {
     receive(errandList({{5, 1}}));
     receive(errandList({{4, 2}, {5, 2}}, true));
     ASSERT_EQ(c.errands.size(), 2u);
-    EXPECT_EQ(c.errands[0].thanks, "Well done.");
-    EXPECT_TRUE(c.errands[1].thanks.empty());
+    EXPECT_EQ(c.errands[0].rewardText, "Well done.");
+    EXPECT_TRUE(c.errands[1].rewardText.empty());
     EXPECT_EQ(c.banner.title, "Errand complete");
     EXPECT_EQ(c.banner.body, "Their thanks");
 }
@@ -130,9 +130,10 @@ TEST_F(Errands, ListCutInTheThirdErrandKeepsTwo) {
     EXPECT_EQ(c.errands[0].id, 1);
     EXPECT_EQ(c.errands[1].id, 2);
     EXPECT_EQ(c.errands[1].giver, "Giver 2");
-    EXPECT_EQ(c.errands[1].detail, "by the mill");
-    EXPECT_EQ(c.errands[1].objective, "Rat tails for the cook");
-    EXPECT_EQ(c.errands[1].goalCount, 3);
+    EXPECT_EQ(c.errands[1].foundAt, "by the mill");
+    EXPECT_EQ(c.errands[1].words, "The cook wants rat tails.");
+    EXPECT_EQ(c.errands[1].target, "rat tails");
+    EXPECT_EQ(c.errands[1].needed, 3);
 }
 
 TEST_F(Errands, EmptyMessageEmptiesTheListAndStillCompares) {
@@ -161,8 +162,8 @@ TEST_F(NpcMarks, MarksAndFinishedErrands) {
     EXPECT_EQ(c.npcMarkStates, (std::vector<u8>{1, 0, 4}));
     ASSERT_EQ(c.errandLog.size(), 2u);
     EXPECT_EQ(c.errandLog[0].npc, 7);
-    EXPECT_EQ(c.errandLog[0].first, "the inn");
-    EXPECT_EQ(c.errandLog[0].second, "rats");
+    EXPECT_EQ(c.errandLog[0].foundAt, "the inn");
+    EXPECT_EQ(c.errandLog[0].wants, "rats");
     EXPECT_EQ(c.errandLog[1].npc, 118);
 
     // A cut entry is dropped; the ones before it stay.
@@ -245,12 +246,16 @@ TEST_F(BestiaryReader, EntryCutAfterKilledIsKeptAndEndsTheList) {
     for (u8 e : wolf.elements) EXPECT_EQ(e, 100) << "unread elements stay plain";
 }
 
-TEST_F(BestiaryReader, CountLargerThanTheEntriesAddsNoBlankEntry) {
+TEST_F(BestiaryReader, EntryWhoseNameIsCutIsKeptBlankAndEndsTheList) {
     mmo::Writer w(mmo::ServerKind::Bestiary);
     w.u16(3).u16(10);
     beast(w, "Rat", 1);
     read(Body(w));
-    EXPECT_EQ(c.bestiary.entries.size(), 1u);
+    ASSERT_EQ(c.bestiary.entries.size(), 2u) << "the second entry's reading began";
+    const BestiaryEntry& blank = c.bestiary.entries[1];
+    EXPECT_TRUE(blank.name.empty());
+    EXPECT_EQ(blank.killed, 0u);
+    for (u8 e : blank.elements) EXPECT_EQ(e, 100);
 }
 
 TEST_F(BestiaryReader, SelectionStaysInsideTheList) {

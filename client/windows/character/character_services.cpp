@@ -3,12 +3,7 @@
 // the client; the account screens and the log-out dialog have files of their own.
 #include "client/core/client.hpp"
 
-void Client::drawQuestLog() {}
-void Client::drawQuestTracker() {}
 void Client::drawOutfit(u64) {}
 void Client::drawInspect(u64) {}
-void Client::drawErrandOffer() {}
-void Client::answerErrandOffer(u8) {}
 void Client::drawBench() {}
 bool Client::craftingClick(float, float) { return false; }
-void Client::drawBestiary() {}

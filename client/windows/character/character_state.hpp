@@ -102,6 +102,12 @@ struct Bestiary {
     mmo::i32 selected = 0;
 };
 
+// A bestiary page's element lines, each list joined by ", "; empty lists are not shown.
+struct BestiaryElementLists {
+    std::string untouched, shrugsOff, weakTo;
+};
+BestiaryElementLists bestiaryElementLists(const BestiaryEntry& entry);
+
 struct BestiaryWindow {
     mmo::u8 open = 0;
     SDL_FRect listRect{};
@@ -124,15 +130,33 @@ struct SpellBookState {
     SDL_FRect listRect{};
 };
 
+// QuestLogTab: the Quest Log's three tabs.
+enum QuestLogTab : mmo::i32 { CurrentTab = 0, AvailableTab = 1, CompletedTab = 2 };
+// A Quest Log selection of 1000 or more is an NPC with work on offer (1000 + its row).
+inline constexpr mmo::u16 kOfferSelection = 1000;
+
+struct QuestLogRowHit {
+    SDL_FRect rect{};
+    mmo::u16 id = 0; // an errand id, or kOfferSelection + NPC row
+};
+struct QuestLogBoxHit {
+    SDL_FRect rect{};
+    mmo::u8 id = 0;
+};
+
 struct QuestLog {
     mmo::u8 open = 0;
-    mmo::i32 scroll = 0;
-    mmo::i32 tab = 0;
-    mmo::i32 selected = -1;
-    mmo::i32 abandonArmed = -1;
-    SDL_FRect closeBox{};
-    SDL_FRect rect{};
-    SDL_FRect trackerRect{};
+    mmo::i32 tab = CurrentTab;
+    mmo::u16 selection = 0;   // 0: none
+    mmo::u8 abandonArmed = 0; // the errand Abandon was pressed on once; 0: none
+    float scroll = 0;
+    std::string hint; // of this frame only
+    SDL_FRect rect{}, closeRect{}, listRect{}, abandonRect{};
+    SDL_FRect tabRects[3]{};
+    std::vector<QuestLogRowHit> rowHits;
+    std::vector<QuestLogBoxHit> boxHits;
+    SDL_FRect trackerRect{};     // the errand tracker's panel
+    SDL_FRect trackerFoldRect{}; // its fold button, new layout only
 };
 
 struct OutfitWindow {

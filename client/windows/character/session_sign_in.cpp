@@ -48,6 +48,8 @@ void Client::leaveWorldToCharacters() {
     storeWindow.open = 0;
     optionsOpen = 0;
     questLog.open = 0;
+    errandOffer.open = 0;
+    bestiaryWindow.open = 0;
     premium = PremiumState{};
     // Windows of the world that the next character must not inherit.
     closeLogOut();

@@ -35,10 +35,12 @@ float Client::drawFriends(const SDL_FRect&, float, float y, float, float) { retu
 bool Client::textFieldKey(int) { return false; }
 // The chat tab row comes first; the friends rows and social windows come with their windows.
 // Until the social windows join, the social layer's list holds the paths
-// window's and the spell book's buttons; a press elsewhere on them is used up.
+// window's, the bestiary's and the spell book's buttons; a press elsewhere on them is used up.
 bool Client::socialClick(u8 button, float x, float y) {
     if (button == SDL_BUTTON_LEFT && pressClickTarget(socialClicks, x, y)) return true;
-    if (mmo::pointInRect(spellBook.rect, x, y) || mmo::pointInRect(pathsWindow.rect, x, y)) return true;
+    if (mmo::pointInRect(spellBook.rect, x, y) || mmo::pointInRect(pathsWindow.rect, x, y) ||
+        mmo::pointInRect(bestiaryWindow.rect, x, y))
+        return true;
     return chatTabClick(button, x, y);
 }
 void Client::socialMenu(const std::string&, const std::string&,
