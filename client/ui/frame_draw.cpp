@@ -93,7 +93,7 @@ void Client::draw(u64 now) {
         const CreatureView* npc = talk.npcId != 0 ? findCreature(talk.npcId) : nullptr;
         const bool near = npc != nullptr && npc->position.z == own->position.z &&
                           chebyshevDistance(npc->position, own->position) < 4;
-        const bool covered = errandOffer.open || shopWindow.open || storeWindow.open || pathsWindow.open ||
+        const bool covered = errandOffer.open || shopWindow.open || storeOpen || pathsWindow.open ||
                              bestiaryWindow.open;
         if (near && !covered) {
             drawTalk(now);
