@@ -21,7 +21,7 @@ clock 720 0
 step-ms 200
 start 100 100 0
 
-account tester lamplight 30 120
+account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
@@ -80,6 +80,23 @@ talk 2001 bye Farewell, and keep your lamp lit.
 talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
 talk 2002 hi Eh? Speak up, young one.
 talk 2002 bye Off with you, then.
+
+# The Dazi Ziza store: store-offer ID PRICE WHAT [VALUE], in the order shown.
+#   WHAT: premium DAYS, title NUMBER (2-4), rename, cut, slot, outfit, mount
+#   founding-days [END]: anything bought makes the account a Founder (title 1)
+store-offer 0 1000 premium 30
+store-offer 1 2700 premium 90
+store-offer 2 5000 premium 180
+store-offer 3 9000 premium 365
+store-offer 4 300 title 2
+store-offer 5 300 title 3
+store-offer 6 500 title 4
+store-offer 7 1000 rename
+store-offer 8 500 cut
+store-offer 9 500 slot
+store-offer 10 1200 outfit
+store-offer 14 1500 mount
+founding-days the_first_frost
 )";
 }
 
@@ -197,6 +214,8 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
     bool handled = false;
     const bool ok = parsePlayRecord(in, record, w, why, handled);
     if (handled) return ok;
+    const bool stored = parseStoreRecord(in, record, w, why, handled);
+    if (handled) return stored;
     why = "unknown record \"" + record + "\"";
     return false;
 }
@@ -268,11 +287,6 @@ bool validAccountName(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-bool validCharacterName(const std::string& s) {
-    if (s.size() < 3 || s.size() > 20 || s.front() == ' ' || s.back() == ' ') return false;
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == ' '; });
-}
-
 void wipeText(std::string& s) {
     mmo::crypto::wipe(s.data(), s.size());
     s.clear();
@@ -281,6 +295,11 @@ void wipeText(std::string& s) {
 constexpr std::size_t kCharactersPerAccount = 10;
 
 } // namespace
+
+bool validCharacterName(const std::string& s) {
+    if (s.size() < 3 || s.size() > 20 || s.front() == ' ' || s.back() == ' ') return false;
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == ' '; });
+}
 
 // ---------------------------------------------------------------- requests
 
@@ -398,7 +417,10 @@ void World::createAccount(Peer& peer, const std::string& name, const std::string
     if (!validAccountName(name)) return refuse(peer, "Account names are 3 to 20 letters or digits.");
     if (findAccount(name)) return refuse(peer, "That account name is taken.");
     if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
-    script_.accounts.push_back(Account{name, password, 0, 0, {}});
+    Account a;
+    a.name = name;
+    a.password = password;
+    script_.accounts.push_back(std::move(a));
     signIn(peer, script_.accounts.back(), "new-account");
 }
 
