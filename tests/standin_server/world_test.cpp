@@ -79,6 +79,10 @@ TEST(StandinWorld, ScriptRecordsAndTheirErrors) {
                   Bad{"ground 0 0 1000 1000 0 1\n", "world line 1: bad ground record"},
                   Bad{"fault melt\n", "world line 1: unknown fault"},
                   Bad{"chunk 70000\n", "world line 1: bad chunk record"},
+                  Bad{"store-offer 1 100 hat\n", "world line 1: unknown store offer \"hat\""},
+                  Bad{"store-offer 1 100 premium\n", "world line 1: bad store-offer record"},
+                  Bad{"store-offer 1 100 title 5\n", "world line 1: bad store-offer record"},
+                  Bad{"store-offer 256 100 slot\n", "world line 1: bad store-offer record"},
                   Bad{"monster 1 2 A 0 0 0\nnpc 1 3 B 1 1 0\n", "world line 2: creature id 1 is used twice"}}) {
         WorldScript x;
         EXPECT_FALSE(parseWorld(b.text, x, error)) << b.text;
