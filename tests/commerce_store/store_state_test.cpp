@@ -93,3 +93,13 @@ TEST_F(StoreState, TheAmountReadsAsANumberThatSaturates) {
     client->storeAmountText = "99999999999"; // longer than typing allows
     EXPECT_EQ(client->storeAmount(), 4294967295u);
 }
+
+TEST_F(StoreState, BackToTheCharacterListClosesTheStoreAndForgetsTheRecord) {
+    record(700, {{0, 1000}}, 12, 0x3);
+    open(TitlesPage);
+    client->dispatch(Body(ServerKind::BackToCharacters).bytes, kNow);
+    EXPECT_EQ(client->storeOpen, 0);
+    EXPECT_EQ(client->premium.received, 0);
+    EXPECT_EQ(client->premium.marks, 0u);
+    EXPECT_TRUE(client->premium.listings.empty());
+}

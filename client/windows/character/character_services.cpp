@@ -13,7 +13,8 @@ std::string& Client::focusedAccountField() {
 }
 
 void Client::accountAction(int) {}
-void Client::leaveWorldToCharacters() {}
+// The rest of going back to the character list comes with the account road.
+void Client::leaveWorldToCharacters() { resetStore(); }
 void Client::drawQuestLog() {}
 void Client::drawQuestTracker() {}
 void Client::drawOutfit(u64) {}
