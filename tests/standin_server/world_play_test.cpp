@@ -769,6 +769,12 @@ mmo::Writer buyRequest(u8 id, u32 price, const std::string& text = "") {
     return w;
 }
 
+mmo::Writer wearRequest(u8 title) {
+    mmo::Writer w = storeRequest(3);
+    w.u8(title);
+    return w;
+}
+
 mmo::Writer marksRequest(u32 amount, const std::string& name) {
     mmo::Writer w = storeRequest(2);
     w.u32(amount).str(name);
@@ -896,15 +902,11 @@ TEST(StandinStore, PurchasesAreRefusedOrDoneAndAnsweredWithTheRecord) {
     EXPECT_EQ(readResult(*again).title, "Already yours");
 
     // Wearing: only owned titles; 0 always.
-    mmo::Writer wear = storeRequest(3);
-    wear.u8(2);
-    c.send(wear);
+    c.send(wearRequest(2));
     auto notWorn = c.receiveKind(k50);
     ASSERT_TRUE(notWorn);
     EXPECT_EQ(readResult(*notWorn).title, "Not worn");
-    mmo::Writer founder = storeRequest(3);
-    founder.u8(1);
-    c.send(founder);
+    c.send(wearRequest(1));
     after = c.receiveKind(k49);
     ASSERT_TRUE(after);
     EXPECT_EQ(readPremium(*after).worn, 1);
