@@ -148,3 +148,34 @@ TEST_F(StorePages, TabsFollowTheListings) {
     const auto& t = client->storeTabHits;
     for (std::size_t i = 1; i < t.size(); ++i) EXPECT_EQ(t[i].rect.x, t[i - 1].rect.x + t[i - 1].rect.w + 4);
 }
+
+TEST_F(StorePages, ThePreviewTurnsSouthWestNorthEastEvery1600Ms) {
+    // A one-frame walk whose four facing rows are red, green, blue and white.
+    SpriteSheet sheet;
+    std::vector<mmo::u8> px;
+    const mmo::u8 rows[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (const auto& row : rows)
+        for (int i = 0; i < 8 * 8; ++i) px.insert(px.end(), {row[0], row[1], row[2], 255});
+    sheet.texture = makeTexture(sdl.renderer, 8, 32, px.data());
+    sheet.frameWidth = sheet.frameHeight = 8;
+    sheet.animations["walk"] = SheetAnimation{1, {0, 1, 2, 3}};
+    client->creatureSheets[1] = std::move(sheet);
+    const mmo::u8 plain[4] = {0, 0, 0, 0};
+    const struct {
+        mmo::u64 now;
+        Rgb colour;
+    } turns[] = {{0, {0, 0, 255}}, {1600, {255, 255, 255}}, {3200, {255, 0, 0}}, {4800, {0, 255, 0}}, {6400, {0, 0, 255}}};
+    for (const auto& t : turns) {
+        clear(0);
+        client->drawOutfitPreview({10, 10, 104, 96}, 1, 0, plain, "", t.now);
+        Shot shot(sdl.renderer);
+        EXPECT_EQ(shot.pixel(62, 58), t.colour) << t.now;
+    }
+    // A look without a sheet leaves the floor and the caption.
+    texts.clear();
+    clear(0);
+    client->drawOutfitPreview({10, 10, 104, 96}, 86, 0, plain, "30 days", 0);
+    EXPECT_NE(find("30 days"), nullptr);
+    Shot shot(sdl.renderer);
+    EXPECT_EQ(shot.pixel(62, 20), (Rgb{17, 19, 27}));
+}
