@@ -115,7 +115,6 @@ public:
     void rightPressOnWorld(float x, float y, u64 now, const CreatureView& self);
     bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
     void openCrafting(TilePos station);
-    void fadeDeathPicture(u64 now);
 
     // --- the in-client update ---
     void readUpdateList(mmo::Reader& reader, u64 now);
@@ -163,6 +162,23 @@ public:
     float drawBattleList(float x, float y, float width, float bottom);
     bool headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY);
     void dropHeading(float x, float y);
+    void drawStatusBar(const CreatureView& own);
+    // The section bodies drawSidePanel hands over to, each returning the y below it.
+    float drawCharacterSheet(const CreatureView& me, float x, float y, float width);
+    float drawSpellsSection(const SDL_FRect& rect, float y, float bottom);
+    float drawSkillsSection(const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
+    float drawEquipmentSection(const SDL_FRect& rect, float y);
+    float drawBackpackSection(const SDL_FRect& rect, float y);
+    float drawContainerSection(const SDL_FRect& rect, float y);
+    float drawMapBox(const CreatureView& me, float x, float y, float width);
+    // Presses on the side panel's lists and buttons (left-press steps of the mouse handler).
+    bool sidePanelPress(float x, float y, u64 now);
+    bool panelButtonPress(float x, float y, u64 now);
+    void fightButton(int code, u64 now);
+    void menuAction(int code, u64 now);
+    void sendSecureMode();
+    void togglePaths();
+    void toggleBestiary();
 
     // --- layout, settings and per-user files ---
     void setClassic(bool classic);
@@ -288,10 +304,15 @@ public:
     void drawQuestLog();
     void drawQuestTracker();
     void drawOutfit(u64 now);
+    void openOutfitWindow();
     void drawInspect(u64 now);
     void drawLogout();
+    // The death report (death_screen.cpp) and the dungeon run panel (dungeon_run.cpp).
     void drawDeath(u64 now);
-    void drawDungeon(u64 now);
+    void dismissDeathPicture(u64 now);
+    void onDeathReport(mmo::Reader& reader, u64 now);
+    void drawDungeon(u64 now, float scale);
+    void onDungeonRun(mmo::Reader& reader, u64 now);
     void drawErrandOffer();
     void answerErrandOffer(u8 choice);
     void drawTalk(u64 now);
@@ -303,8 +324,11 @@ public:
     void drawPaths(u64 now);
     void drawBestiary();
     void drawSpellBook();
-    void drawOptions();
+    // The options window and the guide (options.cpp).
+    void drawOptions(float width, float height);
     void optionsAction(int code);
+    void optionsClick(u8 button, float x, float y);
+    bool scrollControls(float notches);
 
     // --- commerce and social windows ---
     void drawShop();
@@ -384,6 +408,9 @@ public:
     void drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& place, const std::string& emptySlotName);
     // The frame's own tooltip draws at alpha 235, the widget's at 240.
     void drawItemTooltip(ItemSlot slot, u8 alpha = 240);
+    // The slot box of the market and trade windows.
+    void drawItemSlot(const SDL_FRect& box, ItemSlot slot);
+    void drawRectOutline(const SDL_FRect& box, Colour colour);
     void drawWaiting(int W, int H, u64 now);
     void drawOverlays(u64 now, const CreatureView& own);
     void drawCentredLines(const std::vector<std::string>& lines, float firstY, float spacing, Colour colour,
@@ -652,8 +679,11 @@ public:
     Texture uiFrame;
     Texture uiButton;
 
+    // the death report (client/windows/character/death_screen.cpp)
     DeathReport deathReport;
-    DeathPicture deathPicture;
+    u64 deathPictureUntil = 0; // death.png covers the view until then while no report is shown
+    SDL_FRect deathRect{};     // the report panel as last drawn
+    SDL_FRect deathContinueRect{};
 
     // figure labels, side panel, links, privileges
     PositionMap<FigureLabel> figureLabels;
@@ -725,14 +755,21 @@ public:
     TimedText lookText;
     TimedText lootPopup;
     u64 levelUpUntil = 0;
-    u64 deathPictureDue = 0;
     u64 spellCooldownUntil = 0;
     std::string chatLine;
 
-    // options window, the frame loop's requests
-    OptionsWindow optionsWindow;
+    // the options window and the guide (client/windows/character/options.cpp)
     u8 optionsOpen = 0;
-    std::vector<GuidePage> guidePages;
+    OptionsTab optionsTab = SettingsTab; // kept while the window is closed
+    mmo::i32 guidePage = 0;              // clamped into the pages when drawn
+    std::vector<GuidePage> guidePages;   // guide.txt, read when the Client is built
+    SDL_FRect optionRects[kOptionCount]{};
+    SDL_FRect optionsTabRects[3]{};
+    SDL_FRect guidePrevRect{};
+    SDL_FRect guideNextRect{};
+    SDL_FRect controlsRect{};
+    float controlsScroll = 0;
+    // the frame loop's requests
     bool fullscreenRequested = false;
     bool quitRequested = false;
     bool fullscreenOn = false;
@@ -832,6 +869,24 @@ public:
     std::vector<ResizeGrip> resizeGrips;
     std::vector<BattleRow> battleRows;
     u8 skillsWindowOpen = 0;
+
+    // the side-panel sections' scrolls, tips and hit lists (client/ui/side_panel.cpp,
+    // skills_section.cpp, equipment_section.cpp, carried_sections.cpp)
+    float spellsScroll = 0;
+    SDL_FRect spellsListRect{};
+    std::vector<CodeHit> spellRowHits; // code: spell index
+    float skillsScroll = 0;
+    SDL_FRect skillsListRect{};
+    std::string blessingTip;
+    std::vector<CodeHit> fightButtonHits; // code: 0-2 stances, 3 chase, 4 stand, 5 secure mode
+    std::vector<CodeHit> menuButtonHits;  // code: MenuAction
+    std::string statusTip;
+    std::string secureTip;
+    std::string panelHint; // a burning light's time left, shown and emptied by the frame draw
+    SDL_FPoint panelHintPoint{};
+    SDL_FRect backpackSectionRect{}; // a drop there goes into the backpack
+    SDL_FRect containerCloseRect{};
+    ItemSlot hoveredItem{}; // the market or trade slot under the pointer this frame
 
 private:
     void loadAssets();

@@ -1,6 +1,6 @@
 // The account screens and the records behind the windows: the character
-// list, inspect, party, dungeon run, errand offers, and the kinds handed whole
-// to the trade, market and social readers. The store reads its own (store.cpp).
+// list, inspect, party, errand offers, and the kinds handed whole to the
+// trade, market and social readers. The store reads its own (store.cpp).
 #include <algorithm>
 
 #include "client/session/server_messages.hpp"
@@ -87,32 +87,6 @@ void party(Client& c, u8, mmo::Reader& r, u64) {
     p.pendingInviter = r.u32();
     p.text = r.str(kMaxStr);
     if (r.ok) c.party = std::move(p);
-}
-
-// Whole. The run keeps its start time while its state and name stay.
-void dungeonRun(Client& c, u8, mmo::Reader& r, u64 now) {
-    DungeonRun run;
-    run.state = r.u8();
-    run.name = r.str(kMaxStr);
-    run.timeLimit = r.u32();
-    run.hallsCleared = r.u8();
-    run.hallsTotal = r.u8();
-    const u8 n = r.u8();
-    for (int i = 0; i < n && r.ok; ++i) {
-        DungeonHall hall;
-        hall.name = r.str(kMaxStr);
-        hall.value1 = r.u8();
-        hall.value2 = r.u8();
-        run.halls.push_back(std::move(hall));
-    }
-    if (!r.ok) return;
-    const DungeonRun& old = c.dungeonRun;
-    run.received = now;
-    run.started = run.state == old.state && run.name == old.name ? old.started : now;
-    if (run.state == 2 && old.state == 1)
-        c.showBanner("Dungeon complete", run.name, "Open your chest, then use the ring of lamplight to climb out.",
-                     static_cast<i32>(0xff8ce68c), now);
-    c.dungeonRun = std::move(run);
 }
 
 // Whole. Context 0 withdraws the offer.

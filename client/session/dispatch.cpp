@@ -12,7 +12,7 @@ using mmo::ServerKind;
 
 constexpr std::size_t kLastKind = mmo::kindByte(ServerKind::SpellNotes);
 
-// Kinds whose readers belong to the world state and the in-client update.
+// Kinds whose readers belong to the world state, the in-client update and the windows.
 void mapArea(Client& c, u8, mmo::Reader& r, u64) { c.onMapArea(r); }
 void partialMapArea(Client& c, u8, mmo::Reader& r, u64) { c.onPartialMapArea(r); }
 void creatureStep(Client& c, u8, mmo::Reader& r, u64 now) { c.onCreatureStep(r, now); }
@@ -21,6 +21,8 @@ void errandList(Client& c, u8, mmo::Reader& r, u64 now) { c.onErrandList(r, now)
 void npcMarks(Client& c, u8, mmo::Reader& r, u64) { c.onNpcMarks(r); }
 void bestiary(Client& c, u8, mmo::Reader& r, u64) { c.onBestiary(r); }
 void spellNotes(Client& c, u8, mmo::Reader& r, u64) { c.onSpellNotes(r); }
+void deathReport(Client& c, u8, mmo::Reader& r, u64 now) { c.onDeathReport(r, now); }
+void dungeonRun(Client& c, u8, mmo::Reader& r, u64 now) { c.onDungeonRun(r, now); }
 void updateList(Client& c, u8, mmo::Reader& r, u64 now) { c.readUpdateList(r, now); }
 void updateSeal(Client& c, u8, mmo::Reader& r, u64) { c.readUpdateSeal(r); }
 void updateChunk(Client& c, u8, mmo::Reader& r, u64) { c.readUpdateChunk(r); }

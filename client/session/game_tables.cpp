@@ -193,6 +193,14 @@ const std::array<MountInfo, 5> mountTable = {{
 
 const std::array<const char*, 5> orderNames = {"Warden", "Bulwark", "Strider", "Kindler", "Zarvospeaker"};
 
+const std::array<BlessingInfo, 5> blessingTable = {{
+    {"the Blessing of the Ember", "Ember", "Aldith of the Ember", "the temple of Brannoch"},
+    {"the Blessing of the Root", "Root", "Wynn of the Root", "the temple of Greenhallow"},
+    {"the Blessing of the Ford", "Ford", "Isolde of the Ford", "the temple of Ravensford"},
+    {"the Blessing of the Beacon", "Beacon", "Hale of the Beacon", "the hearth of Kestrelby"},
+    {"the Blessing of the Tide", "Tide", "Maris of the Tide", "the temple of Gullhaven"},
+}};
+
 // object kind: raise, radius
 const std::array<ObjectLight, 13> objectLights = {{
     {21, 1.2f, 5.5f},   // lamp post

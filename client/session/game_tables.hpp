@@ -86,6 +86,15 @@ u16 secondLook(u16 look);                        // 0 for looks without one
 int countBlessings(u8 mask);
 bool isMonster(bool player, bool npc);
 
+// The five blessings by their bit in the blessings mask.
+struct BlessingInfo {
+    const char* title;
+    const char* name;
+    const char* keeper; // who grants it
+    const char* place;
+};
+extern const std::array<BlessingInfo, 5> blessingTable;
+
 // Orders 0..4: "Warden" (no order), then the four orders.
 extern const std::array<const char*, 5> orderNames;
 const char* orderName(u8 order);                 // "Warden" outside 0..4

@@ -91,6 +91,12 @@ extern const std::array<ShieldTint, 4> shieldTints;
 inline constexpr Rgb kDefaultShieldTint{150, 98, 58};
 
 const ItemInfo* itemInfo(u16 id);
+// What the table does not carry, derived from what it does: a container is
+// anything that holds things, its bag size is what it holds, and a light
+// source burns while it gives light.
+inline bool isContainerItem(const ItemInfo& info) { return info.capacity > 0; }
+inline int bagSize(const ItemInfo& info) { return info.capacity; }
+inline bool isBurningLight(const ItemInfo& info) { return info.light > 0; }
 std::string itemTitle(u16 id);
 bool isCoin(u16 id);
 bool isFigureItem(u16 id);

@@ -1,6 +1,7 @@
 // The own character: messages with a kind, equipment and backpack,
 // statistics, containers, the NPC shop, the depot, bags, mounts, add-ons,
-// death, blessings, protection, traits and light timers.
+// blessings, protection, traits and light timers. The death report is the
+// death screen's own (client/windows/character/death_screen.cpp).
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -30,7 +31,7 @@ void messageWithKind(Client& c, u8, mmo::Reader& r, u64 now) {
     case 0: {
         const bool dead = startsWith(text, "You are dead");
         if (startsWith(text, "Level up")) c.levelUpUntil = now + 2200;
-        if (dead) c.deathPictureDue = now + 4500;
+        if (dead) c.deathPictureUntil = now + 4500;
         c.sound.play(dead ? SoundId::Death : SoundId::Banner, 1.0f);
         c.addChatLine(kServerLogTab, text, 0xff78dcff);
         c.centreMessage = {std::move(text), now + 3000};
@@ -154,41 +155,6 @@ void ownedAddons(Client& c, u8, mmo::Reader& r, u64) {
         const u8 mask = r.u8();
         if (i < kOutfitAddonMasks && r.ok) c.addonMasks[i] = mask;
     }
-}
-
-// Whole.
-void deathReport(Client& c, u8, mmo::Reader& r, u64 now) {
-    DeathReport d;
-    d.levelBefore = r.u32();
-    d.levelAfter = r.u32();
-    d.experienceLost = r.u64();
-    d.keptShare = r.u8();
-    d.flags = r.u8();
-    d.blessingsSpent = r.u8();
-    d.slayer = r.str(kMaxStr);
-    const u8 lost = r.u8();
-    for (int i = 0; i < lost && r.ok; ++i) {
-        LostItem item;
-        item.slot = r.u8() % 14;
-        item.item = r.u16();
-        item.count = r.u16();
-        d.lost.push_back(item);
-    }
-    const u8 left = r.u8();
-    for (int i = 0; i < left && r.ok; ++i) d.leftOnBody.push_back(readSlot(r));
-    if (!r.ok) return;
-    d.shown = 1;
-    d.received = now;
-    c.deathReport = std::move(d);
-    c.logoutDialog.open = 0;
-    c.optionsOpen = 0;
-    c.questLog.open = 0;
-    c.outfitWindow.open = 0;
-    c.inspect.open = 0;
-    c.contextMenu.open = 0;
-    c.followTarget = 0;
-    c.attackTarget = 0;
-    c.walkGoalActive = 0;
 }
 
 // Whole.

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kGuideTab = 2;
-
 void sendRequest(Client& c, mmo::Writer request) { c.send(request); }
 
 } // namespace
@@ -31,7 +29,8 @@ void enteredWorld(Client& c, u8, mmo::Reader& r, u64) {
     sendRequest(c, storeStateRequest());
     if (!c.guideSeen && !c.guidePages.empty()) {
         c.optionsOpen = 1;
-        c.optionsWindow.tab = kGuideTab;
+        c.optionsTab = GuideTab;
+        c.guidePage = 0;
         c.guideSeen = 1;
         c.saveSettings();
     }

@@ -10,9 +10,23 @@
 void Client::clearFrameHits() {
     // clear() keeps each list's capacity, so a frame allocates nothing here.
     itemSlotHits.clear();
-    std::fill(std::begin(optionsWindow.options), std::end(optionsWindow.options), SDL_FRect{});
+    std::fill(std::begin(optionRects), std::end(optionRects), SDL_FRect{});
+    std::fill(std::begin(optionsTabRects), std::end(optionsTabRects), SDL_FRect{});
+    guidePrevRect = guideNextRect = controlsRect = {};
     sectionHeadings.clear();
     battleRows.clear();
+    // The side panel's lists: a layout that draws no column must not keep last frame's.
+    panelDropSlots.clear();
+    resizeGrips.clear();
+    floatingPanelRects.clear();
+    spellRowHits.clear();
+    fightButtonHits.clear();
+    menuButtonHits.clear();
+    spellsListRect = {};
+    skillsListRect = {};
+    backpackSectionRect = {};
+    containerCloseRect = {};
+    hoveredItem = {};
     friendsWindow.rect = {};
     shopWindow.rows.clear();
     shopWindow.rect = {};

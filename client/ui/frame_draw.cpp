@@ -83,7 +83,7 @@ void Client::draw(u64 now) {
         GlassScope glass(*this);
         drawQuestTracker();
     }
-    drawDungeon(now);
+    drawDungeon(now, s);
     if (nowBefore(now, banner.end)) drawBanner(now);
 
     talk.topicButtons.clear();
@@ -142,17 +142,35 @@ void Client::draw(u64 now) {
         hudFrames.drawn[ActionBarFrame] = barsRect;
         drawCharacterFrame(*own);
         drawTargetFrame();
-        GlassScope glass(*this);
-        drawFloatingPanels(*own);
+        {
+            GlassScope glass(*this);
+            drawFloatingPanels(*own);
+        }
+        if (headingDrag.pressed && headingDrag.moved) {
+            const auto id = static_cast<std::size_t>(std::clamp(headingDrag.panel, 0, kPanelCount - 1));
+            const float h = floatingHeights[id] > 0 ? floatingHeights[id] : 120 * s;
+            drawBevel({mouseX - headingDrag.grabOffset.x, mouseY - headingDrag.grabOffset.y, 184 * s, h}, Theme::Gold,
+                      Theme::Gold);
+        }
     } else {
         drawClassicColumns(*own);
         drawFloatingPanels(*own);
         drawChat(now);
+        drawStatusBar(*own);
     }
 
     if (shopWindow.open) drawShop();
     craftingWindow.listRect = {};
     if (craftingWindow.open) drawBench();
+    if (hudMode() && !panelHint.empty()) {
+        // The hint of a burning light under the pointer.
+        const float w = (textWidth(panelHint, 1) + 10) * s, h = 16 * s;
+        const float x = std::min(panelHintPoint.x, static_cast<float>(W) - w - 4 * s), y = panelHintPoint.y;
+        fillRect({x, y, w, h}, colourOf(16, 18, 26, 240));
+        drawBevel({x, y, w, h}, Theme::Bronze, Theme::EdgeDark);
+        drawText(panelHint, x + 5 * s, y + 4 * s, 0xff6ec8fa, s);
+    }
+    panelHint.clear();
     market.rect = {};
     depotWindow.rect = {};
     if (depotWindow.open && !market.open) drawDepot();
@@ -181,7 +199,7 @@ void Client::draw(u64 now) {
     });
     drawStore(now);
     if (optionsOpen) {
-        drawOptions();
+        drawOptions(static_cast<float>(W), static_cast<float>(H));
         return;
     }
     if (amountDialog.open) {
@@ -195,6 +213,7 @@ void Client::draw(u64 now) {
         return;
     }
     if (hit != nullptr && hit->thing.item != 0) drawItemTooltip(hit->thing, 235);
+    else if (hoveredItem.item != 0) drawItemTooltip(hoveredItem, 235);
 }
 
 // A creature hidden under the roof the player stands beneath keeps its

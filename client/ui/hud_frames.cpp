@@ -9,6 +9,7 @@
 
 #include "client/core/client.hpp"
 #include "client/session/game_tables.hpp"
+#include "client/ui/panel_sections.hpp"
 #include "client/ui/text.hpp"
 
 namespace {
@@ -25,8 +26,7 @@ std::string pairText(i32 a, i32 b) {
 } // namespace
 
 std::string Client::foodText(u64 now) const {
-    const i64 left = std::max<i64>(0, static_cast<i64>(stats.foodSeconds) -
-                                          (static_cast<i64>(now) - static_cast<i64>(stats.received)) / 1000);
+    const i64 left = foodSecondsLeft(stats, now);
     if (left <= 0) return "Hungry";
     char out[32];
     std::snprintf(out, sizeof out, "Fed %d:%02d", static_cast<int>(left / 60), static_cast<int>(left % 60));

@@ -102,8 +102,8 @@ void Client::keyDown(int scancode, bool ctrl) {
         }
         return;
     }
-    if (deathPicture.shown) {
-        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) fadeDeathPicture(now);
+    if (deathReport.shown) {
+        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) dismissDeathPicture(now);
         return;
     }
     if (storeOpen && !amountDialog.open) {
@@ -250,13 +250,6 @@ void Client::sendTalk(u32 creature) {
     send(request);
 }
 
-
-void Client::fadeDeathPicture(u64 now) {
-    deathPicture.shown = 0;
-    deathPicture.fadeEnd = now + 3000;
-    sound.play(SoundId::Click, 1.0f);
-}
-
 bool Client::overFloatingPanel(float x, float y) const {
     return std::any_of(floatingPanelRects.begin(), floatingPanelRects.end(),
                        [&](const SDL_FRect& r) { return mmo::pointInRect(r, x, y); });
@@ -329,6 +322,13 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     mouseMove(x, y);
     const bool left = button == SDL_BUTTON_LEFT;
     const bool right = button == SDL_BUTTON_RIGHT;
+    if (right)
+        for (const ResizeGrip& grip : resizeGrips)
+            if (mmo::pointInRect(grip.rect, x, y)) {
+                panelHeightLimit.erase(grip.panel);
+                saveLayout();
+                return;
+            }
     if (accountStage == SignIn || accountStage == CharacterList) {
         if (!left) return;
         for (const FieldHit& f : fieldHits)
@@ -341,27 +341,12 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     CreatureView* own = findCreature(ownId);
     if (ownId == 0 || !own) return;
     const CreatureView self = *own;
-    if (deathPicture.shown) {
-        if (left && inRect(deathPicture.continueRect, x, y)) fadeDeathPicture(now);
+    if (deathReport.shown) {
+        if (left && inRect(deathContinueRect, x, y)) dismissDeathPicture(now);
         return;
     }
     if (optionsOpen) {
-        if (!left) return;
-        for (int t = 0; t < 3; ++t)
-            if (inRect(optionsWindow.tabs[t], x, y)) {
-                optionsWindow.tab = t;
-                sound.play(SoundId::Click, 1.0f);
-            }
-        if (inRect(optionsWindow.pageBack, x, y)) {
-            --optionsWindow.guidePage;
-            sound.play(SoundId::Click, 1.0f);
-        }
-        if (inRect(optionsWindow.pageForward, x, y)) {
-            ++optionsWindow.guidePage;
-            sound.play(SoundId::Click, 1.0f);
-        }
-        for (int i = 0; i < kOptionCount; ++i)
-            if (inRect(optionsWindow.options[i], x, y)) optionsAction(i);
+        optionsClick(button, x, y);
         return;
     }
     if (newLayout && hudDragStart(button, x, y)) return;
@@ -451,13 +436,10 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
-    for (const CodeHit& heading : sectionHeadings)
-        if (mmo::pointInRect(heading.rect, x, y)) {
-            headingDrag = HeadingDrag{1, 0, heading.code, x, y};
-            return;
-        }
+    if (sidePanelPress(x, y, now)) return;
     if (craftingClick(x, y) || talkClick(x, y)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
+    if (panelButtonPress(x, y, now)) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
     if (overFloatingPanel(x, y) && !hasItem) return;
     if (hasItem) {
@@ -479,14 +461,13 @@ void Client::rightPressOnItem(const ItemSlotHit& slot, u64 now) {
     const u8 place = slot.place.place;
     const bool inPack = place == 2;
     if ((place == 2 || place == 4 || place == 5) &&
-        (slot.thing.item == 196 || slot.thing.item == 15 || (info && info->capacity > 0))) {
+        (slot.thing.item == 196 || slot.thing.item == 15 || (info && isContainerItem(*info)))) {
         sendUse(slot.place);
         return;
     }
     if (info && info->slot == 8) {
         if (place == 1) {
-            constexpr int kBackpackSection = 3;
-            panelFolded[kBackpackSection] = panelFolded[kBackpackSection] ? 0 : 1;
+            panelFolded[BackpackPanel] = panelFolded[BackpackPanel] ? 0 : 1;
             saveLayout();
         } else {
             showNotice("A " + name +
@@ -639,8 +620,10 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         return;
     }
     if (headingDrag.pressed) {
-        // Dropping a heading elsewhere is the side panel's; a still release folds it.
-        if (!headingDrag.moved && headingDrag.panel >= 0 && headingDrag.panel < kPanelCount) {
+        // A moved heading is dropped where it was let go; a still release folds it.
+        if (headingDrag.moved) {
+            dropHeading(x, y);
+        } else if (headingDrag.panel >= 0 && headingDrag.panel < kPanelCount) {
             panelFolded[headingDrag.panel] = panelFolded[headingDrag.panel] ? 0 : 1;
             saveLayout();
         }
@@ -685,6 +668,9 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         } else if (depotWindow.open && inRect(depotWindow.rect, x, y)) {
             to.place = 4;
             to.slot = 255;
+        } else if (inRect(backpackSectionRect, x, y)) {
+            to.place = 2;
+            to.slot = 255;
         } else if (overWorld(x, y)) {
             to = onMap(screenToTile(x, y, z));
         } else {
@@ -716,10 +702,8 @@ void Client::mouseWheel(float dy) {
     const float x = mouseX, y = mouseY;
     const int dir = dy > 0 ? 1 : -1;
     const auto s = static_cast<float>(uiScale);
-    if (optionsOpen && optionsWindow.tab == 1 && inRect(optionsWindow.controlsArea, x, y)) {
-        optionsWindow.controlsScroll = std::max(0, optionsWindow.controlsScroll - static_cast<i32>(30 * dy * s));
-        return;
-    }
+    if (deathReport.shown) return; // the report takes no wheel
+    if (scrollControls(dy)) return;
     if (amountDialog.open) {
         amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);
         return;
@@ -731,7 +715,7 @@ void Client::mouseWheel(float dy) {
                 if (inRect(market.scrollAreas[i], x, y)) market.scrolls[i] -= static_cast<i32>(33 * dy * s);
         return;
     }
-    if (!optionsOpen && !deathPicture.shown && inRoundMap(x, y)) {
+    if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
         mapZoomStep = std::clamp(mapZoomStep + dir, 0, 4);
         saveLayout();
         return;
@@ -740,6 +724,8 @@ void Client::mouseWheel(float dy) {
         friendsWindow.scroll -= static_cast<i32>(28 * dy * s);
         return;
     }
+    if (inRect(skillsListRect, x, y)) skillsScroll -= 26 * dy * s;
+    if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
     if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
         craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
     if (inRect(chatRect, x, y)) {

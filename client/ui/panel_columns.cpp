@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "client/core/client.hpp"
@@ -30,34 +31,6 @@ bool Client::sectionShown(i32 panel) const {
     case 8: return showFriends != 0;
     default: return false; // the character sheet is never placed here
     }
-}
-
-// Groundwork: the headings of every section, with their folding; the bodies
-// are drawn here as their sections are built.
-float Client::drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float bottom) {
-    std::string title;
-    switch (panel) {
-    case 0: {
-        char text[32];
-        const int minute = minuteOfDay(worldNow);
-        std::snprintf(text, sizeof text, "Map   %02d:%02d", minute / 60, minute % 60);
-        title = text;
-        break;
-    }
-    case 1: title = me.name; break;
-    case 2: title = "Skills"; break;
-    case 3: title = "Spells"; break;
-    case 4:
-        if (drawSectionHeading(rect, y, "Battle", panel)) y = drawBattleList(rect.x + 8 * uiScale, y, rect.w - 16 * uiScale, bottom);
-        return y;
-    case 5: title = hudMode() ? "Character" : "Equipment"; break;
-    case 6: title = "Backpack"; break;
-    case 7: title = "container"; break;
-    case 8: title = friendsTitle(); break;
-    default: return y;
-    }
-    drawSectionHeading(rect, y, title, panel);
-    return y;
 }
 
 namespace {
@@ -88,14 +61,19 @@ void dropHitsBelow(Client& c, std::size_t from, std::size_t rowsFrom, float end)
                rows.end());
 }
 
+// Skills, Spells and Friends clip their own lists; every other section is
+// drawn clipped to its panel.
+bool clipsItself(i32 panel) { return panel == 2 || panel == 3 || panel == 8; }
+
 // One section of a column or floating panel; a limited one is cut at its end
 // (the battle list and the item sections visibly, by a clip) and ends there.
 float drawSection(Client& c, i32 id, const CreatureView& own, const SDL_FRect& rect, float y, float end, bool limited) {
-    const bool clip = limited && clippedWhenLimited(id);
+    const bool band = limited && clippedWhenLimited(id);
+    const bool clip = band || !clipsItself(id);
     if (clip) {
-        const SDL_Rect band{static_cast<int>(rect.x), static_cast<int>(y), static_cast<int>(rect.w),
-                            static_cast<int>(end - y)};
-        SDL_SetRenderClipRect(c.renderer, &band);
+        const SDL_FRect r = band ? SDL_FRect{rect.x, y, rect.w, end - y} : rect;
+        const SDL_Rect box{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+        SDL_SetRenderClipRect(c.renderer, &box);
     }
     const std::size_t hitsBefore = c.itemSlotHits.size(), rowsBefore = c.battleRows.size();
     y = c.drawSidePanel(id, own, rect, y, end);
@@ -148,7 +126,7 @@ void Client::drawClassicColumns(const CreatureView& own) {
         std::size_t index = 0;
         float markerY = 0;
         if (headingDropSlot(mouseX, mouseY, column, index, markerY)) {
-            const SDL_FRect& rect = columns[column];
+            const SDL_FRect& rect = leftColumnRect.w > 0 ? columns[column] : rightColumnRect;
             fillRect({rect.x + 4 * s, markerY - 2 * s, rect.w - 8 * s, 2 * s}, Theme::Gold);
         } else {
             const std::size_t id = static_cast<std::size_t>(std::clamp(headingDrag.panel, 0, kPanelCount - 1));
@@ -167,19 +145,27 @@ bool Client::headingDropSlot(float x, float y, int& column, std::size_t& index, 
         column = 1;
     else
         return false;
-    const std::vector<i32>& list = panelColumns[static_cast<std::size_t>(column)];
-    index = list.size();
+    const SDL_FRect& rect = column == 0 ? leftColumnRect : rightColumnRect;
     markerY = 8 * s;
     for (const PanelDropSlot& slot : panelDropSlots) {
         if (slot.column != column || slot.panel == headingDrag.panel) continue;
         if (y < slot.y + 10 * s) {
-            const auto at = std::find(list.begin(), list.end(), slot.panel);
-            index = static_cast<std::size_t>(at - list.begin());
+            // A window too narrow for the left column stacks its sections under the right
+            // column's: the section goes into the list that holds the one it lands on.
+            for (int list = 0; list < 2; ++list) {
+                const std::vector<i32>& sections = panelColumns[static_cast<std::size_t>(list)];
+                const auto at = std::find(sections.begin(), sections.end(), slot.panel);
+                if (at == sections.end()) continue;
+                column = list;
+                index = static_cast<std::size_t>(at - sections.begin());
+            }
             markerY = slot.y;
             return true;
         }
     }
-    const SDL_FRect& rect = column == 0 ? leftColumnRect : rightColumnRect;
+    // Below everything: the end of the list drawn last.
+    if (leftColumnRect.w <= 0 && !panelColumns[0].empty()) column = 0;
+    index = panelColumns[static_cast<std::size_t>(column)].size();
     float lowest = 0;
     for (const CodeHit& heading : sectionHeadings)
         if (heading.rect.x >= rect.x && heading.rect.x < rect.x + rect.w)
@@ -247,10 +233,35 @@ void Client::drawFloatingPanels(const CreatureView& own) {
     }
 }
 
-// Groundwork: the party block and the creature pictures of the rows are still to come.
 float Client::drawBattleList(float x, float y, float width, float bottom) {
     const auto s = static_cast<float>(uiScale);
     const CreatureView* own = findCreature(ownId);
+    // The party message does not say what its two numbers of a member are; they are read as
+    // the health percent and the level, the creature in view giving its own health when it can.
+    if (!party.members.empty()) {
+        drawText("Party", x, y + 2 * s, 0xffffc88c, s);
+        y += 14 * s;
+        for (const PartyMember& m : party.members) {
+            const CreatureView* c = findCreature(m.id);
+            const std::string name = (m.id == party.leader ? "* " : "") + m.name;
+            drawText(fitText(name, width - 40 * s, s), x, y, m.id == ownId ? Theme::Gold : Theme::TextWhite, s);
+            const u32 level = m.id == ownId ? stats.level : m.value32;
+            const std::string levelText = std::to_string(level);
+            drawText(levelText, x + width - textWidth(levelText, s), y, Theme::TextGrey, s);
+            const i32 percent = c ? std::clamp(c->health * 100 / std::max(c->maxHealth, 1), 0, 100) : std::min<i32>(m.value8, 100);
+            const SDL_FRect bar{x, y + 13 * s, width, 3 * s};
+            fillRect(bar, Theme::EdgeDark);
+            const Colour fill = colourOf(static_cast<u32>(220 - 2 * percent), static_cast<u32>(60 + 3 * percent / 2), 40);
+            const float w = bar.w * static_cast<float>(percent) / 100;
+            fillRect({bar.x, bar.y, w, bar.h}, fill);
+            auto lighter = [](u32 v) { return std::min<u32>(255, v + 45); };
+            fillRect({bar.x, bar.y, w, std::max(1.0f, std::floor(bar.h / 3))},
+                     colourOf(lighter(fill & 0xFF), lighter(fill >> 8 & 0xFF), lighter(fill >> 16 & 0xFF)));
+            y += 19 * s;
+        }
+        fillRect({x, y + 2 * s, width, 1}, colourOf(60, 66, 80));
+        y += 7 * s;
+    }
     std::vector<const CreatureView*> near;
     if (own) {
         for (const auto& [id, c] : creatures) {
@@ -276,6 +287,19 @@ float Client::drawBattleList(float x, float y, float width, float bottom) {
             fillRect(row, colourOf(96, 40, 40));
         else if (mmo::pointInRect(row, mouseX, mouseY))
             fillRect(row, colourOf(54, 60, 74));
+        if (const auto sheet = creatureSheets.find(c->look); sheet != creatureSheets.end() && sheet->second.texture) {
+            // The kind's first idle frame, fitted into a 20 s square at the row's start.
+            const SpriteSheet& art = sheet->second;
+            const auto idle = art.animations.find("idle");
+            const int sheetRow = idle != art.animations.end() ? idle->second.row[static_cast<int>(Direction::South)] : 0;
+            const float fw = static_cast<float>(art.frameWidth), fh = static_cast<float>(art.frameHeight);
+            if (fw > 0 && fh > 0) {
+                const float k = 20 * s / std::max(fw, fh);
+                const SDL_FRect src{0, static_cast<float>(sheetRow) * fh, fw, fh};
+                const SDL_FRect dst{x + (20 * s - fw * k) / 2, y + (21 * s - fh * k) / 2, fw * k, fh * k};
+                SDL_RenderTexture(renderer, art.texture.texture, &src, &dst);
+            }
+        }
         drawText(c->name, x + 24 * s, y + 2 * s, target ? 0xff9696ff : Theme::TextWhite, s);
         const float f = std::clamp(static_cast<float>(c->health) / static_cast<float>(std::max(c->maxHealth, 1)), 0.0f, 1.0f);
         drawBar({x + 24 * s, y + 14 * s, width - 24 * s, 5 * s}, f,

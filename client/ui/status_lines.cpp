@@ -1,11 +1,13 @@
-// The small status elements around the world view: the centre banner and
-// the privileged player's position line.
+// The small status elements around the world view: the classic status
+// strip, the centre banner and the privileged player's position line.
 #include <SDL3/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "client/core/client.hpp"
+#include "client/session/game_tables.hpp"
+#include "client/ui/panel_sections.hpp"
 
 namespace {
 
@@ -57,4 +59,61 @@ void Client::drawGmLine(const CreatureView& own, float s) {
                                     : SDL_FRect{viewRect.x + 4 * s, viewRect.y + 4 * s, w, 13 * s};
     fillRect(box, colourOf(0, 0, 0, 160));
     drawText(text, box.x + 4 * s, box.y + 2 * s, 0xff28aaff, s);
+}
+
+void Client::drawStatusBar(const CreatureView& own) {
+    const auto s = static_cast<float>(uiScale);
+    const SDL_FRect r = statusRect;
+    if (r.w <= 0 || r.h <= 0) return;
+    drawPanel(r, true);
+    const u8 order = stats.order > 4 ? 0 : stats.order;
+    float crestWidth = 0;
+    if (order > 0) {
+        const Texture& crest = crests[order - 1];
+        if (crest && crest.height > 0) {
+            const float h = r.h - 4 * s;
+            crestWidth = static_cast<float>(crest.width) * h / static_cast<float>(crest.height);
+            const SDL_FRect dst{r.x + 4 * s, r.y + 2 * s, crestWidth, h};
+            SDL_RenderTexture(renderer, crest.texture, nullptr, &dst);
+        }
+    }
+    const float ty = r.y + 7 * s;
+    float x = r.x + 8 * s + crestWidth;
+    drawText(own.name, x, ty, Theme::Gold, s);
+    x += textWidth(own.name, s) + 8 * s;
+    const std::string level = printed("Level %u%s%s", stats.level, order ? " " : "", order ? orderNames[order] : "");
+    drawText(level, x, ty, Theme::TextGrey, s);
+    x += textWidth(level, s) + 12 * s;
+
+    const float barWidth = std::max((r.x + r.w - 330 * s - x - 6 * s) / 2, 60 * s);
+    auto bar = [&](float fraction, Colour colour, const std::string& text) {
+        const SDL_FRect b{x, r.y + 5 * s, barWidth, 14 * s};
+        drawBar(b, fraction, colour);
+        drawText(text, b.x + (b.w - textWidth(text, s)) / 2, b.y + 3 * s, Theme::TextWhite, s);
+        x += barWidth + 6 * s;
+    };
+    bar(static_cast<float>(own.health) / static_cast<float>(std::max(own.maxHealth, 1)), 0xff2828b0,
+        printed("%d / %d", own.health, own.maxHealth));
+    bar(static_cast<float>(stats.mana) / static_cast<float>(std::max(stats.maxMana, 1)), 0xffbe543a,
+        printed("%d / %d", stats.mana, stats.maxMana));
+    x += 10 * s - 6 * s;
+
+    const float fraction = levelFraction(stats);
+    const SDL_FRect xp{x, r.y + 5 * s, 92 * s, 14 * s};
+    drawBar(xp, fraction, 0xff3c7896);
+    const std::string percent = printed("xp %d%%", static_cast<int>(fraction * 100));
+    drawText(percent, xp.x + (xp.w - textWidth(percent, s)) / 2, xp.y + 3 * s, Theme::TextWhite, s);
+    x += xp.w + 10 * s;
+    auto text = [&](const std::string& t, Colour c) {
+        drawText(t, x, ty, c, s);
+        x += textWidth(t, s) + 10 * s;
+    };
+    text(printed("%d/%d oz", stats.carried / 10, stats.capacity / 10),
+         heavyLoad(stats) ? kHeavyLoad : colourOf(160, 156, 150));
+    const i64 fed = foodSecondsLeft(stats, worldNow);
+    if (fed > 0)
+        text(printed("Fed %d:%02d", static_cast<int>(fed / 60), static_cast<int>(fed % 60)), kFedColour);
+    else
+        text("Hungry", kHeavyLoad);
+    if (isPremium) text("Premium", Theme::Gold);
 }

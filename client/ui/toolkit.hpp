@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "client/core/texture.hpp"
 #include "client/ui/ui_state.hpp"
 #include "shared/types.hpp"
+
+struct SDL_Renderer;
 
 // The overlap of two rectangles; an empty overlap has width or height 0.
 SDL_FRect intersectRect(const SDL_FRect& a, const SDL_FRect& b);
@@ -18,3 +21,5 @@ mmo::u16 emptySlotIcon(const std::string& name);
 // Runs the action of the topmost entry (the last one appended) that holds the
 // point; false when none does.
 bool pressClickTarget(const std::vector<ClickTarget>& list, float x, float y);
+// The button picture as a nine-grid with the given border width, brighter under the pointer.
+void drawButtonPicture(SDL_Renderer* renderer, const Texture& picture, const SDL_FRect& r, bool hover, float border);

@@ -138,17 +138,20 @@ void Client::drawButtonFace(const SDL_FRect& r, const std::string& label) {
     const bool hover = mmo::pointInRect(r, mouseX, mouseY);
     const float corner = 0.32f * static_cast<float>(uiButton.width);
     if (uiButton && corner > 0) {
-        const u8 tint = hover ? 255 : 205;
-        SDL_SetTextureColorMod(uiButton.texture, tint, tint, hover ? 255 : 210);
-        SDL_SetTextureAlphaMod(uiButton.texture, 255);
-        SDL_RenderTexture9Grid(renderer, uiButton.texture, nullptr, corner, corner, corner, corner,
-                               0.34f * r.h / corner, &r);
+        drawButtonPicture(renderer, uiButton, r, hover, corner);
     } else {
         fillRect(r, hover ? Theme::ButtonFace : Theme::EdgeMid);
         drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
     }
     drawText(label, r.x + (r.w - textWidth(label, s)) / 2, r.y + (r.h - 8 * s) / 2,
              hover ? Theme::TextWhite : Theme::Gold, s);
+}
+
+void drawButtonPicture(SDL_Renderer* renderer, const Texture& picture, const SDL_FRect& r, bool hover, float border) {
+    const u8 tint = hover ? 255 : 205;
+    SDL_SetTextureColorMod(picture.texture, tint, tint, hover ? 255 : 210);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_RenderTexture9Grid(renderer, picture.texture, nullptr, border, border, border, border, 0.34f * r.h / border, &r);
 }
 
 void Client::drawDisabledFace(const SDL_FRect& r, const std::string& label) {
@@ -274,6 +277,29 @@ void Client::drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& pl
         SDL_SetTextureAlphaMod(itemsTexture.texture, 255);
     }
     itemSlotHits.push_back({box, place, slot});
+}
+
+void Client::drawItemSlot(const SDL_FRect& box, ItemSlot slot) {
+    const auto s = static_cast<float>(uiScale);
+    fillRect(box, Theme::FieldFill);
+    drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
+    if (slot.item == 0) return;
+    drawItemIcon(slot.item, box.x + 2 * s, box.y + 2 * s, (box.w - 4 * s) / 32);
+    if (slot.count > 1) {
+        const std::string count = std::to_string(slot.count);
+        drawText(count, box.x + box.w - textWidth(count, s) - 2 * s, box.y + box.h - 9 * s, Theme::TextWhite, s);
+    }
+    // Under a modal box of the top windows the slot shows no hover and no tooltip.
+    if (!topClicksBlocked && mmo::pointInRect(box, mouseX, mouseY)) {
+        drawRectOutline({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, kHighlight);
+        hoveredItem = slot;
+    }
+}
+
+void Client::drawRectOutline(const SDL_FRect& box, Colour colour) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, red(colour), green(colour), blue(colour), static_cast<u8>(colour >> 24));
+    SDL_RenderRect(renderer, &box);
 }
 
 void Client::drawItemTooltip(ItemSlot slot, u8 alpha) {

@@ -217,7 +217,7 @@ TEST(ClientRecords, DefaultsThatMatter) {
     EXPECT_EQ(creature.facing, 2);
     EXPECT_EQ(creature.health, 1);
     EXPECT_EQ(creature.maxHealth, 1);
-    EXPECT_EQ(DeathReport{}.keptShare, 100);
+    EXPECT_EQ(DeathReport{}.percent, 100);
     EXPECT_EQ(TileMarks{}.duration, 1500u);
     EXPECT_EQ(HotkeyBinding{}.value, -1);
     EXPECT_EQ(MarketState{}.flag, 1);

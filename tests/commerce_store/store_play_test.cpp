@@ -137,8 +137,14 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     EXPECT_EQ(client->premium.marks, 1500u);
     EXPECT_EQ(client->isPremium, 0);
 
-    // The side panel's Store button is not there yet: the store opens as that button opens it.
-    client->openStore(PremiumPage);
+    // The side panel's Store button opens it on the premium page.
+    pass();
+    SDL_FRect storeButton{};
+    for (const CodeHit& h : client->menuButtonHits)
+        if (h.code == menu_actions::Store) storeButton = h.rect;
+    click(storeButton);
+    ASSERT_EQ(client->storeOpen, 1);
+    EXPECT_EQ(client->storePage, PremiumPage);
     ASSERT_TRUE(passUntil([&] { return shown("30 days of premium"); }));
     EXPECT_TRUE(shown("1,500"));
     EXPECT_TRUE(shown("Free account"));
@@ -218,6 +224,11 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     key(SDL_SCANCODE_ESCAPE); // the result dialog
     key(SDL_SCANCODE_ESCAPE); // the store
     EXPECT_EQ(client->storeOpen, 0);
+    pass();
+    click(storeButton);
+    ASSERT_EQ(client->storeOpen, 1);
+    EXPECT_EQ(client->storePage, PremiumPage) << "the button opens the first page again";
+    EXPECT_EQ(client->storeRecipient, "") << "emptied by the transfer's success";
     EXPECT_TRUE(client->linkAlive);
 
     // The balances hold for the server's run: the next sign-ins report them.

@@ -63,13 +63,13 @@ TEST_F(AccountMessages, CharacterListAgainKeepsTheSelection) {
 
 TEST_F(AccountMessages, DungeonRunKeepsItsStartWhileStateAndNameStay) {
     dispatch(run(1, "Ember Halls"), 1000);
-    EXPECT_EQ(client->dungeonRun.started, 1000u);
-    EXPECT_EQ(client->dungeonRun.halls.size(), 1u);
+    EXPECT_EQ(client->dungeonRun.startedAt, 1000u);
+    EXPECT_EQ(client->dungeonRun.members.size(), 1u);
     dispatch(run(1, "Ember Halls"), 5000);
-    EXPECT_EQ(client->dungeonRun.started, 1000u);
-    EXPECT_EQ(client->dungeonRun.received, 5000u);
+    EXPECT_EQ(client->dungeonRun.startedAt, 1000u);
+    EXPECT_EQ(client->dungeonRun.updatedAt, 5000u);
     dispatch(run(1, "Rime Vaults"), 6000);
-    EXPECT_EQ(client->dungeonRun.started, 6000u);
+    EXPECT_EQ(client->dungeonRun.startedAt, 6000u);
     EXPECT_EQ(client->banner.end, 0u);
 }
 

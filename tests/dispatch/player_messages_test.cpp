@@ -59,9 +59,9 @@ TEST_F(PlayerMessages, HeadlinesLookTextsAndOtherKinds) {
     dispatch(kindText(0, "Level up! You are now level 8."));
     EXPECT_EQ(client->centreMessage.until, kNow + 3000);
     EXPECT_EQ(client->levelUpUntil, kNow + 2200);
-    EXPECT_EQ(client->deathPictureDue, 0u);
+    EXPECT_EQ(client->deathPictureUntil, 0u);
     dispatch(kindText(0, "You are dead."));
-    EXPECT_EQ(client->deathPictureDue, kNow + 4500);
+    EXPECT_EQ(client->deathPictureUntil, kNow + 4500);
     ASSERT_EQ(client->chatLog[3].size(), 2u);
     EXPECT_EQ(client->chatLog[3][1].colour, 0xff78dcffu);
 
@@ -197,11 +197,14 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     dispatch(b);
     const DeathReport& d = client->deathReport;
     EXPECT_EQ(d.shown, 1);
-    EXPECT_EQ(d.received, kNow);
+    EXPECT_EQ(d.receivedAt, kNow);
     EXPECT_EQ(d.slayer, "a troll");
-    ASSERT_EQ(d.lost.size(), 1u);
-    EXPECT_EQ(d.lost[0].slot, 3); // 17 mod 14
-    ASSERT_EQ(d.leftOnBody.size(), 1u);
+    ASSERT_EQ(d.skillLosses.size(), 1u);
+    EXPECT_EQ(d.skillLosses[0].skill, 3); // 17 mod 14
+    EXPECT_EQ(d.skillLosses[0].before, 40);
+    EXPECT_EQ(d.skillLosses[0].after, 1);
+    ASSERT_EQ(d.dropped.size(), 1u);
+    EXPECT_EQ(d.dropped[0].item, 41);
     EXPECT_EQ(client->optionsOpen, 0);
     EXPECT_EQ(client->inspect.open, 0);
     EXPECT_EQ(client->followTarget, 0u);

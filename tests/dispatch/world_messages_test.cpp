@@ -416,7 +416,7 @@ TEST_F(WorldMessages, FirstEntryOpensTheGuideOnceAndSavesIt) {
     client->guidePages.push_back(GuidePage{"Moving", {"Click a tile."}});
     dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(0));
     EXPECT_EQ(client->optionsOpen, 1);
-    EXPECT_EQ(client->optionsWindow.tab, 2);
+    EXPECT_EQ(client->optionsTab, GuideTab);
     EXPECT_EQ(client->guideSeen, 1);
     EXPECT_TRUE(dir.has("settings.txt"));
     client->optionsOpen = 0;

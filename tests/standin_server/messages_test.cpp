@@ -89,10 +89,10 @@ TEST(StandinMessages, HandWrittenBytesOfTheKindsMostEasilyMisread) {
     d.flags = 4;
     d.blessingsSpent = 2;
     d.slayer = "Wolf";
-    d.lost = {{3, 51, 1}};
-    d.leftOnBody = {{1, 40}};
+    d.skillLosses = {{3, 51, 50}}; // Club 51 to 50
+    d.dropped = {{1, 40}};
     EXPECT_BYTES(deathReport(d), 62, 8, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 100, 4, 2, 4, 0, 'W', 'o', 'l',
-                 'f', 1, 3, 51, 0, 1, 0, 1, 1, 0, 40, 0);
+                 'f', 1, 3, 51, 0, 50, 0, 1, 1, 0, 40, 0);
 
     // Kind 76: u16 count and total, then each entry with its loot.
     BestiaryEntry e;
@@ -336,14 +336,14 @@ TEST(StandinMessages, EveryBuilderWritesItsFieldsInOrder) {
                          EXPECT_EQ(r.u32(), 11u);
                          EXPECT_EQ(r.str(100), "x");
                      }});
-    cases.push_back({"dungeon", dungeonRun(1, "Crypt", 900, 1, 3, {{"Hall", 1, 0}}), 47, [](mmo::Reader& r) {
+    cases.push_back({"dungeon", dungeonRun(1, "Crypt", 900, 1, 3, {{"Wren", 1, 0}}), 47, [](mmo::Reader& r) {
                          EXPECT_EQ(r.u8(), 1);
                          EXPECT_EQ(r.str(100), "Crypt");
                          EXPECT_EQ(r.u32(), 900u);
                          EXPECT_EQ(r.u8(), 1);
                          EXPECT_EQ(r.u8(), 3);
                          EXPECT_EQ(r.u8(), 1);
-                         EXPECT_EQ(r.str(100), "Hall");
+                         EXPECT_EQ(r.str(100), "Wren");
                          EXPECT_EQ(r.u8(), 1);
                          EXPECT_EQ(r.u8(), 0);
                      }});

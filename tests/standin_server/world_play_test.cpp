@@ -3,6 +3,7 @@
 // NPCs in and out of earshot, looking, and the bestiary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -170,6 +171,10 @@ TEST(StandinWorldPlay, ScriptRecordsOfPlayAndTheirErrors) {
     ASSERT_TRUE(parseWorld(defaultWorldText(), w, error)) << error;
     EXPECT_FALSE(w.talk.empty());
     EXPECT_FALSE(w.fights.empty());
+    ASSERT_TRUE(w.dungeon);
+    EXPECT_EQ(w.dungeon->keyword, "delve");
+    EXPECT_EQ(w.dungeon->companions.size(), 2u);
+    EXPECT_NE(w.mountsOwned, 0u);
 
     struct Bad {
         const char* text;
@@ -185,7 +190,12 @@ TEST(StandinWorldPlay, ScriptRecordsOfPlayAndTheirErrors) {
                   Bad{"loot 5 1 0\n", "world line 3: bad loot record"},
                   Bad{"loot 5 1 1 2000\n", "world line 3: bad loot record"},
                   Bad{"item 0 nothing\n", "world line 3: bad item record"},
-                  Bad{"fight-ms 0\n", "world line 3: bad fight-ms record"}}) {
+                  Bad{"fight-ms 0\n", "world line 3: bad fight-ms record"},
+                  Bad{"dungeon-member Tamsin 90\n", "world line 3: a dungeon member before its dungeon"},
+                  Bad{"dungeon delve Crypt 60 0 100\n", "world line 3: bad dungeon record"},
+                  Bad{"mounts-owned 16\n", "world line 3: bad mounts-owned record"},
+                  Bad{"death-skill 14\n", "world line 3: bad death-skill record"},
+                  Bad{"blessings 32\n", "world line 3: bad blessings record"}}) {
         WorldScript x;
         const std::string text = b.alone ? b.text : creatures + b.text;
         EXPECT_FALSE(parseWorld(text, x, error)) << b.text;
@@ -411,8 +421,10 @@ TEST(StandinWorldPlay, AMonsterThatShootsKillsThePlayerWhoWakesAtTheStart) {
     EXPECT_EQ(d.u8(), 0);
     EXPECT_EQ(d.u8(), 0);
     EXPECT_EQ(d.str(100), "Wolf");
-    EXPECT_EQ(d.u8(), 0);
-    EXPECT_EQ(d.u8(), 0);
+    EXPECT_EQ(d.u8(), 0) << "no skill falls a level in this world";
+    EXPECT_EQ(d.u8(), 1) << "what the Warden carried is left on the body";
+    EXPECT_EQ(d.u16(), 29);
+    EXPECT_EQ(d.u16(), 3);
     EXPECT_EQ(d.remaining(), 0u);
 
     // The fallen Warden with its label, then the world round the start again.
@@ -737,6 +749,122 @@ TEST(StandinWorldPlay, RandomAndTruncatedPlayRequestsLeaveTheWorldServing) {
             }
         ASSERT_TRUE(c.statusAnswered()) << "after kind " << int(kind);
     }
+}
+
+namespace {
+
+// Kind 47 as read: state, name, seconds left, halls cleared of total, and the members' names.
+struct RunUpdate {
+    u8 state = 0;
+    std::string name;
+    u32 seconds = 0;
+    u8 cleared = 0, total = 0;
+    std::vector<std::string> members;
+};
+
+RunUpdate runOf(const Body& b) {
+    mmo::Reader r = fields(b);
+    RunUpdate u;
+    u.state = r.u8();
+    u.name = r.str(100);
+    u.seconds = r.u32();
+    u.cleared = r.u8();
+    u.total = r.u8();
+    const u8 n = r.u8();
+    for (u8 i = 0; i < n; ++i) {
+        u.members.push_back(r.str(100));
+        r.u8();
+        r.u8();
+    }
+    EXPECT_TRUE(r.ok && r.remaining() == 0);
+    return u;
+}
+
+} // namespace
+
+TEST(StandinWorldPlay, MountsAreRiddenOnlyWhenOwned) {
+    StandIn server(ownWorld, std::string(kPlayWorld) + "mounts-owned 4\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    c.send(accountRequest(1, "ann", "secret", "Ann"));
+    const std::vector<Body> entry = until(c, kind(26));
+    const auto owned = std::find_if(entry.begin(), entry.end(), kind(30));
+    ASSERT_NE(owned, entry.end()) << "the mounts come with the entry";
+    EXPECT_EQ(*owned, (Body{30, 4, 0, 0, 0, 0, 0}));
+
+    auto ride = [](u8 mount) {
+        mmo::Writer w(mmo::RequestKind::Mount);
+        w.u8(mount);
+        return w;
+    };
+    c.send(ride(1));
+    std::vector<Body> got = settle(c);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(textOf(got[0], 1), "You do not own that mount.");
+    c.send(ride(3));
+    got = settle(c);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (Body{30, 4, 0, 0, 0, 3, 1}));
+    ASSERT_EQ(got[1][0], 5);
+    EXPECT_EQ(got[1].back(), 3) << "the rider is shown on the mount";
+    EXPECT_EQ(got[1][got[1].size() - 2], 0) << "no weapon before the mount";
+    c.send(ride(0));
+    got = settle(c);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (Body{30, 4, 0, 0, 0, 3, 0})) << "the mount is kept for the next ride";
+    EXPECT_TRUE(server.logHas("on-foot"));
+}
+
+TEST(StandinWorldPlay, ASpokenKeywordRunsTheDungeonHallByHallToItsMaster) {
+    StandIn server(ownWorld, std::string(kPlayWorld) + "dungeon delve Crypt 60 2 60\ndungeon-member Tamsin 90\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    enter(c);
+    c.send(sayRequest(0, "Shall we DELVE?"));
+    std::vector<RunUpdate> runs;
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<Body> got = until(c, kind(47));
+        ASSERT_FALSE(got.empty());
+        runs.push_back(runOf(got.back()));
+    }
+    EXPECT_EQ(runs[0].state, 1);
+    EXPECT_EQ(runs[0].name, "Crypt");
+    EXPECT_EQ(runs[0].seconds, 60u);
+    EXPECT_EQ(runs[0].total, 2);
+    EXPECT_EQ(runs[0].members, (std::vector<std::string>{"Ann", "Tamsin"}));
+    EXPECT_EQ(runs[1].state, 1);
+    EXPECT_EQ(runs[1].cleared, 1);
+    EXPECT_EQ(runs[2].state, 2) << "the master falls with the last hall";
+    EXPECT_EQ(runs[2].cleared, 2);
+    EXPECT_EQ(runs[3].state, 0) << "then the panel goes";
+    EXPECT_TRUE(runs[3].members.empty());
+    EXPECT_TRUE(server.logHas("dungeon-master-fallen name=\"Crypt\""));
+}
+
+TEST(StandinWorldPlay, ADeathWithAllFiveBlessingsKeepsTheBackpackButCostsSkills) {
+    StandIn server(ownWorld, std::string(kPlayWorld) + "blessings 31\ndeath-skill 1\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    enter(c);
+    c.send(attackRequest(501));
+    const std::vector<Body> got = until(c, kind(62));
+    ASSERT_FALSE(got.empty());
+    mmo::Reader d = fields(got.back());
+    d.u32();
+    d.u32();
+    d.u64();
+    d.u8();
+    EXPECT_EQ(d.u8(), 2) << "the five blessings kept everything";
+    EXPECT_EQ(d.u8(), 31);
+    EXPECT_EQ(d.str(100), "Wolf");
+    EXPECT_EQ(d.u8(), 1);
+    EXPECT_EQ(d.u8(), 1) << "Sword";
+    EXPECT_EQ(d.u16(), 10);
+    EXPECT_EQ(d.u16(), 9);
+    EXPECT_EQ(d.u8(), 0) << "nothing left on the body";
+    const auto rest = until(c, kind(63));
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back(), (Body{63, 0, 0, 0, 0, 0})) << "the blessings are spent";
 }
 
 // ---------------------------------------------------------------- the store

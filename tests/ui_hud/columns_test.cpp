@@ -22,6 +22,9 @@ struct Columns : HudTest {
         client->showBattleList = 1;
         client->showSpells = 0;
         client->showFriends = 1;
+        // Skills, Equipment and Backpack bodies are measured by their own tests; folded
+        // here they leave the stacking plain.
+        client->panelFolded[2] = client->panelFolded[5] = client->panelFolded[6] = 1;
     }
     void TearDown() override { userFolder = savedFolder; }
 
@@ -38,16 +41,16 @@ using Slots = std::vector<std::array<int, 3>>;
 } // namespace
 
 TEST_F(Columns, SectionsStackInTheirColumnsAndANarrowWindowStacksThemAllOnTheRight) {
-    // Each heading is 19 high, sections 6 apart, a grip of 5 under Skills, Battle, Backpack and
-    // Friends; the empty battle list says so in one 14 high line.
+    // Each open heading is 19 high, a folded one 17, sections 6 apart, a grip of 5 under the open
+    // Battle and Friends; the empty battle list says so in one 14 high line, the map box is 1 down.
     client->leftColumnRect = {532, 0, 184, 800};
     client->rightColumnRect = {716, 0, 184, 800};
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{0, 2, 8}, {0, 4, 38}, {0, 8, 82}, {1, 0, 8}, {1, 5, 33}, {1, 6, 58}}));
+    EXPECT_EQ(slots(), (Slots{{0, 2, 8}, {0, 4, 31}, {0, 8, 75}, {1, 0, 8}, {1, 5, 34}, {1, 6, 57}}));
 
     client->leftColumnRect = {716, 0, 0, 800};
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 5, 33}, {1, 6, 58}, {1, 2, 88}, {1, 4, 118}, {1, 8, 162}}));
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 5, 34}, {1, 6, 57}, {1, 2, 80}, {1, 4, 103}, {1, 8, 147}}));
 }
 
 TEST_F(Columns, FloatingHiddenFoldedAndLimitedSectionsChangeTheStack) {
@@ -56,17 +59,18 @@ TEST_F(Columns, FloatingHiddenFoldedAndLimitedSectionsChangeTheStack) {
     client->floatingPanels[5] = {10, 10};
     client->container.open = 1;
     client->panelHeightLimit[6] = 40;
-    client->panelFolded[2] = 1;
+    client->panelFolded[6] = 0;
     client->drawClassicColumns(me);
-    // Backpack ends 40 below its top; the folded Skills heading ends 2 higher and has no grip.
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 33}, {1, 7, 84}, {1, 2, 114}, {1, 4, 137}, {1, 8, 181}}));
+    // Backpack ends 40 below its top; the empty container still takes a row (36) under its
+    // heading; the folded Skills heading ends 2 higher and has no grip.
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 34}, {1, 7, 85}, {1, 2, 151}, {1, 4, 174}, {1, 8, 218}}));
     ASSERT_EQ(client->resizeGrips.size(), 4u);
-    EXPECT_FLOAT_EQ(client->resizeGrips[0].rect.y, 73);
-    EXPECT_FLOAT_EQ(client->resizeGrips[0].top, 33);
+    EXPECT_FLOAT_EQ(client->resizeGrips[0].rect.y, 74);
+    EXPECT_FLOAT_EQ(client->resizeGrips[0].top, 34);
 
     client->rightColumnRect = {716, 0, 184, 100}; // bottom 94: a section needs 17 to start
     client->drawClassicColumns(me);
-    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 33}}));
+    EXPECT_EQ(slots(), (Slots{{1, 0, 8}, {1, 6, 34}}));
 }
 
 TEST_F(Columns, ADroppedHeadingGoesWhereItWasDropped) {

@@ -140,13 +140,13 @@ TEST_F(Keys, FloorKeysOnlyForThePrivileged) {
 }
 
 TEST_F(Keys, ThePictureOfDeathTakesOnlyItsKeys) {
-    client->deathPicture.shown = 1;
+    client->deathReport.shown = 1;
     client->networkNow = 1000;
     client->keyDown(kBackspace, false);
-    EXPECT_EQ(client->deathPicture.shown, 1);
+    EXPECT_EQ(client->deathReport.shown, 1);
     client->keyDown(kSpace, false);
-    EXPECT_EQ(client->deathPicture.shown, 0);
-    EXPECT_EQ(client->deathPicture.fadeEnd, 4000u);
+    EXPECT_EQ(client->deathReport.shown, 0);
+    EXPECT_EQ(client->deathPictureUntil, 4000u);
     EXPECT_TRUE(sent.empty());
 }
 

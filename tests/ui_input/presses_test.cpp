@@ -196,15 +196,15 @@ namespace {
 
 TEST_F(Presses, WheelOverTheControlsPageScrollsItAndNothingElse) {
     client->optionsOpen = 1;
-    client->optionsWindow.tab = 1;
-    client->optionsWindow.controlsArea = {0, 400, 300, 100};
+    client->optionsTab = ControlsTab;
+    client->controlsRect = {0, 400, 300, 100};
     client->chatRect = {0, 400, 300, 100};
-    client->optionsWindow.controlsScroll = 50;
+    client->controlsScroll = 50;
     client->mouseMove(10, 450);
     client->mouseWheel(1);
-    EXPECT_EQ(client->optionsWindow.controlsScroll, 20);
+    EXPECT_FLOAT_EQ(client->controlsScroll, 20);
     client->mouseWheel(1);
-    EXPECT_EQ(client->optionsWindow.controlsScroll, 0);
+    EXPECT_FLOAT_EQ(client->controlsScroll, 0);
     EXPECT_EQ(client->chatScroll, 0);
 }
 

@@ -94,6 +94,7 @@ mmo::Writer creatureShown(const Creature& c) {
     w.u8(c.facing).i32(c.health).i32(c.maxHealth).u8(c.addons);
     w.bytes(c.colours.data(), c.colours.size());
     w.u8(c.light);
+    if (c.mount != 0) w.u8(0).u8(c.mount); // no weapon, then the mount
     return w;
 }
 

@@ -62,6 +62,7 @@ struct Creature {
     u8 addons = 0;
     std::array<u8, 4> colours{};
     u8 light = 0;
+    u8 mount = 0; // ridden mount kind; 0 on foot
 };
 
 struct CharacterSummary {

@@ -210,10 +210,13 @@ mmo::Writer deathReport(const DeathReport& d) {
     w.u32(d.levelBefore).u32(d.levelAfter);
     writeU64(w, d.experienceLost);
     w.u8(d.kept).u8(d.flags).u8(d.blessingsSpent).str(d.slayer);
-    const std::size_t n = writeCount8(w, d.lost.size());
-    for (std::size_t i = 0; i < n; ++i) w.u8(d.lost[i].slot).u16(d.lost[i].item).u16(d.lost[i].count);
-    const std::size_t m = writeCount8(w, d.leftOnBody.size());
-    for (std::size_t i = 0; i < m; ++i) writeSlot(w, d.leftOnBody[i]);
+    const std::size_t n = writeCount8(w, d.skillLosses.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const SkillLoss& l = d.skillLosses[i];
+        w.u8(l.skill).u16(l.before).u16(l.after);
+    }
+    const std::size_t m = writeCount8(w, d.dropped.size());
+    for (std::size_t i = 0; i < m; ++i) writeSlot(w, d.dropped[i]);
     return w;
 }
 
@@ -275,12 +278,12 @@ mmo::Writer party(u32 leader, const std::vector<PartyMember>& members, u32 invit
     return w;
 }
 
-mmo::Writer dungeonRun(u8 state, const std::string& name, u32 limitSeconds, u8 hallsCleared, u8 hallsTotal,
-                       const std::vector<DungeonHall>& halls) {
+mmo::Writer dungeonRun(u8 state, const std::string& name, u32 secondsLeft, u8 hallsCleared, u8 hallsTotal,
+                       const std::vector<DungeonMember>& members) {
     mmo::Writer w(ServerKind::DungeonRun);
-    w.u8(state).str(name).u32(limitSeconds).u8(hallsCleared).u8(hallsTotal);
-    const std::size_t n = writeCount8(w, halls.size());
-    for (std::size_t i = 0; i < n; ++i) w.str(halls[i].name).u8(halls[i].first).u8(halls[i].second);
+    w.u8(state).str(name).u32(secondsLeft).u8(hallsCleared).u8(hallsTotal);
+    const std::size_t n = writeCount8(w, members.size());
+    for (std::size_t i = 0; i < n; ++i) w.str(members[i].name).u8(members[i].status).u8(members[i].health);
     return w;
 }
 

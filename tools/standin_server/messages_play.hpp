@@ -64,10 +64,10 @@ struct ShopItem {
     u32 sellPrice = 0;
 };
 
-struct LostItem {
-    u8 slot = 0;
-    u16 item = 0;
-    u16 count = 0;
+struct SkillLoss {
+    u8 skill = 0;
+    u16 before = 0;
+    u16 after = 0;
 };
 
 struct DeathReport {
@@ -78,8 +78,8 @@ struct DeathReport {
     u8 flags = 0; // bit 0 premium softened, bit 1 blessings kept everything, bit 2 slayer-only corpse
     u8 blessingsSpent = 0;
     std::string slayer;
-    std::vector<LostItem> lost;
-    std::vector<Slot> leftOnBody;
+    std::vector<SkillLoss> skillLosses;
+    std::vector<Slot> dropped;
 };
 
 struct Traits {
@@ -119,10 +119,10 @@ struct PartyMember {
     u32 word = 0;
 };
 
-struct DungeonHall {
+struct DungeonMember {
     std::string name;
-    u8 first = 0;
-    u8 second = 0;
+    u8 status = 0; // 0 inside, 1 fallen, 2 left, 3 climbed out
+    u8 health = 100; // percent
 };
 
 struct StoreListing {
@@ -241,8 +241,8 @@ mmo::Writer bagContents(u8 bag, u16 bagItem, const std::vector<Slot>& slots);   
 // The account and the windows.
 mmo::Writer inspected(const InspectInfo& i);                                                         // 40
 mmo::Writer party(u32 leader, const std::vector<PartyMember>& members, u32 inviter, const std::string& text); // 42
-mmo::Writer dungeonRun(u8 state, const std::string& name, u32 limitSeconds, u8 hallsCleared, u8 hallsTotal,
-                       const std::vector<DungeonHall>& halls);                                       // 47
+mmo::Writer dungeonRun(u8 state, const std::string& name, u32 secondsLeft, u8 hallsCleared, u8 hallsTotal,
+                       const std::vector<DungeonMember>& members);                                       // 47
 mmo::Writer premiumState(const PremiumState& p);                                                     // 49
 mmo::Writer storeResult(bool success, const std::string& title, const std::string& text, u32 balance); // 50
 mmo::Writer errandOffer(const ErrandOffer& o);                                                       // 90

@@ -51,6 +51,8 @@ npc 2002 31 Old_Toma 102 96 0
 #   loot ID ITEM COUNT [CHANCE in tenths of a percent, for the bestiary]
 #   wander ID EVERY-MS RADIUS      talk NPC-ID KEYWORD TEXT...  ("*" answers the rest)
 #   item ID NAME [PLURAL]          backpack ITEM COUNT  (what every character starts with)
+#   wear SLOT-KIND ITEM              (worn at the start: 1 head, 2 body, 3 hand, 4 off hand, 5 legs,
+#                                     6 feet, 7 ring, 8 backpack, 9 ammunition, 10 neck)
 fight-ms 1000
 respawn-ms 60000
 item 1 copper_coin copper_coins
@@ -62,8 +64,23 @@ item 90 dead_rat
 item 121 dead_hare
 item 128 hare's_foot hare's_feet
 item 159 fallen_Warden
+item 2 healing_draught healing_draughts
+item 16 copper_ring
+item 36 torch torches
+item 196 small_bag small_bags
 backpack 29 3
 backpack 1 25
+backpack 2 5
+backpack 16 1
+backpack 36 2
+backpack 196 1
+wear 1 8
+wear 2 7
+wear 3 3
+wear 4 6
+wear 5 9
+wear 6 10
+wear 8 15
 fight 1001 4 5 90
 loot 1001 1 4
 loot 1001 73 1 300
@@ -72,6 +89,7 @@ wander 1002 1500 2
 loot 1002 128 1 40
 fight 1003 9 20 86
 loot 1003 67 1 500
+loot 1003 196 1 100
 loot 1003 1 12
 talk 2001 hi Welcome to the clearing, traveller. Ask me about the cellar or the wolf.
 talk 2001 cellar The cellar under the cottage is full of rats. Mind the stairs.
@@ -80,6 +98,18 @@ talk 2001 bye Farewell, and keep your lamp lit.
 talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
 talk 2002 hi Eh? Speak up, young one.
 talk 2002 bye Off with you, then.
+talk 2002 barrow Say delve and the Hollow Barrow opens to you. Mind the time.
+
+# Mounts every character owns (bit k-1 for kind k), the blessings each starts
+# with, the skills a death takes a level off, and the dungeon a spoken keyword starts:
+#   dungeon KEYWORD NAME SECONDS HALLS HALL-MS     dungeon-member NAME HEALTH
+mounts-owned 5
+blessings 3
+death-skill 1
+death-skill 4
+dungeon delve Hollow_Barrow 300 3 4000
+dungeon-member Tamsin 90
+dungeon-member Edric 65
 
 # The Dazi Ziza store: store-offer ID PRICE WHAT [VALUE], in the order shown.
 #   WHAT: premium DAYS, title NUMBER (2-4), rename, cut, slot, outfit, mount
@@ -212,10 +242,12 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
         return true;
     }
     bool handled = false;
-    const bool ok = parsePlayRecord(in, record, w, why, handled);
+    bool ok = parsePlayRecord(in, record, w, why, handled);
     if (handled) return ok;
-    const bool stored = parseStoreRecord(in, record, w, why, handled);
-    if (handled) return stored;
+    ok = parseRunRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseStoreRecord(in, record, w, why, handled);
+    if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
 }
@@ -529,6 +561,8 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.colours = ch.colours;
     me.health = me.maxHealth = 100 + 10 * static_cast<i32>(ch.summary.level);
     me.light = 2;
+    const Progress& progress = progressOf(me.id);
+    me.mount = progress.riding ? progress.mountKind : 0;
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
@@ -538,6 +572,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     online_[me.id] = Online{&peer, me, accountIndex};
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
+    sendMountsAndBlessings(online_[me.id]);
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);

@@ -87,6 +87,23 @@ struct Wander {
     u8 radius = 2;
 };
 
+// A companion the scripted dungeon run lists beside the player.
+struct RunCompanion {
+    std::string name;
+    u8 health = 100; // percent
+};
+
+// A timed dungeon a player starts by saying its keyword: one hall falls every
+// hallMs, the master with the last one; the panel goes hallMs x 5 later.
+struct DungeonScript {
+    std::string keyword; // lower case
+    std::string name;
+    u32 seconds = 600;
+    u8 halls = 3;
+    u32 hallMs = 5000;
+    std::vector<RunCompanion> companions;
+};
+
 struct WorldScript {
     std::string build = "1.0.0";
     u16 stepMs = 200;
@@ -109,12 +126,24 @@ struct WorldScript {
     std::map<u32, std::vector<TalkLine>> talk;
     std::map<u16, ItemName> items;
     std::vector<Slot> backpack;
+    std::array<Slot, 10> equipment{}; // worn at the start, by slot kind - 1
     std::map<u32, Wander> wanders;
+    // Mounts, blessings and death (world_runs.cpp): what every character owns
+    // and holds at first, and the skills each death takes a level off.
+    u32 mountsOwned = 0; // bit k - 1 for mount kind k, 1..4
+    u8 blessings = 0;    // bits 0..4
+    std::vector<u8> deathSkills;
+    std::optional<DungeonScript> dungeon;
     // The store: its listings in order, and the founding days while foundingDays is set.
     std::vector<StoreOffer> storeOffers;
     bool foundingDays = false;
     std::string foundingEnd;
 };
+
+// The records of mounts, blessings, death and the dungeon run; handled is
+// false for any other record.
+bool parseRunRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                    bool& handled);
 
 // The store's records (store-offer, founding-days); handled is false for any other.
 bool parseStoreRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
@@ -192,12 +221,24 @@ private:
         std::size_t account; // accounts are never removed, so the index stays good
         Fight fight{};
         std::optional<Pos> container{}; // the corpse whose contents are open
+        // The dungeon run under way; state 0 when there is none.
+        struct Run {
+            u8 state = 0;
+            u8 cleared = 0;
+            Clock::time_point started{};
+            Clock::time_point next{};
+        } run{};
     };
     // What a character carries and has done, kept across log-outs.
     struct Progress {
         std::array<Slot, 20> backpack{};
+        std::array<Slot, 10> equipment{};
         u64 experience = 0;
         std::map<u16, u32> kills; // by creature kind
+        std::array<u16, 14> skills{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+        u8 blessings = 0;
+        u8 mountKind = 0; // the mount last ridden
+        bool riding = false;
     };
     struct Corpse {
         u16 item = 0;
@@ -250,6 +291,14 @@ private:
     void use(Online& me, mmo::Reader& body);
     void move(Online& me, mmo::Reader& body);
     void sendBestiary(Online& me);
+    // Mounts, blessings and the dungeon run (world_runs.cpp).
+    void ride(Online& me, u8 mount);
+    void sendMountsAndBlessings(Online& me);
+    void startRun(Online& me, const std::string& heard, Clock::time_point now);
+    void advanceRun(Online& me, Clock::time_point now);
+    void sendRun(Online& me, Clock::time_point now);
+    void runTick(Clock::time_point now);
+    void considerRuns(const std::function<void(Clock::time_point)>& consider) const;
     void sendInventory(Peer& peer, u32 characterId);
     void sendStatistics(Peer& peer, const Online& me);
     // The store (world_store.cpp): request 42 and the premium record it answers with.

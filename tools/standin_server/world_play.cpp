@@ -85,6 +85,13 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         w.backpack.push_back(s);
         return true;
     }
+    if (record == "wear") {
+        u8 kind = 0;
+        Slot s;
+        if (!readInt(in, kind, 1, 10) || !readInt(in, s.item, 1, 65535)) return false;
+        w.equipment[kind - 1] = s;
+        return true;
+    }
     if (record == "fight" || record == "loot" || record == "talk" || record == "wander") {
         u32 id = 0;
         if (!readInt(in, id, 1, 0x3FFFFFFF)) return false;
@@ -136,6 +143,8 @@ World::Progress& World::progressOf(u32 characterId) {
     if (it != progress_.end()) return it->second;
     Progress& p = progress_[characterId];
     std::copy_n(script_.backpack.begin(), std::min<std::size_t>(script_.backpack.size(), 20), p.backpack.begin());
+    p.equipment = script_.equipment;
+    p.blessings = script_.blessings;
     return p;
 }
 
@@ -226,7 +235,8 @@ void World::sendInventory(Peer& peer, u32 characterId) {
     const Progress& p = progressOf(characterId);
     i32 carried = 0;
     for (const Slot& s : p.backpack) carried += s.count;
-    mmo::Writer w = equipmentAndBackpack({}, p.backpack, carried, 400);
+    for (const Slot& s : p.equipment) carried += s.count;
+    mmo::Writer w = equipmentAndBackpack(p.equipment, p.backpack, carried, 400);
     peer.send(w);
 }
 
@@ -241,6 +251,7 @@ void World::sendStatistics(Peer& peer, const Online& me) {
     s.mana = s.maxMana = 20 + 5 * static_cast<i32>(s.level);
     s.foodSeconds = 600;
     s.order = ch.summary.order;
+    for (std::size_t i = 0; i < s.skills.size(); ++i) s.skills[i].level = p.skills[i];
     s.conditions = me.fight.target ? 2 : 0;
     mmo::Writer w = statistics(s);
     peer.send(w);
@@ -255,7 +266,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Say: case RequestKind::Turn: case RequestKind::Greet: case RequestKind::Look:
     case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
     case RequestKind::SecureMode: case RequestKind::Bestiary: case RequestKind::Guild:
-    case RequestKind::PrivateMessage: break;
+    case RequestKind::PrivateMessage: case RequestKind::Mount: break;
     default: return false;
     }
     if (self == online_.end()) return true; // play needs a creature in the world
@@ -313,6 +324,11 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         break;
     }
     case RequestKind::Bestiary: sendBestiary(me); break;
+    case RequestKind::Mount: {
+        const u8 mount = body.u8();
+        if (body.ok) ride(me, mount);
+        break;
+    }
     case RequestKind::Outfit: {
         Creature& c = me.creature;
         const u16 outfit = body.u16();
@@ -414,6 +430,7 @@ void World::tick(Clock::time_point now) {
             at->second = now + std::chrono::milliseconds(how->second.everyMs);
             if (!fresh && !fought(c.id)) stroll(c, how->second);
         }
+    runTick(now);
     for (auto it = respawns_.begin(); it != respawns_.end();) {
         if (it->due > now || occupied(it->creature.pos)) {
             ++it;
@@ -433,6 +450,7 @@ std::optional<World::Clock::time_point> World::nextDue() const {
     for (const auto& [id, o] : online_)
         if (o.fight.target) consider(o.fight.next);
     for (const Respawn& r : respawns_) consider(r.due);
+    considerRuns(consider);
     if (!online_.empty())
         for (const Creature& c : script_.creatures) {
             if (!script_.wanders.count(c.id)) continue;
@@ -578,21 +596,49 @@ void World::playerDies(Online& me, const std::string& slayer) {
     report.experienceLost = p.experience / 10;
     report.slayer = slayer;
     p.experience -= report.experienceLost;
+    for (u8 skill : script_.deathSkills) {
+        u16& level = p.skills[skill];
+        if (level <= 1) continue;
+        report.skillLosses.push_back({skill, level, static_cast<u16>(level - 1)});
+        --level;
+    }
+    // Every blessing held is spent; all five keep what the Warden carries.
+    report.blessingsSpent = p.blessings;
+    const bool keptAll = (p.blessings & 0x1F) == 0x1F;
+    if (script_.accounts[me.account].premiumDays > 0) report.flags |= 1;
+    if (keptAll) report.flags |= 2;
+    std::vector<Slot> dropped;
+    if (!keptAll)
+        for (Slot& s : p.backpack)
+            if (s.item) {
+                dropped.push_back(s);
+                s = kNoSlot;
+            }
+    report.dropped = dropped;
+    p.blessings = 0;
     me.fight = {};
     me.container.reset();
+    if (me.run.state != 0) {
+        me.run = {};
+        sendRun(me, Clock::now()); // the run ends with the Warden's death
+    }
 
     mmo::Writer dead = messageWithKind(0, "You are dead.");
     me.peer->send(dead);
     mmo::Writer w = deathReport(report);
     me.peer->send(w);
-    me.peer->note("died slayer=" + quoted(slayer));
+    me.peer->note("died slayer=" + quoted(slayer) + " skills-lost=" + std::to_string(report.skillLosses.size()) +
+                  " dropped=" + std::to_string(dropped.size()));
+    mmo::Writer held = blessings(0, 0);
+    me.peer->send(held);
 
-    // The fallen Warden stays where it fell; the Warden wakes at the start.
+    // The fallen Warden stays where it fell with what it dropped; the Warden wakes at the start.
     showAt(at, creatureGone(player.id), player.id);
     std::vector<Slot>& pile = things_[at];
     if (pile.size() >= kMaxThings) pile.erase(pile.begin());
     pile.push_back({kFallenWarden, 1});
     labels_[at] = {player.name, slayer, player.look, player.colours};
+    corpses_[at] = Corpse{kFallenWarden, "Fallen " + player.name, dropped};
     showTile(at);
 
     player.health = player.maxHealth;
@@ -601,6 +647,7 @@ void World::playerDies(Online& me, const std::string& slayer) {
     characterOf(me).pos = player.pos;
     showSurroundings(*me.peer, player);
     showAt(player.pos, creatureShown(player), player.id);
+    sendInventory(*me.peer, player.id);
     sendStatistics(*me.peer, me);
 }
 
@@ -619,6 +666,7 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
                 npc = &c;
         }
         if (npc) npcAnswers(*npc, text);
+        startRun(me, text, Clock::now());
         return;
     }
     if (channel == 1 || (channel >= 3 && channel <= 5)) {
@@ -749,6 +797,8 @@ void World::move(Online& me, mmo::Reader& body) {
     std::size_t index = 0;
     if (from.place == 2 && from.slot < 20 && p.backpack[from.slot].item) {
         thing = p.backpack[from.slot];
+    } else if (from.place == 1 && from.slot < 10 && p.equipment[from.slot].item) {
+        thing = p.equipment[from.slot];
     } else if (from.place == 3 && me.container && corpses_.count(*me.container) &&
                from.slot < corpses_[*me.container].contents.size()) {
         source = &corpses_[*me.container].contents;
@@ -771,9 +821,17 @@ void World::move(Online& me, mmo::Reader& body) {
         pack[from.slot].count = static_cast<u16>(pack[from.slot].count - moved);
         if (!pack[from.slot].count) pack[from.slot] = kNoSlot;
     }
+    // The stand-in knows no item's slot kind: what is worn is taken off whole, and
+    // anything may be worn in an empty slot.
+    std::array<Slot, 10> worn = p.equipment;
+    if (from.place == 1) worn[from.slot] = kNoSlot;
     bool tileChanged = false;
     if (to.place == 2) {
+        if (from.place == 1 && moved != thing.count) return refuse("Take it off whole.");
         if (!store(pack, part, to.slot)) return refuse("There is no room in your backpack.");
+    } else if (to.place == 1 && from.place == 2) {
+        if (to.slot >= 10 || worn[to.slot].item) return refuse("Take off what you wear there first.");
+        worn[to.slot] = part;
     } else if (to.place == 0 && from.place == 2) {
         if (!near(to.pos) || !script_.map.find(to.pos) || !isOpenTile(script_.map.at(to.pos)))
             return refuse("You cannot throw it there.");
@@ -785,6 +843,7 @@ void World::move(Online& me, mmo::Reader& body) {
         return refuse("You cannot move that there.");
     }
     p.backpack = pack;
+    p.equipment = worn;
     if (source) {
         (*source)[index].count = static_cast<u16>((*source)[index].count - moved);
         if (!(*source)[index].count) source->erase(source->begin() + static_cast<std::ptrdiff_t>(index));

@@ -20,8 +20,6 @@ void Client::drawQuestTracker() {}
 void Client::drawOutfit(u64) {}
 void Client::drawInspect(u64) {}
 void Client::drawLogout() {}
-void Client::drawDeath(u64) {}
-void Client::drawDungeon(u64) {}
 void Client::drawErrandOffer() {}
 void Client::answerErrandOffer(u8) {}
 void Client::drawTalk(u64) {}
@@ -33,5 +31,9 @@ bool Client::craftingClick(float, float) { return false; }
 void Client::drawPaths(u64) {}
 void Client::drawBestiary() {}
 void Client::drawSpellBook() {}
-void Client::drawOptions() {}
-void Client::optionsAction(int) {}
+
+// Until the outfit window is built it only opens over the options window it replaces.
+void Client::openOutfitWindow() {
+    outfitWindow.open = 1;
+    optionsOpen = 0;
+}

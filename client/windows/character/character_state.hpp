@@ -168,47 +168,53 @@ struct LogoutDialog {
     mmo::u8 exitKnown = 0; // a ring of lamplight was clicked: log out through it
 };
 
-struct LostItem {
-    mmo::u8 slot = 0;
-    mmo::u16 item = 0;
-    mmo::u16 count = 0;
+// One fighting or trade skill that fell a level on a death.
+struct SkillLoss {
+    mmo::u8 skill = 0; // 0..13
+    mmo::u16 before = 0;
+    mmo::u16 after = 0;
 };
 
+// The last death as the server reported it (kind 62); the panel shows while shown is set.
 struct DeathReport {
     mmo::u8 shown = 0;
-    mmo::u64 received = 0;
+    mmo::u64 receivedAt = 0;
     mmo::u32 levelBefore = 0;
     mmo::u32 levelAfter = 0;
     mmo::u64 experienceLost = 0;
-    mmo::u8 keptShare = 100;
-    mmo::u8 flags = 0;
-    mmo::u8 blessingsSpent = 0;
+    mmo::u8 percent = 100; // the server's; never shown
+    mmo::u8 flags = 0;     // DeathFlag bits
+    mmo::u8 blessingsSpent = 0; // bits 0..4
     std::string slayer;
-    std::vector<LostItem> lost;
-    std::vector<ItemSlot> leftOnBody;
+    std::vector<SkillLoss> skillLosses;
+    std::vector<ItemSlot> dropped;
 };
 
-struct DeathPicture {
-    mmo::u8 shown = 0;
-    SDL_FRect continueRect{};
-    mmo::u64 fadeEnd = 0;
+namespace death_flags {
+enum DeathFlag : mmo::u8 {
+    PremiumSoftened = 1,
+    BlessingsKeptAll = 2,
+    SlayerOnlyCorpse = 4,
 };
+} // namespace death_flags
 
-struct DungeonHall {
+// One member of the party in a dungeon run.
+struct DungeonMember {
     std::string name;
-    mmo::u8 value1 = 0;
-    mmo::u8 value2 = 0;
+    mmo::u8 status = 0; // 0 still inside, 1 fallen, 2 left, 3 climbed out (above 3 reads as 3)
+    mmo::u8 health = 0; // percent of full health
 };
 
+// The timed dungeon the party runs (kind 47); no panel while state is 0.
 struct DungeonRun {
-    mmo::u8 state = 0; // 0 none, 1 running, 2 master fallen
+    mmo::u8 state = 0; // 0 no run, 1 running, 2 the master has fallen
     std::string name;
-    mmo::u32 timeLimit = 0; // seconds
+    mmo::u32 secondsLeft = 0; // when this update was read
     mmo::u8 hallsCleared = 0;
     mmo::u8 hallsTotal = 0;
-    std::vector<DungeonHall> halls;
-    mmo::u64 received = 0;
-    mmo::u64 started = 0;
+    std::vector<DungeonMember> members;
+    mmo::u64 updatedAt = 0;
+    mmo::u64 startedAt = 0; // kept while state and name stay the same
 };
 
 struct ErrandOffer {
@@ -254,14 +260,30 @@ struct CraftingWindow {
     SDL_FRect listRect{};
 };
 
+// The options window's action codes: its settings rows, the outfit (no row)
+// and the two buttons at the bottom.
 inline constexpr int kOptionCount = 16;
-
-struct OptionsWindow {
-    mmo::i32 tab = 0;
-    mmo::i32 guidePage = 0;
-    SDL_FRect tabs[3]{};
-    SDL_FRect pageBack{}, pageForward{};
-    SDL_FRect options[kOptionCount]{};
-    SDL_FRect controlsArea{};
-    mmo::i32 controlsScroll = 0;
+namespace option_codes {
+enum OptionCode : mmo::i32 {
+    FullScreen = 0,
+    InterfaceSize = 1,
+    Names = 2,
+    BattleList = 3,
+    SeeThrough = 4,
+    Sound = 5,
+    Chase = 6,
+    Outfit = 7,
+    Mount = 8,
+    Layout = 9,
+    ResetLayout = 10,
+    RoundMap = 11,
+    ErrandsList = 12,
+    KeysBar = 13,
+    ExitGame = 14,
+    BackToGame = 15,
 };
+} // namespace option_codes
+using option_codes::OptionCode;
+
+// OptionsTab: the options window's three tabs.
+enum OptionsTab : mmo::i32 { SettingsTab = 0, ControlsTab = 1, GuideTab = 2 };
