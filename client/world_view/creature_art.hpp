@@ -23,6 +23,8 @@ inline constexpr std::array<OutfitRow, 6> outfitTable = {{
     {"Briar Mantle", 85, 90, 0, 0},
     {"Merchant", 86, 91, 1, 0},
 }};
+// The row worn with this look, or null.
+const OutfitRow* outfitRow(mmo::u16 look);
 
 // tint is 0xRRGGBB; 0 means none.
 struct CreatureStyle {

@@ -125,6 +125,7 @@ TEST_F(StorePages, TitlesRowAndFounderTile) {
     ASSERT_NE(find("Lampbearer"), nullptr);
     EXPECT_EQ(find("Lampbearer")->colour, colourOf(240, 240, 240));
     EXPECT_NE(find("Yours"), nullptr) << "bit 0 owned, whatever the founding days";
+    EXPECT_NE(find("Founding days: anything bought now makes your account a Founder, for good."), nullptr);
     EXPECT_TRUE(client->storeBuyHits.empty());
 }
 

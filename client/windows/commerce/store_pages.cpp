@@ -29,12 +29,6 @@ constexpr const char* kPageLabels[6] = {"Premium", "Titles", "Services", "Looks"
 const char* const kPremiumPoints[5] = {"The continent of Dawnmark, and Gull Rock", "The Merchant outfit",
                                        "Premium mounts", "Premium houses", "For every character on the account"};
 
-const OutfitRow* outfitOfLook(u16 look) {
-    for (const OutfitRow& row : outfitTable)
-        if (row.look == look) return &row;
-    return nullptr;
-}
-
 const SheetAnimation* walkAnimation(const SpriteSheet& sheet) {
     const auto walk = sheet.animations.find("walk");
     if (walk != sheet.animations.end()) return &walk->second;
@@ -224,7 +218,7 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             break;
         case SexChange: {
             u16 look = ownLook;
-            if (const OutfitRow* row = outfitOfLook(ownLook))
+            if (const OutfitRow* row = outfitRow(ownLook))
                 look = otherCut == 1 ? row->look : row->otherCutLook != 0 ? row->otherCutLook : row->look;
             drawOutfitPreview(preview, look, 0, colours, "The other cut", now);
             break;
