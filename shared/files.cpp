@@ -114,7 +114,6 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
         // Closing writes the last buffered bytes, so its failure counts too.
         out.close();
         if (!out) {
-            std::error_code ec;
             fs::remove(tmp, ec);
             return false;
         }

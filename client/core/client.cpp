@@ -1,12 +1,13 @@
 #include "client/core/client.hpp"
 #include "client/core/layout_files.hpp"
+#include "client/session/server_link.hpp"
 
 std::string serverKeyText;
 bool installedCopy = false;
 std::string userFolder;
 
 Client::Client(SDL_Renderer* renderer_, const std::string& assetsFolder_, bool noAudio_)
-    : assetsFolder(assetsFolder_), renderer(renderer_), socket(ioContext), noAudio(noAudio_) {
+    : assetsFolder(assetsFolder_), renderer(renderer_), link(std::make_unique<ServerLink>()), noAudio(noAudio_) {
     loadAssets();
     if (!noAudio) sound.open(); // a silent client is not an error
     applyVolume();

@@ -1,10 +1,10 @@
 #pragma once
 // The game client's one central object. It owns every piece of client state
 // by value; each subsystem's methods live in that subsystem's source files.
-// Members are declared in the order they are built.
+// Every `// ---` group of methods names the files under client/ that define
+// them. Members are declared in the order they are built.
 #include <SDL3/SDL_rect.h>
 
-#include <asio.hpp>
 #include <array>
 #include <chrono>
 #include <deque>
@@ -35,6 +35,7 @@
 #include "shared/wire.hpp"
 
 struct SDL_Renderer;
+struct ServerLink;
 
 // Process-wide start-up values (set by main before the Client is built).
 extern std::string serverKeyText;
@@ -63,7 +64,7 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // --- frame loop entry points ---
+    // --- frame loop entry points: ui/input.cpp, ui/text_input.cpp, core/update.cpp, ui/frame_draw.cpp ---
     void keyDown(int scancode, bool ctrl);
     void textInput(const char* utf8);
     void mouseMove(float x, float y);
@@ -73,7 +74,7 @@ public:
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
 
-    // --- connection and requests ---
+    // --- connection and requests: session/connection.cpp, the senders session/senders.cpp ---
     bool connect(const std::string& host, u16 port);
     void send(mmo::Writer& request);
     void startReceive();
@@ -83,7 +84,7 @@ public:
     void onWriteComplete(const std::error_code& error, std::size_t total);
     void connectionLost(const std::string& text);
     void pollNetwork();
-    // Applies one opened message body (kind byte first) at the frame's tick.
+    // Applies one opened message body (kind byte first) at the frame's tick (session/dispatch.cpp).
     void dispatch(const u8* body, std::size_t n);
     void sendUse(const ThingPlace& thing);
     void sendLook(const TilePos& p);
@@ -94,7 +95,8 @@ public:
     void askLogOut();
     void logOut();
 
-    // --- keyboard and mouse input, the context menu and look text ---
+    // --- keyboard and mouse input, the context menu and look text:
+    //     ui/input.cpp, ui/context_menu.cpp, ui/look_text.cpp ---
     void useActionKey(int key);
     HotkeyBinding actionKeyBinding(int key) const;
     void attack(u32 creature);
@@ -116,7 +118,7 @@ public:
     bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
     void openCrafting(TilePos station);
 
-    // --- the in-client update ---
+    // --- the in-client update: core/install_update.cpp ---
     void readUpdateList(mmo::Reader& reader, u64 now);
     void readUpdateSeal(mmo::Reader& reader);
     void readUpdateChunk(mmo::Reader& reader);
@@ -127,17 +129,18 @@ public:
     void installUpdateFile();
     void refuseUpdate(const char* sentence);
 
-    // --- server messages ---
+    // --- server messages: session/dispatch.cpp (the table), the readers in session/*_messages.cpp ---
     // Applies one opened message body (kind byte first); now is the tick it arrived.
     void dispatch(std::span<const u8> body, u64 now);
 
-    // --- short-lived world pictures, chat and notices ---
+    // --- short-lived world pictures, chat and notices:
+    //     world_view/splats.cpp, ui/chat_lines.cpp and the files named below ---
     void addSplat(const CreatureView& hit, u64 now);
     void addChatLine(int tab, const std::string& text, Colour colour);
-    bool channelChat(u8 channel, const std::string& speaker, const std::string& text);
+    bool channelChat(u8 chatChannel, const std::string& speaker, const std::string& text);
+    // The chat window: tab names, private conversations, sending and drawing (ui/chat_window.cpp).
     void say(const std::string& line);
     void sendChatLine();
-    // The chat window: tab names, private conversations, sending and drawing.
     std::string chatTabName(int tab) const;
     bool chatTabShown(int tab) const;
     int findChatTab(const std::string& name, bool create);
@@ -146,15 +149,16 @@ public:
     bool chatTabClick(u8 button, float x, float y);
     float drawChatTabs(float x, float y);
     void drawChat(u64 now);
-    // The status elements around the world view.
+    // The status elements around the world view (ui/status_lines.cpp).
     void drawBanner(u64 now);
     void drawGmLine(const CreatureView& own, float s);
-    // The new layout's character and target frames.
+    // The new layout's character and target frames (ui/hud_frames.cpp).
     void drawCharacterFrame(const CreatureView& me);
     void drawTargetFrame();
     // "Fed m:ss" while food lasts at now, else "Hungry".
     std::string foodText(u64 now) const;
-    // The side-panel sections in the classic columns and as floating panels.
+    // The side-panel sections in the classic columns and as floating panels (ui/panel_columns.cpp;
+    // drawSidePanel in ui/side_panel.cpp).
     bool sectionShown(i32 panel) const;
     float drawSidePanel(i32 panel, const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
     void drawClassicColumns(const CreatureView& own);
@@ -162,8 +166,10 @@ public:
     float drawBattleList(float x, float y, float width, float bottom);
     bool headingDropSlot(float x, float y, int& column, std::size_t& index, float& markerY);
     void dropHeading(float x, float y);
+    // The classic status strip (ui/status_lines.cpp).
     void drawStatusBar(const CreatureView& own);
-    // The section bodies drawSidePanel hands over to, each returning the y below it.
+    // The section bodies drawSidePanel hands over to, each returning the y below it (ui/side_panel.cpp,
+    // ui/skills_section.cpp, ui/equipment_section.cpp, ui/carried_sections.cpp).
     float drawCharacterSheet(const CreatureView& me, float x, float y, float width);
     float drawSpellsSection(const SDL_FRect& rect, float y, float bottom);
     float drawSkillsSection(const CreatureView& me, const SDL_FRect& rect, float y, float bottom);
@@ -171,7 +177,7 @@ public:
     float drawBackpackSection(const SDL_FRect& rect, float y);
     float drawContainerSection(const SDL_FRect& rect, float y);
     float drawMapBox(const CreatureView& me, float x, float y, float width);
-    // Presses on the side panel's lists and buttons (left-press steps of the mouse handler).
+    // Presses on the side panel's lists and buttons (left-press steps of the mouse handler; ui/panel_presses.cpp).
     bool sidePanelPress(float x, float y, u64 now);
     bool panelButtonPress(float x, float y, u64 now);
     void fightButton(int code, u64 now);
@@ -180,7 +186,7 @@ public:
     void togglePaths();
     void toggleBestiary();
 
-    // --- layout, settings and per-user files ---
+    // --- layout, settings and per-user files: core/user_files.cpp, core/sound_schedule.cpp, core/client.cpp ---
     void setClassic(bool classic);
     void loadLayout();
     void saveLayout();
@@ -194,7 +200,7 @@ public:
     void saveTracking();
     void playDueSounds(u64 now);
 
-    // --- art ---
+    // --- art: core/loading.cpp, world_view/sheet_cache.cpp, world_view/sprite_caches.cpp ---
     Texture loadOptionalTexture(const std::string& name);
     SpriteSheet* loadSheet(const std::string& name);
     TintSprite* tintSprite(const std::string& name);
@@ -202,7 +208,8 @@ public:
     void drawOutfitLayers(const SpriteSheet& sheet, const std::string& name, const uint8_t* colours,
                           const SDL_FRect* src, const SDL_FRect* dst, bool warm, double angle, float brightness);
 
-    // --- the world frame and the pieces it draws ---
+    // --- the world frame and the pieces it draws: world_view/world_frame.cpp; the pieces in world_view/
+    //     ground.cpp, objects.cpp, creatures.cpp, world_drawers.cpp, walls_roofs.cpp, highlights.cpp ---
     void makeWorldTargets();
     void drawWorld(u64 now, const CreatureView& player);
     int tileToScreenX(float x) const;
@@ -217,7 +224,8 @@ public:
     int upperFloorEdges(const TilePos& p) const;
     void drawHighlights(u64 now, u8 floor);
 
-    // --- ground, terrain borders, and the cliff and wall tests they read ---
+    // --- ground, terrain borders, and the cliff and wall tests they read:
+    //     world_view/ground.cpp, world_view/terrain_tests.cpp ---
     bool isEarthByWall(const TilePos& p) const;
     bool slopeAgainstCliff(const TilePos& p) const;
     bool isCliffAt(const TilePos& p) const;
@@ -233,14 +241,14 @@ public:
     void drawMoltenRock(const TilePos& p, const SDL_FRect& dst, u64 ticks);
     void drawGroundEdges(const TilePos& p, u16 ground, const SDL_FRect& dst);
     void drawCliffShadows(const TilePos& p, u16 ground, const SDL_FRect& dst);
-    // Handed over to the wall and roof drawers.
+    // Handed over to the wall and roof drawers (world_view/walls_roofs.cpp).
     bool drawWallFoot(const TilePos& p);
     int roofPiece(const TilePos& p);
     void drawRoofTile(const TilePos& p, int piece);
     void drawLeanWall(const TilePos& p, u16 kind, u8 alpha);
     void drawWall(const TilePos& p, u16 kind, u8 alpha);
     void groundRun(const TilePos& p, u16 kind, SDL_FRect& rect);
-    // --- walls, doors and roofs ---
+    // --- walls, doors and roofs: world_view/walls_roofs.cpp ---
     int wallHeight(const TilePos& p, u16 kind) const;
     bool openWallBlockAt(const TilePos& p) const;
     void drawWallBlock(const TilePos& p, u16 kind, u8 alpha);
@@ -250,10 +258,10 @@ public:
     u64 roofShapeCode(const TilePos& p, u16 kind) const;
     bool groundRegion(const TilePos& p, u16 kind) const;
 
-    // --- objects and items on tiles ---
+    // --- objects and items on tiles: world_view/objects.cpp ---
     bool drawFigure(const TilePos& pos, const SDL_FRect& cell);
 
-    // --- creatures, outfits and mounts ---
+    // --- creatures, outfits and mounts: world_view/creatures.cpp ---
     bool drawOutfitCreature(const CreatureView& c, u64 now);
     MountedOutfit mountedOutfit(const CreatureView& c);
     void drawMountedOutfit(const MountedOutfit& m, const uint8_t* colours, Direction facing,
@@ -266,7 +274,7 @@ public:
     void drawAddonPiece(const std::string& pieceName, const uint8_t* rgb, const char* animation, int frame,
                         Direction facing, float x, float y, float scale);
 
-    // --- effects, missiles, splats and floating texts ---
+    // --- effects, missiles, splats and floating texts: world_view/effects.cpp, world_view/splats.cpp ---
     u64 effectDuration(const VisualEffect& effect) const;
     void drawEffects(u64 now);
     void drawEffectFrame(const EffectSheet& sheet, float x, float y, u64 elapsed, float angle, bool loop, float size,
@@ -275,7 +283,7 @@ public:
     void drawSplats(u64 now, uint8_t floor);
     void drawFloatingTexts(u64 now);
 
-    // --- daylight, seasons, light and mist; creature overlays ---
+    // --- daylight, seasons, light and mist: world_view/lighting.cpp; creature overlays: world_view/overlays.cpp ---
     float daylight(int minute) const;
     static Colour darknessColour(float daylight, bool underground);
     void drawSeasonWeather(u64 now, const CreatureView& player);
@@ -288,12 +296,12 @@ public:
     void drawOutlinedText(const std::string& text, float cx, float y, float scale, Colour colour);
     void drawNpcMark(const CreatureView& c, float x, float y, float scale);
 
-    // --- text and filled boxes ---
+    // --- text and filled boxes: ui/text.cpp, ui/widgets.cpp ---
     void fillRect(const SDL_FRect& rect, Colour colour);
     void drawText(const std::string& text, float x, float y, Colour colour, float scale);
     float textWidth(const std::string& text, float scale) const;
 
-    // --- character, progression and account windows ---
+    // --- character, progression and account windows: windows/character/character_services.cpp, session_sign_in.cpp ---
     void drawLogin(float W, float H, u64 now);
     void drawCharacters(float W, float H, u64 now);
     void drawTitle(float W, float H, u64 now);
@@ -330,7 +338,7 @@ public:
     void optionsClick(u8 button, float x, float y);
     bool scrollControls(float notches);
 
-    // --- commerce and social windows ---
+    // --- commerce and social windows: windows/commerce/commerce_services.cpp ---
     void drawShop();
     int shopMaxAmount();
     void sendShopRequest(bool sell, u16 item, u16 count);
@@ -379,7 +387,8 @@ public:
     void socialMenu(const std::string& name, const std::string& guildOfThatWarden,
                     const std::function<void(const std::string&, std::function<void()>)>& add);
 
-    // --- interface toolkit: text fitting, widgets, click lists, layout ---
+    // --- interface toolkit (text fitting, shapes, click lists, widgets, layout):
+    //     ui/text_fit.cpp, ui/shapes.cpp, ui/click_lists.cpp, ui/widget_kit.cpp, ui/frame_draw.cpp, ui/layout.cpp ---
     std::string fitText(const std::string& text, float width, float scale) const;
     std::string abbreviateToFit(std::string text, float width) const;
     std::vector<std::string> wrapText(const std::string& text, float width, float scale) const;
@@ -435,7 +444,8 @@ public:
     bool hudRelease(float x, float y, bool ctrl);
     bool releaseMapPan(float x, float y, bool ctrl);
 
-    // --- world state, walking, path finding and picking ---
+    // --- world state, walking, path finding and picking:
+    //     session/world_state.cpp, session/walking.cpp, session/path_finding.cpp, ui/timed_texts.cpp ---
     void loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8 floor, bool partial);
     void onMapArea(mmo::Reader& r);        // kind 3
     void onPartialMapArea(mmo::Reader& r); // kind 4
@@ -468,7 +478,7 @@ public:
     void showNotice(const std::string& text, Colour colour, u64 now);
     void showBanner(std::string title, std::string subtitle, std::string body, i32 colour, u64 now);
 
-    // --- errand, bestiary and spell-note records ---
+    // --- errand, bestiary and spell-note records: session/records_errands.cpp ---
     void onErrandList(mmo::Reader& r, u64 now);
     void onErrands(const std::vector<Errand>& previous, u64 now);
     void onNpcMarks(mmo::Reader& r);
@@ -488,8 +498,8 @@ public:
     std::vector<std::string> ignoreList;
     FriendsWindow friendsWindow;
     std::vector<ClickTarget> socialClicks;
-    bool socialClicksBlocked = false;
-    std::string guildFields[kGuildTextFields];
+    bool socialClicksBlocked = false; // while set, no social click is registered
+    std::string guildFields[kGuildTextFields]; // the guild window's six text fields
 
     // traits and paths, bestiary, spell book
     PathsWindow pathsWindow;
@@ -506,47 +516,47 @@ public:
     SDL_FRect rightColumnRect{};
     HeadingDrag headingDrag;
     HudFrameState hudFrames;
-    std::array<std::array<float, 2>, kHudFrameCount> hudFrameOffset{};
-    std::array<u8, kHudFrameCount> hudHidden{};
-    std::array<std::array<float, 2>, kActionKeys> keyIconOffset{};
-    u8 trackerCollapsed = 0;
-    u8 firstRun = 0;
-    mmo::i32 mapZoomStep = 1;
-    SDL_FPoint mapCentre{};
+    std::array<std::array<float, 2>, kHudFrameCount> hudFrameOffset{}; // each HUD frame's move from its default place
+    std::array<u8, kHudFrameCount> hudHidden{}; // HUD frames the player has hidden
+    std::array<std::array<float, 2>, kActionKeys> keyIconOffset{}; // each action key's move from its place
+    u8 trackerCollapsed = 0; // the errand tracker folded to its title ("tracker" of the HUD file)
+    u8 firstRun = 0; // layout_hud1.txt was missing; the first frame in the world consumes it
+    mmo::i32 mapZoomStep = 1; // the round map's zoom index, 0..4
+    SDL_FPoint mapCentre{}; // the round map's pan from the own position, in tiles
     RoundMapState roundMap;
     std::map<mmo::i32, SDL_FPoint> floatingPanels; // section id -> its top left corner
-    std::set<mmo::i32> followsDefault;
+    std::set<mmo::i32> followsDefault; // floating sections still at their default place (not written to the file)
     std::vector<ClickTarget> topClicks;
-    bool topClicksBlocked = false;
-    std::vector<ItemSlotHit> itemSlotHits;
+    bool topClicksBlocked = false; // while set, no top click is registered
+    std::vector<ItemSlotHit> itemSlotHits; // this frame's item slots, for presses, drags and tooltips
     std::vector<SDL_FRect> floatingPanelRects; // this frame's floating sections
     std::vector<CodeHit> sectionHeadings; // code: the section's PanelId
 
-    float glassFactor = 1.0f;
-    mmo::i32 glassLevel = 2;
+    float glassFactor = 1.0f; // panel opacity of the draw in progress (the glass guard sets it)
+    mmo::i32 glassLevel = 2; // the "glass" setting, 0..3: how see-through panels are
 
     // splats, cloud sprite, sheet caches, wanderer gear sheets, tint caches
     std::deque<Splat> splats;
-    Texture splatSheet;
-    std::map<std::string, std::unique_ptr<SpriteSheet>> sheetCache;
-    std::string gearSheetNames[10][2];
-    SpriteSheet gearSheets[10][2];
-    std::map<std::string, TintSprite> tintSprites;
-    std::map<std::string, OutfitLayers> outfitLayerCache;
+    Texture splatSheet; // the cloud sprite splats are drawn from
+    std::map<std::string, std::unique_ptr<SpriteSheet>> sheetCache; // sheets loaded on first use, by name
+    std::string gearSheetNames[10][2]; // the wanderer gear sheets' names: [variant][layer]
+    SpriteSheet gearSheets[10][2]; // [variant][layer]
+    std::map<std::string, TintSprite> tintSprites; // by sheet name, made on first use
+    std::map<std::string, OutfitLayers> outfitLayerCache; // by sheet name, made on first use
 
-    std::string assetsFolder;
+    std::string assetsFolder; // always "assets"; the asset store is read from it
 
     // context menu, follow target, tile marks, party, inspect, log-out,
     // errand offer, dungeon run, shop amount
     ContextMenu contextMenu;
-    u32 followTarget = 0;
-    std::vector<TileMarks> tileMarks;
+    u32 followTarget = 0; // creature id followed; 0 none
+    std::vector<TileMarks> tileMarks; // marked tiles, each with its own duration
     PartyInfo party;
     InspectInfo inspect;
     LogoutDialog logoutDialog;
     ErrandOffer errandOffer;
     DungeonRun dungeonRun;
-    mmo::i32 shopAmount = 1;
+    mmo::i32 shopAmount = 1; // the NPC shop's amount
 
     // the Dazi Ziza Store (client/windows/commerce/store*.cpp)
     PremiumState premium;
@@ -570,21 +580,20 @@ public:
     SDL_FRect storeSendRect{};
     SDL_FRect storeFieldRects[4]{};       // by StoreField; 0 is never set
 
-    CraftingWindow craftingWindow;
+    CraftingWindow craftingWindow; // the bench: its station and selection (-1 none)
 
     // the connection
-    mmo::SecureChannel channel{};
-    SDL_Renderer* renderer = nullptr;
-    asio::io_context ioContext;
-    asio::ip::tcp::socket socket;
-    bool linkAlive = true;
-    std::string disconnectText;
-    std::array<u8, 8192> receiveBlock{};
-    std::vector<u8> receiveBuffer;
-    std::vector<u8> plainBuffer;
+    mmo::SecureChannel channel{}; // the link's keys and counters; all zero until the handshake
+    SDL_Renderer* renderer = nullptr; // not owned; main destroys it after the Client
+    std::unique_ptr<ServerLink> link; // the I/O context and socket (client/session/server_link.hpp)
+    bool linkAlive = true; // cleared once the link has failed; never set again
+    std::string disconnectText; // why the link failed or could not be made; the waiting screen shows it
+    std::array<u8, 8192> receiveBlock{}; // target of each socket read
+    std::vector<u8> receiveBuffer; // bytes read but not yet whole frames
+    std::vector<u8> plainBuffer; // the opened body of the frame being dispatched
     // Sealed frames not yet written; the front one is being written.
     std::deque<std::vector<u8>> writeQueue;
-    std::chrono::milliseconds connectBound{kConnectBoundMs};
+    std::chrono::milliseconds connectBound{kConnectBoundMs}; // the bound on the connect steps; tests shorten it
     // The frame's tick while this frame's network completions run.
     u64 networkNow = 0;
     // Every request passes here before it is sealed and written, so tests
@@ -594,24 +603,24 @@ public:
     std::function<void(const std::string&, float, float, Colour)> textTap;
 
     // the world as the server describes it
-    PositionMap<Tile> groundMap;
-    std::vector<ReceivedArea> receivedAreas;
-    u8 minimapPending = 0;
-    u64 nextMinimapSave = 0;
-    PositionMap<std::vector<ItemSlot>> thingsOnTiles;
+    PositionMap<Tile> groundMap; // ground and object kind of every known tile, by position
+    std::vector<ReceivedArea> receivedAreas; // map areas received while minimapPending (fresher than minimap.bin)
+    u8 minimapPending = 0; // entered the world; minimap.bin is read once the own creature exists
+    u64 nextMinimapSave = 0; // tick of the next minimap.bin save
+    PositionMap<std::vector<ItemSlot>> thingsOnTiles; // the items on each tile, bottom first
     std::unordered_map<u32, CreatureView> creatures;
-    u32 attackTarget = 0;
-    ItemSlot equipment[10];
+    u32 attackTarget = 0; // creature id attacked; 0 none
+    ItemSlot equipment[10]; // slot n at index n - 1
     ItemSlot backpack[20];
     ItemSlot depot[40];
-    OpenContainer container;
+    OpenContainer container; // the one open container
     PlayerStats stats;
     MountState mounts;
     ShopWindow shopWindow;
     DepotWindow depotWindow;
-    BagContents bags[kBagCount];
-    LightTimer lightTimers[10];
-    u8 addonMasks[kOutfitAddonMasks] = {0, 0, 0, 0, 0, 0};
+    BagContents bags[kBagCount]; // bag n at index n - 1
+    LightTimer lightTimers[10]; // item and seconds left, slot kinds 1..10
+    u8 addonMasks[kOutfitAddonMasks] = {0, 0, 0, 0, 0, 0}; // add-ons owned of each of the six outfits, one bit each
     ProtectionState protection;
     u8 isPremium = 0; // the character has premium time (kinds 1 and 49)
     u8 otherCut = 0;  // 1: outfits are worn in the other cut (kinds 1 and 49)
@@ -624,54 +633,54 @@ public:
     std::unordered_map<u32, SpeechBubble> speechBubbles;
 
     // the account
-    u32 ownId = 0;
-    mmo::i32 accountStage = SignIn;
+    u32 ownId = 0; // the own creature's id; 0 outside the world
+    mmo::i32 accountStage = SignIn; // an AccountStage: which screen the account steps are at
     std::string accountName;
-    std::string password;
+    std::string password; // kept after signing in
     std::string newCharacterName;
     std::string oldPassword;
     std::string newPassword;
     std::string recoveryEmail;
     std::string recoveryCode;
-    std::string accountMessage;
-    std::string lastServerText;
-    u8 lostPasswordOpen = 0;
-    mmo::i32 accountFocus = 0;
-    u8 sessionPending = 0;
-    mmo::i32 loadingPicture = -1;
-    mmo::i32 titleScale = 1;
+    std::string accountMessage; // the one message under the account panel
+    std::string lastServerText; // the text of the last server kind 2
+    u8 lostPasswordOpen = 0; // the sign-in screen shows the lost-password form
+    mmo::i32 accountFocus = 0; // which account field has the keyboard (focusedAccountField)
+    u8 sessionPending = 0; // a session sign-in waits for its answer
+    mmo::i32 loadingPicture = -1; // loading picture 0..4 chosen with the character; -1 none yet
+    mmo::i32 titleScale = 1; // the layout's uiScale, kept while the account screens raise it
     std::vector<std::string> characterNames;
     std::vector<CharacterSummary> characterSummaries;
-    u32 accountPremiumDays = 0;
+    u32 accountPremiumDays = 0; // as the character list gives it
     mmo::i32 selectedCharacter = 0;
-    std::vector<FieldHit> fieldHits;
+    std::vector<FieldHit> fieldHits; // this frame's account fields and buttons, with their action codes
     std::string trackingOwner;        // whose line of tracking.txt is loaded
     std::set<u8> untrackedErrands;    // errands taken off the tracker
     QuestLog questLog;
 
     // the in-client update
     UpdateState updateState;
-    bool restartRequested = false;
-    std::string statusText;
+    bool restartRequested = false; // an update was installed; the frame loop restarts the program
+    std::string statusText; // the line the signing-in screen shows ("Checking for updates...")
 
     // loading, character-select, level-up and conversation pictures, faces,
     // title pictures and cards
-    Texture loadingImages[5];
+    Texture loadingImages[5]; // one per region, indexed by loadingPicture
     Texture characterSelectImage;
     Texture levelUpImage;
     Texture talkParchment;
     Texture talkCorner;
     Texture talkDivider;
-    std::map<std::string, Texture> faceImages;
+    std::map<std::string, Texture> faceImages; // NPC faces, by name
     TalkState talk;
     Texture frontBackground;
     Texture logoImage;
     Texture cardCandlewick;
     Texture cardBrannoch;
-    Texture loadingImage;
+    Texture loadingImage; // loading.png
     Texture deathImage;
     Texture deathIcons;
-    Texture crests[4];
+    Texture crests[4]; // by the player's order 1..4
     Texture markLarge;
     Texture founderBadge;
     Texture worldMapImage;
@@ -686,23 +695,23 @@ public:
     SDL_FRect deathContinueRect{};
 
     // figure labels, side panel, links, privileges
-    PositionMap<FigureLabel> figureLabels;
-    std::string sidePanelText;
-    u8 sidePanelSelection = 0xFF;
+    PositionMap<FigureLabel> figureLabels; // labels of figures on tiles, by position (look text)
+    std::string sidePanelText; // a text of the side panel
+    u8 sidePanelSelection = 0xFF; // selected side-panel row; 0xFF none
     std::string websiteLink;
     std::string discordLink;
-    u8 privileged = 0;
+    u8 privileged = 0; // a game master: faster steps, the position line, "/goto"
 
     // the font
-    Texture fontSheets[3];
+    Texture fontSheets[3]; // the font at scales 1, 2 and 3; a missing one falls back to a smaller
     mmo::i32 fontHeight = 0;
-    mmo::i32 fontTop = 0;
+    mmo::i32 fontTop = 0; // text at y has its glyph tops at floor(y) - (fontTop + 1) * scale
     std::array<Glyph, 128> glyphs{};
 
     // roofs, terrain and object textures, light, mist, the clock
-    std::map<u64, mmo::i32> roofPieces;
-    mmo::i32 roofRows = 0;
-    std::unordered_map<u64, mmo::i32> roofPieceCache;
+    std::map<u64, mmo::i32> roofPieces; // roof shape code -> piece in roofs.png
+    mmo::i32 roofRows = 0; // piece rows of one roof set in roofs.png
+    std::unordered_map<u64, mmo::i32> roofPieceCache; // position key -> roof piece; emptied when the ground map changes
     Texture roofsTexture;
     Texture groundTexture;
     Texture bordersTexture;
@@ -714,23 +723,23 @@ public:
     Texture shadowTexture;
     Texture lightBlob;
     Texture mistSprite;
-    Texture lightMap;
-    GameClock clock;
+    Texture lightMap; // multiplied over the world view by the light pass
+    GameClock clock; // the game's minute and day
     float snowLevel = 0.0f; // eased towards the weather every frame
     float mistLevel = 0.0f;
     std::vector<SDL_FRect> placedLabels; // name labels placed this frame
 
     // object pieces, creature and weapon sheets
-    std::map<u16, ObjectArt> objectArt;
-    std::map<u16, SpriteSheet> creatureSheets;
-    std::map<u16, std::array<SpriteSheet, 10>> weaponSheets;
+    std::map<u16, ObjectArt> objectArt; // by object kind
+    std::map<u16, SpriteSheet> creatureSheets; // by creature kind
+    std::map<u16, std::array<SpriteSheet, 10>> weaponSheets; // by creature kind, one sheet per weapon variant
 
     // interface scale, zoom, section heights, resizing
-    mmo::i32 uiScale = 1;
-    float viewZoom = 1.0f;
-    std::map<mmo::i32, float> panelHeightLimit;
-    mmo::i32 resizingPanel = -1;
-    float resizeTop = 0;
+    mmo::i32 uiScale = 1; // the interface scale of this frame (1 or 2)
+    float viewZoom = 1.0f; // world pixels to window pixels
+    std::map<mmo::i32, float> panelHeightLimit; // section id -> the height the player resized it to, unscaled
+    mmo::i32 resizingPanel = -1; // the section whose grip is held; -1 none
+    float resizeTop = 0; // the top of that section
 
     // effects and spell icons, scheduled sounds
     Texture effectsTexture;
@@ -741,22 +750,22 @@ public:
     Texture corpsesTexture;
     mmo::i32 spellIconSize = 64;
     mmo::i32 spellIconColumns = 16;
-    std::array<bool, kSpellCount> spellIconPresent{};
-    std::map<std::string, EffectSheet> effectSheets;
-    std::vector<ScheduledSound> scheduledSounds;
+    std::array<bool, kSpellCount> spellIconPresent{}; // whether spells.png has each spell's icon
+    std::map<std::string, EffectSheet> effectSheets; // by sheet name (effects.txt)
+    std::vector<ScheduledSound> scheduledSounds; // sounds due at a later tick
 
     // chat
-    std::deque<ChatLine> chatLog[kChatTabCount];
-    mmo::i32 chatTab = 0;
+    std::deque<ChatLine> chatLog[kChatTabCount]; // each chat tab's lines
+    mmo::i32 chatTab = 0; // the tab shown
     Banner banner;
     std::string statusLine;
     Colour statusColour = 0xFFF0F0F0;
-    TimedText centreMessage;
-    TimedText lookText;
-    TimedText lootPopup;
-    u64 levelUpUntil = 0;
-    u64 spellCooldownUntil = 0;
-    std::string chatLine;
+    TimedText centreMessage; // the notice in the middle of the world view
+    TimedText lookText; // the last "You see ..." line
+    TimedText lootPopup; // what the last loot gave
+    u64 levelUpUntil = 0; // the level-up picture shows until this tick
+    u64 spellCooldownUntil = 0; // the own last spell's cooldown ends at this tick
+    std::string chatLine; // the chat input being typed
 
     // the options window and the guide (client/windows/character/options.cpp)
     u8 optionsOpen = 0;
@@ -770,96 +779,96 @@ public:
     SDL_FRect controlsRect{};
     float controlsScroll = 0;
     // the frame loop's requests
-    bool fullscreenRequested = false;
-    bool quitRequested = false;
+    bool fullscreenRequested = false; // the frame loop toggles full screen and clears it
+    bool quitRequested = false; // the frame loop ends the program
     bool fullscreenOn = false;
 
     // settings values
-    mmo::i32 uiScaleSetting = 0;
+    mmo::i32 uiScaleSetting = 0; // the "ui" setting: 0 from the window size, else 1 or 2
     u8 showNames = 1;
     u8 showBattleList = 1;
     u8 showSkills = 1;
     u8 showSpells = 0;
     u8 showFriends = 1;
-    u8 guideSeen = 0;
-    u8 chaseMode = 1;
-    mmo::i32 fightMode = 1;
-    u8 secureMode = 1;
-    bool chasing = false;
-    TilePos walkGoal;
+    u8 guideSeen = 0; // the first-time guide was shown
+    u8 chaseMode = 1; // walk after the attack target
+    mmo::i32 fightMode = 1; // the "fight" setting, 0..2
+    u8 secureMode = 1; // the "secure" setting: secure mode on
+    bool chasing = false; // walking after the attack target now
+    TilePos walkGoal; // where the path finder walks to while walkGoalActive
     u8 walkGoalActive = 0;
     // An item waiting for the press that says where to use it.
     ThingPlace useTarget;
-    u8 useTargetPending = 0;
+    u8 useTargetPending = 0; // set while useTarget waits for its press
 
     // pointer, item drag, amount dialog, map box zoom
     float mouseX = 0;
     float mouseY = 0;
-    ItemDrag itemDrag;
-    u8 worldPressed = 0;
+    ItemDrag itemDrag; // the item being dragged, if any
+    u8 worldPressed = 0; // the left button went down on the world view
     AmountDialog amountDialog;
     float mapBoxZoom = 2.0f;
 
     // side-panel columns
-    std::array<std::vector<mmo::i32>, 2> panelColumns{{{2, 4, 3, 8}, {0, 5, 6, 7, 1}}};
-    std::array<u8, kPanelCount> panelFolded{};
+    std::array<std::vector<mmo::i32>, 2> panelColumns{{{2, 4, 3, 8}, {0, 5, 6, 7, 1}}}; // PanelIds, top first
+    std::array<u8, kPanelCount> panelFolded{}; // sections folded to their heading
 
     // action key bar
-    SDL_FRect keyRects[kActionKeys]{};
+    SDL_FRect keyRects[kActionKeys]{}; // this frame's action key boxes
     HotkeyBinding keyBindings[kActionKeys];
-    mmo::i32 keyDragSource = -1;
+    mmo::i32 keyDragSource = -1; // the action key being dragged; -1 none
 
     SoundPlayer sound;
-    mmo::i32 volumeSetting = 2;
+    mmo::i32 volumeSetting = 2; // the "volume" setting, 0..3
 
     mmo::i32 sidePanelCounter = 200;
-    mmo::i32 hoveredKey = -1;
-    float floatingHeights[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    mmo::i32 windowWidth = 1280;
+    mmo::i32 hoveredKey = -1; // the action key under the pointer; -1 none
+    float floatingHeights[kPanelCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0}; // as last drawn; 0 not yet
+    mmo::i32 windowWidth = 1280; // the window size the last layout was made for
     mmo::i32 windowHeight = 800;
 
     // walking, path search, picking and the records of the errand windows
     // (client/session/world_state.hpp); the camera is the world frame's
-    u32 ownStepDuration = 200;
+    u32 ownStepDuration = 200; // ms the own creature's last step took
     PathSearch pathSearch;
     SDL_FPoint camera{};
     Notice notice;
     std::vector<Errand> errands;
     bool errandListSeen = false;
     std::vector<ErrandLogEntry> errandLog;
-    std::vector<u8> npcMarkStates;
-    std::map<u16, std::string> spellNotes;
+    std::vector<u8> npcMarkStates; // one mark per NPC table row: 0 none, 1 and 4 "!", else "?"
+    std::map<u16, std::string> spellNotes; // spell id -> its note
     std::vector<ErrandDef> errandDefs; // the NPC rows' definitions, two a row
     // private chat partners (tabs 7..12), unread marks, the log's scroll
     std::string privateNames[kChatTabCount];
-    u8 chatUnread[kChatTabCount] = {};
-    mmo::i32 chatScroll = 0;
+    u8 chatUnread[kChatTabCount] = {}; // tabs with lines not yet seen
+    mmo::i32 chatScroll = 0; // lines scrolled back in the chat log
 
     // the world frame: its render targets, camera and floor being drawn
-    mmo::i32 worldRenderScale = 1;
-    Texture worldTarget;
-    Texture silhouetteTarget;
+    mmo::i32 worldRenderScale = 1; // target pixels per world pixel
+    Texture worldTarget; // the world frame is drawn here, then copied into viewRect
+    Texture silhouetteTarget; // the own creature's outline when a tall object hides it
     mmo::i32 worldTargetBaseWidth = 0; // the view width the targets were made for
-    SDL_Point cameraPixel{};
-    mmo::i32 floorOffset = 0;
-    mmo::i32 topFloor = 0;
-    u8 playerHidden = 0;
+    SDL_Point cameraPixel{}; // the camera in target pixels, rounded once a frame
+    mmo::i32 floorOffset = 0; // floor being drawn minus the player's; 0 outside drawWorld
+    mmo::i32 topFloor = 0; // the top visible floor of the last frame
+    u8 playerHidden = 0; // a tall object drawn on the own floor covers the own creature
     // The tick of the world frame being drawn, for drawers that are not handed it.
     u64 worldNow = 0;
     // Sees every piece the world frame hands to a drawer, in drawing order, so
     // tests can check the order without reading pixels.
     std::function<void(const WorldPiece&)> worldDrawTap;
 
-    u64 nextStepAt = 0;
-    bool noAudio = false;
-    bool launched = false;
-    bool newLayout = true;
-    mmo::i32 viewBaseWidth = 480;
+    u64 nextStepAt = 0; // no step request from held keys before this tick
+    bool noAudio = false; // the sound output is not opened
+    bool launched = false; // started by the launcher (--launched 1)
+    bool newLayout = true; // the HUD layout; false is the classic columns
+    mmo::i32 viewBaseWidth = 480; // the world view in art pixels before zoom
     mmo::i32 viewBaseHeight = 352;
 
     // private conversations and the "Skills" menu button
-    u64 privateActive[6] = {0, 0, 0, 0, 0, 0};
-    u8 privatePending = 0;
+    u64 privateActive[6] = {0, 0, 0, 0, 0, 0}; // tick each conversation slot was last used; the oldest is reused
+    u8 privatePending = 0; // an "@name" line was sent; its echo selects that tab
     // this frame's chat tab headers (zero when not shown), private close boxes, log area
     SDL_FRect chatTabRects[kChatTabCount]{};
     SDL_FRect privateCloseRects[6]{};
@@ -867,8 +876,8 @@ public:
     // this frame's column sections and resize grips
     std::vector<PanelDropSlot> panelDropSlots;
     std::vector<ResizeGrip> resizeGrips;
-    std::vector<BattleRow> battleRows;
-    u8 skillsWindowOpen = 0;
+    std::vector<BattleRow> battleRows; // this frame's battle list rows
+    u8 skillsWindowOpen = 0; // lights the "Skills" menu button
 
     // the side-panel sections' scrolls, tips and hit lists (client/ui/side_panel.cpp,
     // skills_section.cpp, equipment_section.cpp, carried_sections.cpp)

@@ -1,8 +1,13 @@
 // The one game server link: connect with a bounded handshake, sealed frames
 // out through a queue (one write at a time, so frames never interleave), and
 // the read loop that cuts frames and hands them to the dispatcher.
+#include <asio/connect.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
 #include "client/core/client.hpp"
 #include "client/session/frames.hpp"
+#include "client/session/server_link.hpp"
 #include "shared/files.hpp"
 
 using asio::ip::tcp;
@@ -23,7 +28,7 @@ bool Client::connect(const std::string& host, u16 port) {
     u8 pin[32];
     auto fail = [this](const std::string& text) {
         std::error_code ignored;
-        socket.close(ignored);
+        link->socket.close(ignored);
         disconnectText = text;
         linkAlive = false;
         return false;
@@ -31,7 +36,7 @@ bool Client::connect(const std::string& host, u16 port) {
     if (!mmo::fromHex(serverKeyText, pin, sizeof pin)) return fail(kNotTheServer);
 
     // The steps run on the I/O context so that one deadline bounds them all.
-    tcp::resolver resolver(ioContext);
+    tcp::resolver resolver(link->ioContext);
     u8 hello[36];
     u8 reply[128];
     std::error_code result;
@@ -41,32 +46,32 @@ bool Client::connect(const std::string& host, u16 port) {
         done = true;
     };
     channel.reset();
-    ioContext.restart();
+    link->ioContext.restart();
     resolver.async_resolve(host, std::to_string(port), [&](const std::error_code& ec, tcp::resolver::results_type found) {
         if (ec) return finishWith(ec);
-        asio::async_connect(socket, found, [&](const std::error_code& ec2, const tcp::endpoint&) {
+        asio::async_connect(link->socket, found, [&](const std::error_code& ec2, const tcp::endpoint&) {
             if (ec2) return finishWith(ec2);
             std::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
+            link->socket.set_option(tcp::no_delay(true), ignored);
             channel.hello(hello);
-            asio::async_write(socket, asio::buffer(hello), [&](const std::error_code& ec3, std::size_t) {
+            asio::async_write(link->socket, asio::buffer(hello), [&](const std::error_code& ec3, std::size_t) {
                 if (ec3) return finishWith(ec3);
-                asio::async_read(socket, asio::buffer(reply),
+                asio::async_read(link->socket, asio::buffer(reply),
                                  [&](const std::error_code& ec4, std::size_t) { finishWith(ec4); });
             });
         });
     });
-    ioContext.run_for(connectBound);
+    link->ioContext.run_for(connectBound);
     if (!done) {
         // The aborted steps still complete, and must before their buffers go.
         resolver.cancel();
         std::error_code ignored;
-        socket.close(ignored);
-        ioContext.restart();
-        ioContext.run();
+        link->socket.close(ignored);
+        link->ioContext.restart();
+        link->ioContext.run();
         result = asio::error::timed_out;
     }
-    ioContext.restart();
+    link->ioContext.restart();
     if (result) {
         channel.reset();
         return fail(kCouldNotReach + result.message());
@@ -93,7 +98,7 @@ void Client::send(mmo::Writer& request) {
     if (!linkAlive) return;
     if (request.bodySize() > (channel.established ? kMaxSealedBody : 65535)) return;
     if (requestTap) requestTap(request);
-    if (!socket.is_open()) return;
+    if (!link->socket.is_open()) return;
     std::vector<u8> frame;
     if (channel.established) {
         frame.reserve(request.bodySize() + 2 + kSealTag);
@@ -103,7 +108,7 @@ void Client::send(mmo::Writer& request) {
     }
     writeQueue.push_back(std::move(frame));
     if (writeQueue.size() == 1)
-        asio::async_write(socket, asio::buffer(writeQueue.front()),
+        asio::async_write(link->socket, asio::buffer(writeQueue.front()),
                           [this](const std::error_code& ec, std::size_t total) { onWriteComplete(ec, total); });
 }
 
@@ -115,13 +120,13 @@ void Client::onWriteComplete(const std::error_code& error, std::size_t /*total*/
         return;
     }
     if (!writeQueue.empty())
-        asio::async_write(socket, asio::buffer(writeQueue.front()),
+        asio::async_write(link->socket, asio::buffer(writeQueue.front()),
                           [this](const std::error_code& ec, std::size_t total) { onWriteComplete(ec, total); });
 }
 
 void Client::startReceive() {
-    socket.async_read_some(asio::buffer(receiveBlock),
-                           [this](const std::error_code& ec, std::size_t n) { onReceive(ec, n); });
+    link->socket.async_read_some(asio::buffer(receiveBlock),
+                                 [this](const std::error_code& ec, std::size_t n) { onReceive(ec, n); });
 }
 
 void Client::onReceive(const std::error_code& error, std::size_t n) {
@@ -159,9 +164,9 @@ void Client::connectionLost(const std::string& text) {
 
 void Client::pollNetwork() {
     // Restarted first: a context that ran out of work stays stopped until then.
-    ioContext.restart();
+    link->ioContext.restart();
     try {
-        ioContext.poll();
+        link->ioContext.poll();
     } catch (const std::exception&) {
         // Only the link's own handlers run here; whichever failed, the link
         // can no longer be trusted to be in step.

@@ -86,8 +86,8 @@ void Client::addChatLine(int tab, const std::string& text, Colour colour) {
     if (tab != chatTab) chatUnread[tab] = 1;
 }
 
-bool Client::channelChat(u8 channel, const std::string& speaker, const std::string& text) {
-    switch (channel) {
+bool Client::channelChat(u8 chatChannel, const std::string& speaker, const std::string& text) {
+    switch (chatChannel) {
     case 3: addChatLine(4, speaker + ": " + text, 0xff82ccf0); return true;
     case 4: addChatLine(5, speaker + ": " + text, 0xffffcc96); return true;
     case 5: addChatLine(6, speaker + ": " + text, 0xffa0e88c); return true;

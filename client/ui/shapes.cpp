@@ -25,14 +25,14 @@ void Client::fillCircle(float cx, float cy, float r, Colour colour) {
 }
 
 void Client::drawLightDisc(float cx, float cy, float inner, float r, Colour topColour, Colour bottomColour) {
-    auto channel = [](Colour c, int shift) { return static_cast<float>((c >> shift) & 0xFF); };
+    auto component = [](Colour c, int shift) { return static_cast<float>((c >> shift) & 0xFF); };
     for (float e = std::floor(-r); e <= r; ++e) {
         const float m = e + 0.5f;
         if (m * m >= r * r) continue;
         const float half = std::sqrt(r * r - m * m);
         const float t = r > 0 ? (e + r) / (2 * r) : 0.0f;
         auto blend = [&](int shift) {
-            const float v = channel(topColour, shift) + (channel(bottomColour, shift) - channel(topColour, shift)) * t;
+            const float v = component(topColour, shift) + (component(bottomColour, shift) - component(topColour, shift)) * t;
             return static_cast<u32>(std::clamp(v, 0.0f, 255.0f));
         };
         const Colour c = colourOf(blend(0), blend(8), blend(16));

@@ -10,17 +10,11 @@
 #include "client/session/game_tables.hpp"
 #include "client/session/items.hpp"
 #include "client/world_view/terrain.hpp"
+#include "client/world_view/tile_parts.hpp"
 #include "client/world_view/tile_sets.hpp"
 #include "shared/files.hpp"
 
 namespace {
-
-u16 groundOf(u32 tile) { return static_cast<u16>(tile & 0xFFFF); }
-u16 objectOf(u32 tile) { return static_cast<u16>(tile >> 16); }
-
-TilePos near(const TilePos& p, int dx, int dy, int dz = 0) {
-    return {offsetCoord(p.x, dx), offsetCoord(p.y, dy), static_cast<u8>(p.z + dz)};
-}
 
 bool isFallenWarden(u16 item) { return item == 159 || (item >= 188 && item <= 192); }
 

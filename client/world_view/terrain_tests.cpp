@@ -3,14 +3,10 @@
 #include "client/core/client.hpp"
 #include "client/session/tile_kinds.hpp"
 #include "client/world_view/terrain.hpp"
+#include "client/world_view/tile_parts.hpp"
 #include "client/world_view/tile_sets.hpp"
 
 namespace {
-
-u16 groundOf(u32 tile) { return static_cast<u16>(tile & 0xFFFF); }
-u16 objectOf(u32 tile) { return static_cast<u16>(tile >> 16); }
-
-TilePos near(const TilePos& p, int dx, int dy) { return {offsetCoord(p.x, dx), offsetCoord(p.y, dy), p.z}; }
 
 struct Offset {
     int dx, dy;

@@ -10,18 +10,10 @@
 #include "client/core/client.hpp"
 #include "client/session/game_tables.hpp"
 #include "client/world_view/terrain.hpp"
+#include "client/world_view/tile_parts.hpp"
 #include "client/world_view/tile_sets.hpp"
 
 namespace {
-
-constexpr float kTile = 32.0f;
-
-u16 groundOf(u32 tile) { return static_cast<u16>(tile & 0xFFFF); }
-u16 objectOf(u32 tile) { return static_cast<u16>(tile >> 16); }
-
-TilePos near(const TilePos& p, int dx, int dy, int dz = 0) {
-    return {offsetCoord(p.x, dx), offsetCoord(p.y, dy), static_cast<u8>(p.z + dz)};
-}
 
 // One textured quad q0..q3, drawn as the triangles (0, 1, 2) and (0, 2, 3).
 struct Quad {

@@ -6,13 +6,8 @@
 
 #include "client/core/client.hpp"
 #include "client/world_view/terrain.hpp"
+#include "client/world_view/tile_parts.hpp"
 #include "client/world_view/tile_sets.hpp"
-
-namespace {
-
-u16 groundOf(u32 tile) { return static_cast<u16>(tile & 0xFFFF); }
-
-} // namespace
 
 void Client::drawCliffFaces(const TilePos& p) {
     const u16 g = groundOf(tileAt(p));

@@ -12,11 +12,10 @@
 #include "client/session/game_tables.hpp"
 #include "client/world_view/overlays.hpp"
 #include "client/world_view/terrain.hpp"
+#include "client/world_view/tile_parts.hpp"
 #include "client/world_view/tile_sets.hpp"
 
 namespace {
-
-constexpr int kTile = 32;
 
 // One thing of a floor's depth list.
 struct DepthEntry {
@@ -45,8 +44,6 @@ void sortDepth(std::vector<DepthEntry>& list) {
     });
 }
 
-u16 groundOf(u32 tile) { return static_cast<u16>(tile & 0xFFFF); }
-u16 objectOf(u32 tile) { return static_cast<u16>(tile >> 16); }
 
 TilePos at(i32 x, i32 y, int floor) { return {x, y, static_cast<u8>(floor)}; }
 

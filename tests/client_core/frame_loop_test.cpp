@@ -61,9 +61,9 @@ struct LoopTest : testing::Test {
             client.calls.push_back("present");
         };
         loop.platform.delay = [this](mmo::u32 ms) { client.calls.push_back("delay " + std::to_string(ms)); };
-        loop.platform.relaunch = [this](int argc, char** argv) {
+        loop.platform.relaunch = [this](int argc, char** args) {
             std::string call = "relaunch";
-            for (int i = 1; i < argc; ++i) call += std::string(" ") + argv[i];
+            for (int i = 1; i < argc; ++i) call += std::string(" ") + args[i];
             client.calls.push_back(call);
             return false;
         };

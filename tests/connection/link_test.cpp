@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "client/core/startup.hpp"
+#include "client/session/server_link.hpp"
 #include "shared/files.hpp"
 #include "tests/support/headless_client.hpp"
 #include "tests/support/standin_harness.hpp"
@@ -35,9 +36,9 @@ public:
                 mmo::randomBytes(secret, sizeof secret);
                 standin::answerHello(hello_, testIdentity(), secret, standin::Faults{}, reply_, channel_);
                 wire_.assign(reply_, reply_ + sizeof reply_);
-                mmo::Writer text = standin::serverText(text_);
-                text.fillLength();
-                channel_.seal(text.body(), text.bodySize(), wire_);
+                mmo::Writer said = standin::serverText(text_);
+                said.fillLength();
+                channel_.seal(said.body(), said.bodySize(), wire_);
                 asio::async_write(socket_, asio::buffer(wire_), [this](const std::error_code&, std::size_t) {
                     std::error_code ignored;
                     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -82,7 +83,7 @@ TEST(Connect, SilenceAfterTheHelloEndsAtTheBound) {
     EXPECT_FALSE(c->connect("127.0.0.1", server.port()));
     EXPECT_FALSE(c->linkAlive);
     EXPECT_EQ(c->disconnectText, "Could not reach the server: " + asio::error_code(asio::error::timed_out).message());
-    EXPECT_FALSE(c->socket.is_open());
+    EXPECT_FALSE(c->link->socket.is_open());
 }
 
 TEST(Connect, IdentityFailuresAreNamedAsSuch) {
@@ -91,7 +92,7 @@ TEST(Connect, IdentityFailuresAreNamedAsSuch) {
         HeadlessClient c;
         EXPECT_FALSE(c->connect("127.0.0.1", server.port())) << fault;
         EXPECT_EQ(c->disconnectText, kNotTheServer) << fault;
-        EXPECT_FALSE(c->socket.is_open()) << fault;
+        EXPECT_FALSE(c->link->socket.is_open()) << fault;
     }
 }
 

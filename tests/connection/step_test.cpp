@@ -2,6 +2,9 @@
 // chase goals, the minimap timer, due sounds and the network poll.
 #include <gtest/gtest.h>
 
+#include <asio/post.hpp>
+
+#include "client/session/server_link.hpp"
 #include "tests/support/headless_client.hpp"
 #include "tests/support/standin_harness.hpp"
 
@@ -228,12 +231,12 @@ TEST(FrameUpdate, PollRunsWorkPostedAfterAQuietSpellAndContainsHandlerExceptions
     World w;
     int ran = 0;
     for (int i = 0; i < 3; ++i) { // the context runs out of work between posts
-        asio::post(w->ioContext, [&] { ++ran; });
+        asio::post(w->link->ioContext, [&] { ++ran; });
         w.pass(5000 + i);
     }
     EXPECT_EQ(ran, 3);
 
-    asio::post(w->ioContext, [] { throw std::runtime_error("a handler that fails"); });
+    asio::post(w->link->ioContext, [] { throw std::runtime_error("a handler that fails"); });
     EXPECT_NO_THROW(w.pass(6000));
     EXPECT_FALSE(w->linkAlive);
     EXPECT_EQ(w->disconnectText, "Connection lost.");

@@ -97,7 +97,7 @@ TEST_P(WorldFollow, SignsInEntersAndTheOwnCreatureFollowsTheSteps) {
 
 INSTANTIATE_TEST_SUITE_P(ByPasswordOrSession, WorldFollow,
                          testing::Values(SignIn{"Password", false}, SignIn{"Session", true}),
-                         [](const testing::TestParamInfo<SignIn>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SignIn>& run) { return std::string(run.param.name); });
 
 } // namespace
 

@@ -130,7 +130,7 @@ TEST_P(Drops, OnTheWorld) {
 INSTANTIATE_TEST_SUITE_P(Stack, Drops,
                          testing::Values(DragCase{"single", 1, false, false}, DragCase{"stack", 5, false, true},
                                          DragCase{"stackWithCtrl", 5, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& run) { return std::string(run.param.name); });
 
 TEST_F(Presses, ADragOfFivePixelsIsAClick) {
     client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
