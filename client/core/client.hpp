@@ -352,6 +352,8 @@ public:
     void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
     void drawAmountDialog();
     void confirmAmount(bool ok);
+    // The Dazi Ziza Store: its state, opening and typing (client/windows/commerce/store.cpp), its
+    // window and pages (store_pages.cpp), its dialogs, presses, keys and requests (store_dialogs.cpp).
     void drawStore(u64 now);
     void openStore(int page);
     bool storeHasPage(i32 page);
@@ -375,6 +377,7 @@ public:
     void buyStoreItem(int id);
     void sendMarks();
     void wearTitle(int title);
+    // The guild and social windows.
     void drawGuildCard();
     void drawGuildWindow(u64 now);
     void drawGuildAsk();
