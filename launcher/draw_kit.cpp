@@ -15,9 +15,28 @@ using mmo::i32;
 using mmo::u32;
 using mmo::u8;
 
+namespace {
+
+// The picture's sides from its header, before any pixel is decoded: one
+// larger than the renderer's texture limit (16384 when it names none) is no
+// picture of ours and would only cost its memory.
+bool fitsTexture(SDL_Renderer* renderer, const std::vector<u8>& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    constexpr long long kFallbackSide = 16384;
+    long long limit = renderer ? SDL_GetNumberProperty(SDL_GetRendererProperties(renderer),
+                                                       SDL_PROP_RENDERER_MAX_TEXTURE_SIZE_NUMBER, 0)
+                               : 0;
+    if (limit <= 0) limit = kFallbackSide;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
+    return w > 0 && h > 0 && w <= limit && h <= limit;
+}
+
+} // namespace
+
 Image loadImage(SDL_Renderer* renderer, const std::string& path, int scaleMode) {
     const auto bytes = mmo::assets::read(path);
-    if (!bytes || bytes->empty() || bytes->size() > static_cast<std::size_t>(INT_MAX)) return {};
+    if (!bytes || !fitsTexture(renderer, *bytes)) return {};
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels =
         stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);

@@ -39,7 +39,8 @@ constexpr const char* kFontStyles[7] = {"body", "body_bold", "small", "small_bol
 
 Launcher::Launcher(SDL_Window* window_, SDL_Renderer* renderer_, int argc_, char** argv_)
     : window(window_), renderer(renderer_), argc(argc_), argv(argv_), updateLink(io), statusLink(io),
-      accountLink(io), spawnProgram(mmo::spawn), restartProgram(restartLauncher) {}
+      accountLink(io), spawnProgram(mmo::spawn), restartProgram(restartLauncher),
+      diskFree(mmo::freeDiskSpace) {}
 
 void Launcher::configure(const std::string& host_, unsigned short port_, const std::string& keyHex) {
     host = host_;

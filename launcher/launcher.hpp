@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -125,14 +126,16 @@ public:
     UpdateState updateState = UpdateState::Connecting;
     std::vector<mmo::update::RemoteFile> remoteFiles;
     std::vector<mmo::update::RemoteFile> toFetch; // front first, in list order
-    std::vector<mmo::u8> download;                // the front file's bytes so far
+    mmo::update::IncomingFile download;           // the front file, written to its ".new" name as it comes
     std::future<std::vector<mmo::update::RemoteFile>> compareTask;
     mmo::update::Seal seal;
     bool sealReceived = false;
     mmo::u64 sealDeadline = 0;
     bool listReceived = false;
-    // Last request or frame on the update link; a server silent for kUpdateSilenceMs
-    // while the update waits for it counts as lost, so it never holds PLAY for good.
+    // When the update last moved on (link ready, list or seal accepted, a chunk
+    // taken or asked for); a server that makes no progress for kUpdateSilenceMs
+    // while the update waits for it counts as lost, whatever else it sends, so
+    // it never holds PLAY for good.
     mmo::u64 updateActiveAt = 0;
     bool installedAny = false;
     bool selfUpdated = false;
@@ -164,6 +167,8 @@ public:
     std::function<bool(const std::string& exe, const std::vector<std::string>& args, const std::string& folder)>
         spawnProgram;
     std::function<bool(int argc, char** argv)> restartProgram;
+    // Free bytes on the installation's disk; tests put a stand-in here.
+    std::function<std::optional<mmo::u64>(const std::string& folder)> diskFree;
     std::vector<DrawnText> drawnTexts; // emptied at the start of every frame
 
     Launcher(SDL_Window* window, SDL_Renderer* renderer, int argc, char** argv);
@@ -257,6 +262,7 @@ public:
 private:
     void takeChunk(mmo::Reader& body);
     void continueDownload();
+    bool beginFile(const mmo::update::RemoteFile& file);
     void writeFailed(const std::string& path, const std::string& detail);
     // Draws one text with a font of `fonts` and records it in drawnTexts.
     void putText(int font, const std::string& text, float x, float y, Colour colour);

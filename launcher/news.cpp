@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "shared/assets.hpp"
@@ -36,7 +35,7 @@ std::string toUpper(std::string text) {
 
 std::vector<std::string> readTrimmedLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in = openTextFile(path);
     std::string line;
     while (std::getline(in, line)) lines.push_back(trim(line));
     return lines;
@@ -68,7 +67,7 @@ void readLauncherConfigFile(const std::string& path, std::string& websiteUrl, st
                             double& shotSeconds) {
     websiteUrl.clear();
     discordUrl.clear();
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in = openTextFile(path);
     readLauncherConfig(in, websiteUrl, discordUrl, shotSeconds);
 }
 
@@ -92,7 +91,7 @@ std::vector<Shot> findShots(const std::string& root) {
     const std::string folder = root + "launcher/shots/";
     std::error_code ec;
     {
-        std::ifstream captions(folder + "captions.txt", std::ios::binary);
+        std::istringstream captions = openTextFile(folder + "captions.txt");
         for (auto& [name, caption] : readCaptions(captions)) {
             const std::string path = folder + name;
             if (fs::is_regular_file(path, ec) && !ec) shots.push_back({path, caption, {}, false});

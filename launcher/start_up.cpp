@@ -1,13 +1,14 @@
 #include "launcher/start_up.hpp"
 
 #include <charconv>
-#include <fstream>
+#include <sstream>
 
+#include "launcher/user_files.hpp"
 #include "shared/platform.hpp"
 
 ServerAddress readServerFile(const std::string& path) {
     ServerAddress out;
-    std::ifstream in(path);
+    std::istringstream in = openTextFile(path);
     std::string host, port, key;
     in >> host >> port >> key;
     out.keyHex = key;

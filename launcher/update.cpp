@@ -2,9 +2,9 @@
 // update link, the comparison off the main thread, chunked downloads checked
 // against their signed digests, and installation beside a kept ".old" copy.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "launcher/launcher.hpp"
 #include "launcher/user_files.hpp"
@@ -68,7 +68,7 @@ void Launcher::startUpdate() {
     updateState = UpdateState::Connecting;
     statusText = "Connecting to the world...";
     toFetch.clear();
-    download.clear();
+    download.discard();
     listReceived = false;
     sealReceived = false;
     sealDeadline = 0;
@@ -86,16 +86,19 @@ void Launcher::onUpdateConnected() {
     updateLink.send(std::move(w.data));
 }
 
+// Only progress restarts the silence bound: a frame the update ignores does not.
 void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
-    updateActiveAt = now;
     switch (static_cast<mmo::ServerKind>(kind)) {
     case mmo::ServerKind::UpdateList: {
         if (listReceived) return;
         std::vector<RemoteFile> list;
-        if (!mmo::update::readList(body, list)) return;
+        // Waiting on after a list that does not read would only hold PLAY until
+        // the silence bound; it is refused like a seal that does not check out.
+        if (!mmo::update::readList(body, list)) return refuseUpdate("its file list cannot be read");
         remoteFiles = std::move(list);
         listReceived = true;
         sealDeadline = now + 8000;
+        updateActiveAt = now;
         return;
     }
     case mmo::ServerKind::UpdateSeal: {
@@ -107,6 +110,7 @@ void Launcher::patchFrame(mmo::u8 kind, mmo::Reader& body) {
         if (!good) return refuseUpdate("its seal does not check out");
         seal = std::move(received);
         sealReceived = true;
+        updateActiveAt = now;
         // Only local files are read, from a copy of the list; the result is
         // taken on the main thread by tick.
         compareTask = std::async(std::launch::async,
@@ -122,16 +126,17 @@ void Launcher::takeChunk(mmo::Reader& body) {
     const mmo::u16 index = body.u16();
     const mmo::u32 offset = body.u32();
     const mmo::u16 n = body.u16();
-    if (!body.ok || toFetch.empty() || index != toFetch.front().index || offset != download.size()) return;
+    if (!body.ok || toFetch.empty() || !download.started() || index != toFetch.front().index ||
+        offset != download.size())
+        return;
     // Asking again for the same bytes would only get the same empty answer.
     if (n == 0) return onUpdateClosed("the server sent an empty chunk");
-    const std::size_t have = std::min<std::size_t>(n, body.remaining());
-    const std::size_t at = download.size();
-    download.resize(at + have);
-    body.bytes(download.data() + at, have);
     // Cut short: asking on would repeat the broken exchange, and waiting would
     // hold the update (and PLAY) for good.
-    if (have < n) return onUpdateClosed("the server sent a chunk shorter than it said");
+    const mmo::u8* bytes = body.view(n);
+    if (!bytes) return onUpdateClosed("the server sent a chunk shorter than it said");
+    updateActiveAt = now;
+    if (!download.append(bytes, n)) return writeFailed(mmo::update::localPath(toFetch.front().path), "");
     bytesDone += n;
     speedSamples.push_back({now, bytesDone});
     while (speedSamples.size() > 2 && now - speedSamples.front().atMs > 2500) speedSamples.pop_front();
@@ -166,7 +171,7 @@ void Launcher::onCompareDone() {
     }
     if (toFetch.empty()) return finishUpdate();
     updateState = UpdateState::Downloading;
-    download.clear();
+    download.discard();
     continueDownload();
 }
 
@@ -174,8 +179,25 @@ void Launcher::onCompareDone() {
 // asking the server for more.
 void Launcher::continueDownload() {
     if (toFetch.empty()) return finishUpdate();
+    if (!download.started() && !beginFile(toFetch.front())) return;
     if (download.size() < toFetch.front().size) return requestChunk();
     storeFile();
+}
+
+// Before the first byte of a file is asked for: a file larger than the disk's
+// free space is refused (nothing of it is fetched), and its ".new" file is made.
+bool Launcher::beginFile(const RemoteFile& file) {
+    const std::string p = mmo::update::localPath(file.path);
+    const std::optional<u64> free = diskFree(".");
+    if (free && file.size > *free) {
+        refuseUpdate(p + " is larger than the free space on the disk");
+        return false;
+    }
+    if (!download.begin(p)) {
+        writeFailed(p, "");
+        return false;
+    }
+    return true;
 }
 
 void Launcher::requestChunk() {
@@ -186,29 +208,20 @@ void Launcher::requestChunk() {
     updateLink.send(std::move(w.data));
 }
 
+// The front file is complete in its ".new" file.
 void Launcher::storeFile() {
     const RemoteFile& front = toFetch.front();
-    if (front.index >= seal.digests.size() ||
-        mmo::hash256(download.data(), download.size()) != seal.digests[front.index])
-        return refuseUpdate(front.path + " is not the file the server signed");
     const std::string p = mmo::update::localPath(front.path);
+    std::array<mmo::u8, 32> digest{};
+    if (!download.finish(digest)) return writeFailed(p, "");
+    if (front.index >= seal.digests.size() || digest != seal.digests[front.index])
+        return refuseUpdate(front.path + " is not the file the server signed");
+    // From here the ".new" file is this routine's to install or remove.
+    download.release();
     toFetch.erase(toFetch.begin());
 
     std::error_code ec;
-    const fs::path parent = fs::path(p).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-
     const std::string fresh = p + ".new";
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(reinterpret_cast<const char*>(download.data()), static_cast<std::streamsize>(download.size()));
-        out.close();
-        if (out.fail()) {
-            fs::remove(fresh, ec);
-            return writeFailed(p, "");
-        }
-    }
     // An updated program must still start: it keeps the permissions of the file
     // it replaces, and a program arriving new is made executable.
     const fs::file_status old = fs::status(p, ec);
@@ -240,13 +253,13 @@ void Launcher::storeFile() {
     installedAny = true;
     if (p == selfExeName()) selfUpdated = true;
     if (p.starts_with("launcher/") || p == "version.txt") launcherFilesChanged = true;
-    download.clear();
     continueDownload();
 }
 
 void Launcher::writeFailed(const std::string& path, const std::string& detail) {
     log("could not write " + path + (detail.empty() ? "" : ": " + detail));
     updateLink.close();
+    download.discard();
     updateState = UpdateState::WriteFailed;
     statusText = "Could not write " + path + ". Retrying shortly.";
     retryAt = now + 8000;
@@ -271,6 +284,7 @@ void Launcher::finishUpdate() {
 void Launcher::refuseUpdate(const std::string& reason) {
     log("update refused: " + reason);
     updateLink.close();
+    download.discard();
     // A refused list waits for no seal, so its deadline must not refuse it again.
     sealDeadline = 0;
     updateState = UpdateState::Offline;
@@ -286,6 +300,7 @@ void Launcher::onUpdateClosed(const std::string& reason) {
 
 void Launcher::goOffline() {
     updateLink.close();
+    download.discard();
     // A seal can no longer come on a link that is gone; the retry asks again.
     sealDeadline = 0;
     updateState = UpdateState::Offline;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "launcher/launcher.hpp"
 #include "shared/files.hpp"
@@ -18,9 +19,30 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+std::istringstream openTextFile(const std::string& path) {
+    std::optional<std::string> text = mmo::readText(path, mmo::kTextFileLimit);
+    return std::istringstream(text ? std::move(*text) : std::string());
+}
+
+std::string escapeControls(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 32 && b != 127) {
+            out += c;
+            continue;
+        }
+        out += "\\x";
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
 std::string readFirstLine(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return {};
+    std::istringstream in = openTextFile(path);
     std::string line;
     std::getline(in, line);
     return trim(line);
@@ -37,12 +59,12 @@ void Launcher::openLog() {
 // Support reads this file: no line may carry a password, a session token or a key.
 void Launcher::log(const std::string& text) {
     if (!logFile.good()) return;
-    logFile << SDL_GetTicks() << ' ' << text << '\n';
+    logFile << SDL_GetTicks() << ' ' << escapeControls(text) << '\n';
     logFile.flush();
 }
 
 void Launcher::loadSettings() {
-    std::ifstream in(prefPath + "launcher.txt");
+    std::istringstream in = openTextFile(prefPath + "launcher.txt");
     std::string word;
     while (in >> word) {
         if (word == "afterplay") {

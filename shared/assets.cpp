@@ -76,8 +76,10 @@ std::optional<std::vector<u8>> openBlob(const std::vector<u8>& blob) {
 }
 
 std::optional<std::vector<u8>> read(const std::string& path) {
-    std::optional<std::vector<u8>> blob = readFile(cachePath(path));
-    if (!blob) return readFile(path);
+    const std::string sealed = cachePath(path);
+    if (!std::ifstream(sealed, std::ios::binary)) return readFile(path, kAssetLimit);
+    std::optional<std::vector<u8>> blob = readFile(sealed, kHeaderSize + kAssetLimit);
+    if (!blob) return std::nullopt;
     return openBlob(*blob);
 }
 

@@ -13,6 +13,9 @@ namespace mmo::assets {
 inline constexpr std::size_t kNonceSize = 24;
 inline constexpr std::size_t kTagSize = 16;
 inline constexpr std::size_t kHeaderSize = kNonceSize + kTagSize;
+// The most an asset may hold; a larger one (or its larger sealed copy) reads
+// as no value, like a damaged one. The largest art of the game fits many times.
+inline constexpr std::size_t kAssetLimit = std::size_t{32} << 20;
 
 // The 32-byte asset key; the caller wipes it right after its one operation.
 void makeKey(u8 out[32]);
@@ -20,8 +23,8 @@ void makeKey(u8 out[32]);
 std::string cacheName(const std::string& fileName);
 // The folder part of path (through its last '/' or '\') and the sealed name of the rest.
 std::string cachePath(const std::string& path);
-// The sealed copy's contents when it exists (no value when it is damaged: the
-// plain file is then not consulted), else the plain file's bytes.
+// The sealed copy's contents when it exists (no value when it is damaged or
+// too large: the plain file is then not consulted), else the plain file's bytes.
 std::optional<std::vector<u8>> read(const std::string& path);
 std::optional<std::vector<u8>> openBlob(const std::vector<u8>& blob);
 // True when the sealed copy or else the plain file can be opened; contents unchecked.

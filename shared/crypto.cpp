@@ -134,6 +134,11 @@ void ensureSodium() { static SodiumInit once; }
 
 } // namespace
 
+void randomBytes(u8* out, std::size_t n) {
+    ensureSodium();
+    randombytes_buf(out, n);
+}
+
 void x25519PublicKey(u8 publicKey[32], const u8 secretKey[32]) {
     ensureSodium();
     crypto_scalarmult_curve25519_base(publicKey, secretKey);

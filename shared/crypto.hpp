@@ -39,6 +39,10 @@ void blake2bPortable(u8* out, std::size_t outLen, const u8* key, std::size_t key
 void aeadLock(u8* cipher, u8 tag[16], const u8 key[32], const u8 nonce[24], const u8* plain, std::size_t n);
 bool aeadUnlock(u8* plain, const u8 key[32], const u8 nonce[24], const u8 tag[16], const u8* cipher, std::size_t n);
 
+// The operating system's cryptographic source, for every key and nonce; it
+// cannot fail silently (the process ends instead).
+void randomBytes(u8* out, std::size_t n);
+
 // Constant-time comparison of 32 bytes.
 bool equal32(const u8 a[32], const u8 b[32]);
 void wipe(void* p, std::size_t n);

@@ -7,50 +7,54 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "shared/crypto.hpp"
 
 namespace mmo {
 
-std::optional<std::vector<u8>> readFile(const std::string& path) {
+namespace {
+
+// Reads at most limit + 1 bytes, so a larger file is known without reading it all.
+template <class Bytes>
+std::optional<Bytes> readBounded(const std::string& path, std::size_t limit) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<u8> out;
+    Bytes out;
     // The size is only a hint: a folder opens too but reports a huge end offset,
-    // so the bytes are read until the stream ends and a read error is no value.
+    // and a device reports none, so the bytes are read until the stream ends.
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size <= (std::uintmax_t{1} << 30)) out.reserve(static_cast<std::size_t>(size));
+    if (!ec && size <= limit && size <= (std::uintmax_t{1} << 30)) out.reserve(static_cast<std::size_t>(size));
     char block[65536];
     while (in) {
-        in.read(block, sizeof block);
-        out.insert(out.end(), block, block + in.gcount());
+        const std::size_t room = limit - out.size();
+        const std::size_t want = room < sizeof block ? room + 1 : sizeof block;
+        in.read(block, static_cast<std::streamsize>(want));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > room) return std::nullopt;
+        out.insert(out.end(), block, block + got);
     }
     if (in.bad()) return std::nullopt;
     return out;
 }
 
-std::vector<u8> readBytes(const std::string& path) {
-    std::vector<u8> out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    u8 block[65536];
-    for (;;) {
-        std::size_t got = std::fread(block, 1, sizeof block, f);
-        if (got == 0) break;
-        out.insert(out.end(), block, block + got);
-    }
-    std::fclose(f);
-    return out;
+} // namespace
+
+std::optional<std::vector<u8>> readFile(const std::string& path, std::size_t limit) {
+    return readBounded<std::vector<u8>>(path, limit);
+}
+
+std::optional<std::string> readText(const std::string& path, std::size_t limit) {
+    return readBounded<std::string>(path, limit);
+}
+
+std::vector<u8> readBytes(const std::string& path, std::size_t limit) {
+    std::optional<std::vector<u8>> bytes = readFile(path, limit);
+    return bytes ? std::move(*bytes) : std::vector<u8>{};
 }
 
 bool randomBytes(u8* out, std::size_t n) {
-    std::random_device rd;
-    for (std::size_t i = 0; i < n; i += 4) {
-        u32 v = rd();
-        for (std::size_t j = 0; j < 4 && i + j < n; ++j) out[i + j] = static_cast<u8>(v >> (8 * j));
-    }
+    crypto::randomBytes(out, n);
     return true;
 }
 
@@ -138,10 +142,12 @@ void removeOldCopies(const std::string& folder) {
     for (const auto& path : old) {
         fs::path file = path;
         file.replace_extension();
-        if (fs::is_regular_file(path, ec) && !fs::exists(fs::symlink_status(file, ec)))
+        const fs::file_status self = fs::symlink_status(path, ec);
+        if (ec || fs::is_directory(self)) continue;
+        if (fs::is_regular_file(self) && !fs::exists(fs::symlink_status(file, ec)))
             fs::rename(path, file, ec);
         else
-            fs::remove_all(path, ec);
+            fs::remove(path, ec);
     }
 }
 

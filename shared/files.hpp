@@ -12,10 +12,20 @@ struct SDL_FRect;
 
 namespace mmo {
 
-// No value when the file cannot be opened; an empty file gives an empty vector.
-std::optional<std::vector<u8>> readFile(const std::string& path);
-// Missing and empty read alike as no bytes.
-std::vector<u8> readBytes(const std::string& path);
+// What a settings, layout, tracking or server file, or one of the launcher's
+// own text files, can sensibly hold; a larger one counts as unreadable.
+inline constexpr std::size_t kTextFileLimit = std::size_t{4} << 20;
+
+// Every reader takes at most limit bytes, so a huge file (or a link to an
+// endless device) costs no more than that and counts as unreadable.
+// No value when the file cannot be opened or read, or holds more than limit
+// bytes; an empty file gives an empty vector.
+std::optional<std::vector<u8>> readFile(const std::string& path, std::size_t limit);
+// The same as text.
+std::optional<std::string> readText(const std::string& path, std::size_t limit);
+// Missing, unreadable, too large and empty read alike as no bytes.
+std::vector<u8> readBytes(const std::string& path, std::size_t limit);
+// From the operating system's cryptographic source; true once filled.
 bool randomBytes(u8* out, std::size_t n);
 bool fromHex(const std::string& hex, u8* out, std::size_t n);
 std::string toHex(const u8* data, std::size_t n);
@@ -33,6 +43,8 @@ inline bool writeFileAtomic(const std::string& path, const std::string& text) {
 // Removes the ".old" copies an earlier update kept, in folder and below. A kept
 // copy whose file is missing is that file itself (the update stopped between
 // moving it aside and installing the new one), so it is put back, not lost.
+// Only files (and links) are removed: a folder named "*.old" is no copy an
+// update made, and is left with everything inside it.
 void removeOldCopies(const std::string& folder);
 
 } // namespace mmo

@@ -1,7 +1,10 @@
 #pragma once
 // The only place that knows which operating system the programs run on.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "shared/types.hpp"
 
 namespace mmo {
 
@@ -23,6 +26,10 @@ NativePath exePath();
 // inherited and the child is never waited for nor left as a zombie. A relative
 // exe is taken relative to folder. True when the program started.
 bool spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& folder);
+
+// Bytes this user may still write on the disk that holds folder (an existing
+// folder; empty means the working folder). No value when the system cannot tell.
+std::optional<u64> freeDiskSpace(const std::string& folder);
 
 // A program's file name on this platform ("ZarvoLauncher" here, with ".exe" on Windows).
 inline std::string exeName(const std::string& base) { return base + kExeSuffix; }

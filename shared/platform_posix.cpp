@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,16 @@ namespace {
 // Taken as the program loads, before any update can rename the file.
 [[maybe_unused]] const bool exePathTaken = !exePath().empty();
 } // namespace
+
+std::optional<u64> freeDiskSpace(const std::string& folder) {
+    struct statvfs fs {};
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &fs) != 0) return std::nullopt;
+    // Blocks left to unprivileged users, so the answer is what an update may use.
+    const u64 blocks = fs.f_bavail;
+    const u64 size = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    if (size != 0 && blocks > UINT64_MAX / size) return UINT64_MAX;
+    return blocks * size;
+}
 
 bool spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& folder) {
     std::string program = (!exe.empty() && exe[0] == '/') ? exe : (folder.empty() ? exe : folder + "/" + exe);

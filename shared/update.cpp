@@ -1,6 +1,8 @@
 #include "shared/update.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
@@ -69,16 +71,28 @@ u64 fileHash(const u8* data, std::size_t n) {
 }
 
 bool isOutdated(const RemoteFile& entry, const std::string& localPath) {
-    std::vector<u8> bytes = readBytes(localPath);
-    if (bytes.size() != entry.size) return true;
-    return fileHash(bytes.data(), bytes.size()) != entry.hash;
+    u64 h = kHashBasis;
+    u64 size = 0;
+    if (std::FILE* f = std::fopen(localPath.c_str(), "rb")) {
+        u8 block[65536];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) {
+            size += got;
+            // Longer than listed is outdated whatever follows, so an endless
+            // file (a link to a device) ends the read here.
+            if (size > entry.size) break;
+            for (std::size_t i = 0; i < got; ++i) h = (h ^ block[i]) * kHashPrime;
+        }
+        std::fclose(f);
+    }
+    return size != entry.size || h != entry.hash;
 }
 
 std::vector<RemoteFile> filesToFetch(const std::vector<RemoteFile>& list, const std::string& root) {
     std::vector<RemoteFile> out;
     for (const RemoteFile& f : list) {
         if (!isSafePath(f.path)) continue;
-        if (isOutdated(f, root + localPath(f.path))) out.push_back(f);
+        const std::string local = root + localPath(f.path);
+        if (canHoldFile(local) && isOutdated(f, local)) out.push_back(f);
     }
     return out;
 }
@@ -87,13 +101,84 @@ bool isSafePath(const std::string& path) {
     if (path.empty()) return false;
     if (path.find("..") != std::string::npos) return false;
     if (path.find(':') != std::string::npos) return false;
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
     return path[0] != '/' && path[0] != '\\';
+}
+
+bool canHoldFile(const std::string& localPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(localPath);
+    if (fs::is_directory(fs::status(target, ec))) return false;
+    for (fs::path parent = target.parent_path(); !parent.empty(); parent = parent.parent_path()) {
+        const fs::file_status st = fs::status(parent, ec);
+        if (fs::exists(st) && !fs::is_directory(st)) return false;
+        if (parent == parent.parent_path()) break; // the root
+    }
+    return true;
 }
 
 std::string localPath(const std::string& listed) {
     std::string s = listed;
     std::replace(s.begin(), s.end(), '\\', '/');
     return s;
+}
+
+bool IncomingFile::begin(const std::string& path) {
+    namespace fs = std::filesystem;
+    discard();
+    path_ = path;
+    hash_.emplace(32);
+    size_ = 0;
+    started_ = true;
+    if (!canHoldFile(path)) return false;
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    out_.open(path + ".new", std::ios::binary | std::ios::trunc);
+    writable_ = created_ = out_.is_open();
+    return writable_;
+}
+
+bool IncomingFile::append(const u8* data, std::size_t n) {
+    if (!started_) return false;
+    hash_->update(data, n);
+    size_ += n;
+    if (!writable_) return false;
+    // Each chunk reaches the file before the next is asked for.
+    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+    out_.flush();
+    if (!out_) writable_ = false;
+    return writable_;
+}
+
+bool IncomingFile::finish(std::array<u8, 32>& digest) {
+    if (!started_) return false;
+    hash_->final(digest.data());
+    hash_.reset();
+    if (out_.is_open()) {
+        // Closing writes the last buffered bytes, so its failure counts too.
+        out_.close();
+        if (out_.fail()) writable_ = false;
+    }
+    return writable_;
+}
+
+void IncomingFile::discard() {
+    if (out_.is_open()) out_.close();
+    if (created_) {
+        std::error_code ec;
+        std::filesystem::remove(path_ + ".new", ec);
+    }
+    release();
+}
+
+void IncomingFile::release() {
+    hash_.reset();
+    path_.clear();
+    size_ = 0;
+    started_ = writable_ = created_ = false;
 }
 
 } // namespace mmo::update

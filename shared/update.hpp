@@ -2,9 +2,12 @@
 // The signed update file list: reading the list and its seal, checking the
 // seal against the server's identity key, and deciding which local files differ.
 #include <array>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "shared/crypto.hpp"
 #include "shared/types.hpp"
 #include "shared/wire.hpp"
 
@@ -44,14 +47,59 @@ bool verifySeal(const std::vector<RemoteFile>& list, const Seal& seal, const u8 
 
 // 64-bit FNV-1a with the project's own offset basis.
 u64 fileHash(const u8* data, std::size_t n);
-// Reads the local file once; a missing file reads as empty.
+// Reads the local file once, block by block (a missing file reads as empty),
+// and stops as soon as it is longer than the entry.
 bool isOutdated(const RemoteFile& entry, const std::string& localPath);
-// The safe entries whose local copy under root differs, in list order.
+// The safe entries whose local copy under root differs, in list order; an
+// entry whose place on disk cannot take a file (canHoldFile) is never fetched.
 std::vector<RemoteFile> filesToFetch(const std::vector<RemoteFile>& list, const std::string& root);
-// False for empty, "..", ':' and paths starting with a separator.
+// False for empty, "..", ':', paths starting with a separator and paths holding
+// a control byte (below 32, or 127), which the file system calls would cut or
+// the log would carry raw.
 bool isSafePath(const std::string& path);
+// False when the local path names an existing folder (installing would move
+// the whole folder aside) or one of its parents is not a folder.
+bool canHoldFile(const std::string& localPath);
 // A listed path with its '\' separators turned into this platform's '/'; apply
 // only to a path that passed isSafePath.
 std::string localPath(const std::string& listed);
+
+// A file being downloaded: each chunk goes to path + ".new" as it arrives and
+// is hashed on the way, so memory holds a chunk, never the file. The digest is
+// checked before anything is installed.
+class IncomingFile {
+public:
+    IncomingFile() = default;
+    IncomingFile(const IncomingFile&) = delete;
+    IncomingFile& operator=(const IncomingFile&) = delete;
+    ~IncomingFile() { discard(); }
+
+    // Starts path's download: creates its missing parent folders and path +
+    // ".new". False when that cannot be created (or canHoldFile fails); the
+    // bytes are then still counted and hashed, only not written.
+    bool begin(const std::string& path);
+    bool started() const { return started_; }
+    // False once a write has failed.
+    bool append(const u8* data, std::size_t n);
+    u64 size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Closes the ".new" file and gives the BLAKE2b-256 of every byte appended;
+    // false when the file could not be created or written whole. The file stays.
+    bool finish(std::array<u8, 32>& digest);
+    // Forgets the download and removes the ".new" file it made.
+    void discard();
+    // Forgets the download but leaves its ".new" file to the caller, who
+    // installs (or stages) it.
+    void release();
+
+private:
+    std::string path_;
+    std::ofstream out_;
+    std::optional<crypto::Blake2bStream> hash_;
+    u64 size_ = 0;
+    bool started_ = false;
+    bool writable_ = false; // every byte so far went to the ".new" file
+    bool created_ = false;  // the ".new" file is this download's to remove
+};
 
 } // namespace mmo::update

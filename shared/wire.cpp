@@ -50,6 +50,13 @@ void Reader::bytes(void* out, std::size_t n) {
     cur += n;
 }
 
+const u8* Reader::view(std::size_t n) {
+    if (!take(n)) return nullptr;
+    const mmo::u8* at = cur;
+    cur += n;
+    return at;
+}
+
 std::string Reader::str(std::size_t max) {
     if (!take(2)) return {};
     std::size_t n = static_cast<std::size_t>(cur[0] | (cur[1] << 8));

@@ -29,6 +29,9 @@ struct Reader {
     mmo::i32 i32();
     mmo::u64 u64();
     void bytes(void* out, std::size_t n);
+    // The next n bytes where they lie in the body, consumed without a copy;
+    // nullptr (ok cleared) when fewer are left.
+    const mmo::u8* view(std::size_t n);
     // Consumes the 2-byte length even when the string then fails.
     std::string str(std::size_t max);
 

@@ -1,9 +1,11 @@
 // The in-client update: the signed list and its seal, the downloads chunk by
-// chunk, and the install. Every downloaded file is checked and kept beside the
-// old one as ".new"; only when every file of the exchange has checked out are
-// they moved into place, so a refusal leaves the installation as it was.
+// chunk, and the install. Every downloaded file is written beside the old one
+// as ".new" while it comes and checked when complete; only when every file of
+// the exchange has checked out are they moved into place, so a refusal leaves
+// the installation as it was.
+#include <array>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "client/core/client.hpp"
 #include "shared/files.hpp"
@@ -17,14 +19,6 @@ const char* const kTimedOut = "The update could not be verified, so nothing was 
 
 constexpr u64 kSealWaitMs = 8000;
 constexpr u32 kProgressFrom = 200000; // larger files show a percentage
-
-bool writeWhole(const std::string& path, const std::vector<u8>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
 
 // Moves p.new over p, keeping the old copy as p.old (a running program can be
 // renamed but not overwritten) and the permissions of the file it replaces.
@@ -59,7 +53,12 @@ void Client::readUpdateList(mmo::Reader& reader, u64 now) {
     if (!u.listRequested || u.finished || u.sealVerified) return;
     // A fresh list every time: a list that fails to read leaves nothing behind.
     std::vector<mmo::update::RemoteFile> list;
-    if (!mmo::update::readList(reader, list)) return;
+    if (!mmo::update::readList(reader, list)) {
+        // With no list held the exchange could only wait for its time-out; a
+        // broken later one leaves the list held as it is.
+        if (!u.listReceived) refuseUpdate(kNotVerified);
+        return;
+    }
     u.updateList = std::move(list);
     u.listReceived = true;
     u.listTime = now;
@@ -112,7 +111,7 @@ void Client::refuseUpdate(const char* sentence) {
     for (const std::string& p : u.staged) fs::remove(p + ".new", ignored);
     u.staged.clear();
     u.fetchList.clear();
-    u.fileBytes.clear();
+    u.fileBytes.discard();
     u.finished = true;
     lastServerText = sentence;
     accountStage = SignIn;
@@ -134,10 +133,18 @@ void Client::startUpdateDownload() {
 
 void Client::requestNextUpdateFile() {
     UpdateState& u = updateState;
-    u.fileBytes.clear();
+    const mmo::update::RemoteFile& file = u.fetchList.front();
+    // A file larger than the disk's free space is refused before any of it is fetched.
+    const std::optional<u64> free = u.diskFree(u.root.empty() ? "." : u.root);
+    if (free && file.size > *free) {
+        refuseUpdate(kNotVerified);
+        return;
+    }
+    // A ".new" file that cannot be made still takes the bytes, which are then
+    // checked and the file skipped.
+    u.fileBytes.begin(u.root + mmo::update::localPath(file.path));
     const u64 k = u.fetchTotal - u.fetchList.size() + 1;
-    statusText = "Updating: " + std::to_string(k) + " of " + std::to_string(u.fetchTotal) + "   " +
-                 u.fetchList.front().path;
+    statusText = "Updating: " + std::to_string(k) + " of " + std::to_string(u.fetchTotal) + "   " + file.path;
     requestUpdateChunk();
 }
 
@@ -162,13 +169,12 @@ void Client::readUpdateChunk(mmo::Reader& reader) {
     // A chunk shorter than it says leaves the file with a gap nothing will
     // fill, and asking again after an empty one would go back and forth for
     // ever: either way the exchange cannot finish.
-    if (reader.remaining() < n || (n == 0 && u.fileBytes.size() < u.fetchList.front().size)) {
+    const u8* bytes = reader.view(n);
+    if (!bytes || (n == 0 && u.fileBytes.size() < u.fetchList.front().size)) {
         refuseUpdate(kNotVerified);
         return;
     }
-    const std::size_t at = u.fileBytes.size();
-    u.fileBytes.resize(at + n);
-    reader.bytes(u.fileBytes.data() + at, n);
+    u.fileBytes.append(bytes, n);
     if (u.fileBytes.size() < u.fetchList.front().size)
         requestUpdateChunk();
     else
@@ -178,22 +184,20 @@ void Client::readUpdateChunk(mmo::Reader& reader) {
 void Client::installUpdateFile() {
     UpdateState& u = updateState;
     const mmo::update::RemoteFile file = u.fetchList.front();
-    if (file.index >= u.seal.digests.size() ||
-        mmo::hash256(u.fileBytes.data(), u.fileBytes.size()) != u.seal.digests[file.index]) {
+    std::array<u8, 32> digest{};
+    const bool written = u.fileBytes.finish(digest);
+    if (file.index >= u.seal.digests.size() || digest != u.seal.digests[file.index]) {
         refuseUpdate(kNotVerified);
         return;
     }
     u.fetchList.erase(u.fetchList.begin());
-    const std::string p = u.root + mmo::update::localPath(file.path);
-    std::error_code ignored;
-    const fs::path parent = fs::path(p).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ignored);
     // A file that cannot be written is skipped; the others go on.
-    if (writeWhole(p + ".new", u.fileBytes))
-        u.staged.push_back(p);
-    else
-        fs::remove(p + ".new", ignored);
-    u.fileBytes.clear();
+    if (written) {
+        u.staged.push_back(u.root + mmo::update::localPath(file.path));
+        u.fileBytes.release();
+    } else {
+        u.fileBytes.discard();
+    }
 
     if (!u.fetchList.empty()) {
         requestNextUpdateFile();

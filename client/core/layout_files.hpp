@@ -195,18 +195,18 @@ std::string classicLayoutText(const L& layout) {
 // file also marks the first run.
 template <class L>
 void loadHudLayoutFile(const std::string& folder, L& layout) {
-    const auto bytes = mmo::readFile(folder + kHudLayoutFile);
+    const auto bytes = mmo::readText(folder + kHudLayoutFile, mmo::kTextFileLimit);
     layout.firstRun = bytes ? 0 : 1;
     if (!bytes) return;
-    auto in = classicReader(std::string(bytes->begin(), bytes->end()));
+    auto in = classicReader(std::move(*bytes));
     readHudLayout(in, layout);
 }
 
 template <class L>
 void loadClassicLayoutFile(const std::string& folder, L& layout) {
-    const auto bytes = mmo::readFile(folder + kClassicLayoutFile);
+    const auto bytes = mmo::readText(folder + kClassicLayoutFile, mmo::kTextFileLimit);
     if (!bytes) return;
-    auto in = classicReader(std::string(bytes->begin(), bytes->end()));
+    auto in = classicReader(std::move(*bytes));
     readClassicLayout(in, layout);
 }
 

@@ -24,7 +24,8 @@ void writeLe(std::vector<u8>& out, u64 v, int bytes) {
 } // namespace
 
 std::vector<MinimapRecord> readMinimapRecords(const std::string& path) {
-    const std::vector<u8> bytes = mmo::readBytes(path);
+    // A short last record may follow the whole ones.
+    const std::vector<u8> bytes = mmo::readBytes(path, kMinimapRecordLimit * kRecordSize + kRecordSize - 1);
     std::vector<MinimapRecord> records;
     records.reserve(bytes.size() / kRecordSize);
     for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {

@@ -8,12 +8,16 @@
 // functions below take them as they are (a map from the u64 key to a record
 // with `ground` and `object`, and areas with `x`, `y`, `columns`, `rows`,
 // `floor`), so this file defines none of them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "shared/types.hpp"
 
 inline const char* const kMinimapFile = "minimap.bin";
+// A file larger than a million tiles reads as no file, so the writer never
+// writes more; the explored map of a long life fits.
+inline constexpr std::size_t kMinimapRecordLimit = std::size_t{1} << 20;
 
 struct MinimapRecord {
     mmo::u64 key = 0;
@@ -21,7 +25,8 @@ struct MinimapRecord {
     mmo::u16 object = 0;
 };
 
-// Every whole record of the file; a missing file or a short last record reads as nothing more.
+// Every whole record of the file; a missing file or a short last record reads
+// as nothing more, and a file of more than kMinimapRecordLimit records as none.
 std::vector<MinimapRecord> readMinimapRecords(const std::string& path);
 bool writeMinimapRecords(const std::string& path, const std::vector<MinimapRecord>& records);
 
@@ -57,7 +62,10 @@ template <class TileMap>
 bool saveMinimapFile(const std::string& folder, const TileMap& tiles) {
     if (tiles.empty()) return true;
     std::vector<MinimapRecord> records;
-    records.reserve(tiles.size());
-    for (const auto& [key, tile] : tiles) records.push_back({key, tile.ground, tile.object});
+    records.reserve(std::min(tiles.size(), kMinimapRecordLimit));
+    for (const auto& [key, tile] : tiles) {
+        if (records.size() == kMinimapRecordLimit) break;
+        records.push_back({key, tile.ground, tile.object});
+    }
     return writeMinimapRecords(minimapPath(folder), records);
 }

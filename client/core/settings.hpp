@@ -106,9 +106,9 @@ std::string settingsText(const S& s, bool classic) {
 // file keeps every value.
 template <class S>
 void loadSettingsFile(const std::string& folder, S& s, const std::function<void(bool classic)>& setClassic) {
-    const auto bytes = mmo::readFile(folder + kSettingsFile);
+    const auto bytes = mmo::readText(folder + kSettingsFile, mmo::kTextFileLimit);
     if (!bytes) return;
-    auto in = classicReader(std::string(bytes->begin(), bytes->end()));
+    auto in = classicReader(std::move(*bytes));
     readSettings(in, s, setClassic);
 }
 

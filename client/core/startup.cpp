@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "client/core/client.hpp"
 #include "client/core/frame_loop.hpp"
@@ -23,6 +25,13 @@ void readServerText(std::istream& in, StartupValues& values) {
     if (!(in >> port)) return; // a port that is no number leaves the key empty too
     if (port >= 1 && port <= 65535) values.port = static_cast<mmo::u16>(port);
     in >> values.serverKey;
+}
+
+void readServerFile(const std::string& path, StartupValues& values) {
+    std::optional<std::string> text = mmo::readText(path, mmo::kTextFileLimit);
+    if (!text) return;
+    std::istringstream in(std::move(*text));
+    readServerText(in, values);
 }
 
 void readCommandLine(int argc, char** argv, StartupValues& values) {
@@ -62,10 +71,7 @@ static bool fileOpens(const std::string& path) {
 
 int runClient(int argc, char** argv, const RunOptions& options) {
     StartupValues values;
-    {
-        std::ifstream server("server.txt");
-        if (server) readServerText(server, values);
-    }
+    readServerFile("server.txt", values);
     serverKeyText = values.serverKey;
     installedCopy = fileOpens("installed.txt");
     if (installedCopy) {

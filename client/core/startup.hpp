@@ -17,6 +17,8 @@ struct StartupValues {
 
 // server.txt: host, port (kept only when 1..65535) and the server key.
 void readServerText(std::istream& in, StartupValues& values);
+// The same from a file; a missing or oversized file changes nothing.
+void readServerFile(const std::string& path, StartupValues& values);
 // Option words and values in pairs from argv[1]; only --launched and --session act.
 void readCommandLine(int argc, char** argv, StartupValues& values);
 // Removes the ".old" files under folder, and the plain pictures and texts of

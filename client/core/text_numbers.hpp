@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <utility>
 
 // Reads one number by stream extraction. A run of digits too long for T
 // saturates at T's limit and the reading goes on; anything that is not a
@@ -27,8 +28,8 @@ bool readNumber(std::istream& in, T& out) {
     return false;
 }
 
-inline std::istringstream classicReader(const std::string& text) {
-    std::istringstream in(text);
+inline std::istringstream classicReader(std::string text) {
+    std::istringstream in(std::move(text));
     in.imbue(std::locale::classic());
     return in;
 }

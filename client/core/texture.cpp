@@ -30,13 +30,25 @@ Texture makeTexture(SDL_Renderer* renderer, int width, int height, const void* r
     return t;
 }
 
+bool fitsTexture(SDL_Renderer* renderer, const std::vector<u8>& png) {
+    // stb takes an int length: a file beyond that is no picture of ours.
+    if (png.empty() || png.size() >= 0x7FFFFFFF) return false;
+    constexpr long long kFallbackSide = 16384;
+    long long limit = renderer ? SDL_GetNumberProperty(SDL_GetRendererProperties(renderer),
+                                                       SDL_PROP_RENDERER_MAX_TEXTURE_SIZE_NUMBER, 0)
+                               : 0;
+    if (limit <= 0) limit = kFallbackSide;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels)) return false;
+    return w > 0 && h > 0 && w <= limit && h <= limit;
+}
+
 Texture loadTexture(SDL_Renderer* renderer, const std::string& path) {
     Texture t;
     auto bytes = mmo::assets::read(path);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = nullptr;
-    // stb takes an int length: a file beyond that is no picture of ours.
-    if (bytes && !bytes->empty() && bytes->size() < 0x7FFFFFFF)
+    if (bytes && fitsTexture(renderer, *bytes))
         pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
     if (pixels) {
         t = makeTexture(renderer, w, h, pixels);

@@ -19,8 +19,14 @@ struct Texture {
 };
 
 // Reads a PNG asset into a static texture (nearest scaling, alpha blending);
-// prints "Could not load <path>" and returns the empty texture on failure.
+// prints "Could not load <path>" and returns the empty texture on failure,
+// also for a picture larger than the renderer's texture limit.
 Texture loadTexture(SDL_Renderer* renderer, const std::string& path);
+
+// True when the PNG's header names a picture whose sides both fit the
+// renderer's texture limit (16384 when the renderer names none), checked
+// before the pixels are decoded, so a huge picture costs nothing.
+bool fitsTexture(SDL_Renderer* renderer, const std::vector<mmo::u8>& png);
 
 // A static texture from RGBA bytes (red, green, blue, alpha in memory).
 Texture makeTexture(SDL_Renderer* renderer, int width, int height, const void* rgba);

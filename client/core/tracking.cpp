@@ -8,8 +8,7 @@
 namespace {
 
 std::string readText(const std::string& path) {
-    const auto bytes = mmo::readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
+    return mmo::readText(path, mmo::kTextFileLimit).value_or(std::string());
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #pragma once
 // The player's own records the server keeps current: statistics, party,
 // open container, and the in-client update's progress.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/session/world.hpp"
+#include "shared/platform.hpp"
 #include "shared/update.hpp"
 
 struct SkillLevel {
@@ -119,7 +122,9 @@ struct UpdateState {
     bool downloadStarted = false;
     std::vector<mmo::update::RemoteFile> fetchList; // the first is the one in progress
     mmo::u64 fetchTotal = 0;
-    std::vector<mmo::u8> fileBytes;
+    mmo::update::IncomingFile fileBytes; // the file in progress, written to its ".new" name as it comes
+    // Free bytes on the installation's disk; tests put a stand-in here.
+    std::function<std::optional<mmo::u64>(const std::string& folder)> diskFree = mmo::freeDiskSpace;
     // The silence while downloading runs from the first frame after the last chunk.
     mmo::u64 chunkSilenceMs = kChunkSilenceMs;
     bool chunkWaitArmed = false;

@@ -20,9 +20,9 @@ struct Decoded {
 };
 
 // The sheet's texture is never read back from the renderer: the PNG is decoded again.
-std::optional<Decoded> decodePng(const std::string& path) {
+std::optional<Decoded> decodePng(SDL_Renderer* renderer, const std::string& path) {
     auto bytes = mmo::assets::read(path);
-    if (!bytes || bytes->empty() || bytes->size() >= 0x7FFFFFFF) return std::nullopt;
+    if (!bytes || !fitsTexture(renderer, *bytes)) return std::nullopt;
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels =
         stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
@@ -160,7 +160,7 @@ TintSprite* Client::tintSprite(const std::string& name) {
     TintSprite& entry = tintSprites[name];
     if (entry.loaded) return &entry;
     entry.loaded = true;
-    const std::optional<Decoded> png = decodePng(assetsFolder + "/" + name + ".png");
+    const std::optional<Decoded> png = decodePng(renderer, assetsFolder + "/" + name + ".png");
     if (!png) return &entry;
     const TintPixels split = splitTintPixels(png->rgba.data(), png->width, png->height);
     entry.fixed = makeTexture(renderer, png->width, png->height, split.fixed.data());
@@ -174,7 +174,7 @@ OutfitLayers* Client::outfitLayers(const SpriteSheet& sheet, const std::string& 
     entry.built = true;
     const bool metal = name.find("__") != std::string::npos;
     if (sheet.frameWidth < 1 || sheet.frameHeight < 1) return &entry;
-    const std::optional<Decoded> png = decodePng(assetsFolder + "/" + name + ".png");
+    const std::optional<Decoded> png = decodePng(renderer, assetsFolder + "/" + name + ".png");
     if (!png) return &entry;
     const OutfitPixels split =
         splitOutfitPixels(png->rgba.data(), png->width, png->height, sheet.frameWidth, sheet.frameHeight, metal);

@@ -30,7 +30,7 @@ struct Size {
 
 // Decodes with stb_image as the programs do; 0 x 0 when it is no picture.
 Size decoded(const fs::path& p) {
-    auto bytes = mmo::readFile(p.string());
+    auto bytes = mmo::readFile(p.string(), mmo::assets::kAssetLimit);
     if (!bytes) return {};
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
@@ -40,7 +40,7 @@ Size decoded(const fs::path& p) {
 }
 
 std::string slurp(const fs::path& p) {
-    auto bytes = mmo::readFile(p.string());
+    auto bytes = mmo::readFile(p.string(), mmo::assets::kAssetLimit);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
@@ -405,7 +405,7 @@ TEST(ArtGen, SealedCopyReadsBackThroughTheAssetStore) {
             EXPECT_FALSE(fs::exists(sealedPath));
             auto bytes = mmo::assets::read(sealedPath);
             ASSERT_TRUE(bytes.has_value());
-            EXPECT_TRUE(*bytes == mmo::readFile((plain.path / rel).string()).value());
+            EXPECT_TRUE(*bytes == mmo::readFile((plain.path / rel).string(), mmo::assets::kAssetLimit).value());
         } else {
             EXPECT_EQ(slurp(sealedPath), slurp(plain.path / rel));
         }

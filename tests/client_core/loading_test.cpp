@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+// Static, so it cannot clash with another copy in a linked library.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -153,6 +158,34 @@ TEST(Loading, FilesReachTheirMembers) {
     ASSERT_EQ(c.guidePages.size(), 1u);
     EXPECT_EQ(c.guidePages[0].title, "Start");
     EXPECT_EQ(c.websiteLink, "https://zarvo.example");
+}
+
+// A picture wider or taller than the renderer's texture limit (16384 when the
+// renderer names none, as the software one) is not decoded: "Could not load".
+TEST(Loading, PictureBeyondTheTextureLimitCouldNotLoad) {
+    Headless sdl;
+    ScratchDir dir;
+    auto png = [](int w, int h) {
+        std::vector<mmo::u8> pixels(static_cast<std::size_t>(w) * h * 4, 0x80);
+        int n = 0;
+        unsigned char* bytes = stbi_write_png_to_mem(pixels.data(), w * 4, w, h, 4, &n);
+        std::string out(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(n));
+        STBIW_FREE(bytes);
+        return out;
+    };
+    dir.write("wide.png", png(16385, 1));
+    dir.write("tall.png", png(1, 16385));
+    dir.write("fits.png", png(16384, 1));
+    for (const char* name : {"wide.png", "tall.png"}) {
+        const std::string path = (dir.path / name).string();
+        testing::internal::CaptureStderr();
+        const Texture t = loadTexture(sdl.renderer, path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not load " + path + "\n");
+        EXPECT_FALSE(t);
+    }
+    const Texture fits = loadTexture(sdl.renderer, (dir.path / "fits.png").string());
+    EXPECT_TRUE(fits);
+    EXPECT_EQ(fits.width, 16384);
 }
 
 TEST(PaintedTextures, CloudGeneratorSequence) {

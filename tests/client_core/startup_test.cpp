@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "client/core/startup.hpp"
+#include "shared/files.hpp"
 #include "shared/platform.hpp"
 #include "tests/support/headless.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -37,6 +38,28 @@ TEST(ServerText, HostPortAndKey) {
         EXPECT_EQ(v.port, c.port) << c.text;
         EXPECT_EQ(v.serverKey, c.key) << c.text;
     }
+}
+
+// server.txt is read only up to what it can sensibly hold; a larger file (or a
+// link to an endless device) reads as missing.
+TEST(ServerText, OversizedFileChangesNothing) {
+    ScratchDir dir;
+    dir.write("server.txt", "example.org 7000 ab12\n" + std::string(mmo::kTextFileLimit, ' '));
+    StartupValues v;
+    readServerFile((dir.path / "server.txt").string(), v);
+    EXPECT_EQ(v.host, "127.0.0.1");
+    EXPECT_EQ(v.port, 7171);
+    EXPECT_EQ(v.serverKey, "");
+    dir.write("server.txt", "example.org 7000 ab12\n");
+    readServerFile((dir.path / "server.txt").string(), v);
+    EXPECT_EQ(v.host, "example.org");
+    EXPECT_EQ(v.port, 7000);
+    EXPECT_EQ(v.serverKey, "ab12");
+    std::filesystem::remove(dir.path / "server.txt");
+    std::filesystem::create_symlink("/dev/zero", dir.path / "server.txt");
+    StartupValues endless;
+    readServerFile((dir.path / "server.txt").string(), endless);
+    EXPECT_EQ(endless.host, "127.0.0.1");
 }
 
 TEST(CommandLine, OptionPairs) {

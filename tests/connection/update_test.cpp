@@ -184,16 +184,89 @@ TEST(InClientUpdate, WaitEndsWithoutASealOrWithoutAList) {
         rig.c->checkUpdateWait(10001);
         EXPECT_EQ(rig.c->lastServerText, kTimedOut);
     }
-    { // a list that does not read is no list
+}
+
+// A list that does not read can only be followed by the time-out, so the
+// exchange is refused at once, as a bad seal is.
+TEST(InClientUpdate, ListThatDoesNotReadRefusesAtOnce) {
+    struct Case {
+        const char* what;
+        std::size_t entries;
+        std::size_t count;
+    };
+    for (const Case& k : {Case{"cut short", 1, 3}, Case{"200 entries", 200, 200}}) {
         UpdateRig rig;
         mmo::Writer broken(mmo::ServerKind::UpdateList);
-        broken.u16(3).str("a.txt");
+        broken.u16(static_cast<u16>(k.count));
+        for (std::size_t i = 0; i < k.entries; ++i) broken.str("f" + std::to_string(i)).u32(1).u32(0).u32(0);
         rig.deliver(broken);
-        EXPECT_FALSE(rig.c->updateState.listReceived);
-        rig.c->checkUpdateWait(1);
-        rig.c->checkUpdateWait(8002);
-        EXPECT_EQ(rig.c->lastServerText, kTimedOut);
+        EXPECT_FALSE(rig.c->updateState.listReceived) << k.what;
+        EXPECT_EQ(rig.c->accountStage, SignIn) << k.what;
+        EXPECT_EQ(rig.c->lastServerText, kNotVerified) << k.what;
+        rig.sendSeal();
+        EXPECT_TRUE(rig.chunkRequests().empty()) << k.what;
     }
+}
+
+// Control bytes, a folder in the list's place and a file where a folder must
+// be: never fetched, and the folder is left whole.
+TEST(InClientUpdate, EntriesThatCannotBeInstalledAreNeverFetched) {
+    UpdateRig rig;
+    rig.dir.write("launcher/shots/one.png", "picture");
+    rig.dir.write("blocked", "a file");
+    rig.add(std::string("nul\0tail.txt", 12), "x");
+    rig.add("line\nbreak.txt", "x");
+    rig.add("launcher/shots", "not a folder");
+    rig.add("blocked/inside.txt", "x");
+    rig.add("fine.txt", "x");
+    rig.run();
+    const auto requests = rig.chunkRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0][2], 4); // fine.txt
+    EXPECT_EQ(rig.dir.read("launcher/shots/one.png"), "picture");
+    EXPECT_FALSE(rig.dir.has("launcher/shots.old"));
+    EXPECT_FALSE(rig.dir.has("nul"));
+    EXPECT_EQ(rig.c->updateState.installedCount, 1);
+}
+
+// A file larger than the disk's free space is refused before any of it is
+// asked for, so nothing of it is held or written.
+TEST(InClientUpdate, FileLargerThanTheFreeSpaceIsRefusedUnfetched) {
+    UpdateRig rig;
+    std::vector<std::string> asked;
+    rig.c->updateState.diskFree = [&](const std::string& folder) -> std::optional<u64> {
+        asked.push_back(folder);
+        return 1u << 20;
+    };
+    rig.add("small.txt", "fits");
+    rig.files.push_back(listed("huge.bin", ""));
+    rig.files.back().size = 0xFFFFFFF0u;
+    rig.contents.push_back("");
+    rig.run();
+    ASSERT_EQ(rig.chunkRequests().size(), 1u); // small.txt only
+    EXPECT_EQ(rig.c->lastServerText, kNotVerified);
+    EXPECT_EQ(rig.c->accountStage, SignIn);
+    EXPECT_FALSE(rig.c->restartRequested);
+    EXPECT_EQ(rig.c->updateState.fileBytes.size(), 0u);
+    EXPECT_FALSE(rig.dir.has("huge.bin.new"));
+    EXPECT_FALSE(rig.dir.has("small.txt")); // nothing of a refused exchange is installed
+    EXPECT_FALSE(rig.dir.has("small.txt.new"));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], rig.dir.root());
+}
+
+// Each chunk is on disk in the ".new" file as soon as it has come.
+TEST(InClientUpdate, ChunksAreWrittenAsTheyCome) {
+    UpdateRig rig;
+    rig.add("big.bin", std::string(2500, 'b'));
+    rig.sendList();
+    rig.sendSeal();
+    rig.serve(1);
+    EXPECT_EQ(rig.c->updateState.fileBytes.size(), 1000u);
+    EXPECT_EQ(rig.dir.read("big.bin.new"), std::string(1000, 'b'));
+    rig.serve();
+    EXPECT_EQ(rig.dir.read("big.bin"), std::string(2500, 'b'));
+    EXPECT_FALSE(rig.dir.has("big.bin.new"));
 }
 
 TEST(InClientUpdate, SealBeforeTheListIsIgnored) {

@@ -1,12 +1,15 @@
 // server.txt, launcher.txt, the log and the text helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "launcher/launcher.hpp"
 #include "launcher/start_up.hpp"
+#include "launcher/news.hpp"
 #include "launcher/user_files.hpp"
+#include "shared/files.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {
@@ -139,6 +142,49 @@ TEST_F(UserFilesTest, SavedSettingsReadBackAndLeaveNoTemporaryFile) {
         ++files;
     }
     EXPECT_EQ(1, files);
+}
+
+// Names and paths a server sent go into the log: a line break in one must not
+// forge a line of its own, nor a NUL or an escape reach the file raw.
+TEST_F(UserFilesTest, ControlCharactersInALoggedTextAreEscaped) {
+    launcher->openLog();
+    const char forged[] = "signed in as Bob\n123 updated ZarvoLauncher\r\0\x1b[2J\x7f";
+    launcher->log(std::string(forged, sizeof forged - 1));
+    launcher->log("plain caf\xc3\xa9 text\\path");
+    const std::string text = folder.read("launcher_log.txt");
+    ASSERT_EQ(2, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_NE(std::string::npos,
+              text.find(" signed in as Bob\\x0a123 updated ZarvoLauncher\\x0d\\x00\\x1b[2J\\x7f\n"));
+    EXPECT_NE(std::string::npos, text.find(" plain caf\xc3\xa9 text\\path\n"));
+    EXPECT_EQ(std::string::npos, text.find('\0'));
+    EXPECT_EQ(std::string::npos, text.find('\r'));
+}
+
+// A settings file, server.txt or version.txt larger than such a file can
+// sensibly be (or a link to an endless device) reads as missing, quickly.
+TEST_F(UserFilesTest, OversizedFilesReadAsMissing) {
+    const std::string huge = "afterplay 2\naccount Zed\n" + std::string(mmo::kTextFileLimit, ' ');
+    folder.write("launcher.txt", huge);
+    launcher->loadSettings();
+    EXPECT_EQ(AfterPlay::Minimise, launcher->afterPlay);
+    EXPECT_EQ("", launcher->nameField);
+
+    std::filesystem::remove(folder.file("launcher.txt"));
+    std::filesystem::create_symlink("/dev/zero", folder.file("launcher.txt"));
+    launcher->loadSettings();
+    EXPECT_EQ(AfterPlay::Minimise, launcher->afterPlay);
+
+    folder.write("server.txt", "example.org 7000 ab12\n" + std::string(mmo::kTextFileLimit, ' '));
+    const ServerAddress server = readServerFile(folder.file("server.txt"));
+    EXPECT_EQ("127.0.0.1", server.host);
+    EXPECT_EQ("", server.keyHex);
+    std::filesystem::create_symlink("/dev/zero", folder.file("version.txt"));
+    EXPECT_EQ("", readFirstLine(folder.file("version.txt")));
+
+    folder.write("news.txt", "A headline\n" + std::string(mmo::kTextFileLimit, 'x'));
+    EXPECT_TRUE(readTrimmedLines(folder.file("news.txt")).empty());
+    folder.write("news.txt", "A headline\n");
+    EXPECT_EQ(std::vector<std::string>{"A headline"}, readTrimmedLines(folder.file("news.txt")));
 }
 
 TEST(TextHelpers, FirstLineIsTrimmed) {

@@ -16,6 +16,9 @@ constexpr u8 kSeed = 5;
 struct Published {
     std::string path;
     std::string content; // what the list and the seal describe
+    std::optional<mmo::u32> listedSize = std::nullopt; // listed and signed instead of the content's size
+
+    mmo::u32 size() const { return listedSize ? *listedSize : static_cast<mmo::u32>(content.size()); }
 };
 
 // Answers request 15: the list and its seal, then chunks of the published files.
@@ -66,7 +69,7 @@ struct UpdateServer {
         w.u16(static_cast<mmo::u16>(files.size()));
         for (const Published& f : files) {
             const mmo::u64 h = mmo::update::fileHash(reinterpret_cast<const u8*>(f.content.data()), f.content.size());
-            w.str(f.path).u32(static_cast<mmo::u32>(f.content.size())).u32(static_cast<mmo::u32>(h)).u32(
+            w.str(f.path).u32(f.size()).u32(static_cast<mmo::u32>(h)).u32(
                 static_cast<mmo::u32>(h >> 32));
         }
         return w;
@@ -77,7 +80,7 @@ struct UpdateServer {
         std::vector<std::array<u8, 32>> digests;
         for (const Published& f : files) {
             paths.push_back(f.path);
-            sizes.push_back(static_cast<mmo::u32>(f.content.size()));
+            sizes.push_back(f.size());
             digests.push_back(mmo::hash256(reinterpret_cast<const u8*>(f.content.data()), f.content.size()));
         }
         const auto digest = mmo::update::listDigest(paths, sizes, digests);
@@ -441,13 +444,167 @@ TEST_F(UpdateTest, RestartCommandIsTheRunningProgramWithItsArguments) {
 
 TEST_F(UpdateTest, FileThatCannotBeWrittenIsRetriedShortly) {
     UpdateServer server(serverIo);
-    server.files = {{"installed.txt/inside.txt", "cannot live under a file"}};
+    server.files = {{"blocked.txt", "its .new name is taken by a folder"}};
+    fs::create_directories(folder.path / "blocked.txt.new" / "in the way");
     Launcher& l = startInstalled(server);
     ASSERT_TRUE(drive([&] { return settled(); }));
     EXPECT_EQ(UpdateState::WriteFailed, l.updateState);
-    EXPECT_EQ("Could not write installed.txt/inside.txt. Retrying shortly.", l.statusText);
+    EXPECT_EQ("Could not write blocked.txt. Retrying shortly.", l.statusText);
     EXPECT_EQ(9000u, l.retryAt);
     EXPECT_FALSE(l.updateLink.ready);
+    EXPECT_TRUE(server.chunkRequests.empty()); // nothing is fetched that cannot be kept
+    EXPECT_TRUE(fs::is_directory(folder.path / "blocked.txt.new" / "in the way"));
+}
+
+// A server that sends no list, only frames the update ignores, every five
+// seconds: they are no progress, so the silence bound still ends the wait.
+TEST_F(UpdateTest, FramesThatAreNoProgressDoNotHoldTheUpdate) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "some bytes"}};
+    server.answersList = false;
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return !server.server.requests.empty() && l.updateState == UpdateState::Comparing; }));
+    for (mmo::u64 at = 5000; at <= 20000; at += 5000) {
+        mmo::Writer junk(mmo::ServerKind::WorldStatus); // no kind of the update
+        junk.u32(static_cast<mmo::u32>(at));
+        server.server.send(junk);
+        mmo::Writer stray(mmo::ServerKind::UpdateChunk); // a chunk nobody asked for
+        stray.u16(0).u32(0).u16(1).u8('x');
+        server.server.send(stray);
+        driveFor(std::chrono::milliseconds(30), at);
+        ASSERT_EQ(UpdateState::Comparing, l.updateState) << at;
+    }
+    l.tick(21000);
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ(26000u, l.retryAt);
+}
+
+// A list that does not read is refused at once with the refusal line, as a
+// seal that does not check out is, instead of holding PLAY until a bound.
+TEST_F(UpdateTest, ListThatDoesNotReadIsRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        std::size_t entries;
+        std::size_t count;
+    };
+    for (const Case& c : {Case{"200 entries", 200, 200}, Case{"cut short", 1, 2}}) {
+        SCOPED_TRACE(c.what);
+        UpdateServer server(serverIo);
+        server.answersList = false;
+        Launcher& l = startInstalled(server);
+        ASSERT_TRUE(drive([&] { return !server.server.requests.empty(); }));
+        mmo::Writer broken(mmo::ServerKind::UpdateList);
+        broken.u16(static_cast<mmo::u16>(c.count));
+        for (std::size_t i = 0; i < c.entries; ++i)
+            broken.str("f" + std::to_string(i)).u32(1).u32(0).u32(0);
+        server.server.send(broken);
+        ASSERT_TRUE(drive([&] { return settled(); }, 2000));
+        EXPECT_EQ(UpdateState::Offline, l.updateState);
+        EXPECT_EQ("The update could not be verified, so nothing was changed. You can still play with the files you have.",
+                  l.statusText);
+        EXPECT_EQ(62000u, l.retryAt);
+        EXPECT_FALSE(l.listReceived);
+        EXPECT_FALSE(l.updateLink.ready);
+        EXPECT_NE(std::string::npos,
+                  readAll(prefFolder() + "launcher_log.txt").find("update refused: its file list cannot be read"));
+        launcher.reset();
+    }
+}
+
+// An entry naming an existing folder would move the folder aside and put a
+// file in its place; one under a file can never be written. Neither is
+// fetched, and the folder stays whole through the next start's clean-up.
+TEST_F(UpdateTest, EntriesNamingAFolderOrUnderAFileAreNeverFetched) {
+    UpdateServer server(serverIo);
+    server.files = {{"launcher/shots", "a file instead of the screenshots"},
+                    {"installed.txt/inside.txt", "cannot live under a file"},
+                    {"fine.txt", "kept"}};
+    folder.write("launcher/shots/one.png", "a picture");
+    folder.write("launcher/shots/captions.txt", "one.png | A caption\n");
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ((std::vector<std::pair<mmo::u16, mmo::u32>>{{2, 0}}), server.chunkRequests);
+    EXPECT_EQ(1u, l.filesTotal);
+    EXPECT_TRUE(fs::is_directory(folder.path / "launcher" / "shots"));
+    EXPECT_FALSE(fs::exists(folder.path / "launcher" / "shots.old"));
+
+    launcher.reset();
+    server.server.hangUp();
+    start(server.port(), keyHexFor(kSeed));
+    EXPECT_EQ("a picture", folder.read("launcher/shots/one.png"));
+}
+
+// A NUL in a path would be cut short by the file system calls, and control
+// bytes would reach the log raw: such entries are never fetched.
+TEST_F(UpdateTest, PathsWithControlBytesAreNeverFetched) {
+    UpdateServer server(serverIo);
+    server.files = {{std::string("nul\0tail.txt", 12), "x"},
+                    {"forged\n123 updated launcher.exe", "x"},
+                    {"bell\x07.txt", "x"},
+                    {"fine.txt", "kept"}};
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Ready, l.updateState);
+    EXPECT_EQ((std::vector<std::pair<mmo::u16, mmo::u32>>{{3, 0}}), server.chunkRequests);
+    EXPECT_FALSE(fs::exists(folder.path / "nul"));
+    EXPECT_FALSE(fs::exists(folder.path / "nul.new"));
+    const std::string log = readAll(prefFolder() + "launcher_log.txt");
+    EXPECT_EQ(std::string::npos, log.find('\0'));
+    EXPECT_EQ(std::string::npos, log.find("forged"));
+}
+
+// An entry larger than the disk's free space is refused with the refusal line
+// before a byte of it is asked for, so nothing of it is held or written.
+TEST_F(UpdateTest, EntryLargerThanTheFreeSpaceIsRefusedUnfetched) {
+    UpdateServer server(serverIo);
+    server.files = {{"small.txt", "fits"}, {"huge.bin", "", 0xFFFFFFF0u}};
+    folder.write("installed.txt", "");
+    folder.write("version.txt", "1.0\n");
+    Launcher& l = build({});
+    std::vector<std::string> asked;
+    l.diskFree = [&](const std::string& where) -> std::optional<mmo::u64> {
+        asked.push_back(where);
+        return mmo::u64{1} << 30;
+    };
+    l.configure("127.0.0.1", server.port(), keyHexFor(kSeed));
+    l.nextStatusAt = UINT64_MAX;
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_EQ("The update could not be verified, so nothing was changed. You can still play with the files you have.",
+              l.statusText);
+    EXPECT_EQ(61000u, l.retryAt);
+    EXPECT_EQ((std::vector<std::pair<mmo::u16, mmo::u32>>{{0, 0}}), server.chunkRequests);
+    EXPECT_EQ("fits", folder.read("small.txt")); // what was installed before stays
+    EXPECT_EQ(0u, l.download.size());
+    EXPECT_FALSE(fs::exists(folder.path / "huge.bin"));
+    EXPECT_FALSE(fs::exists(folder.path / "huge.bin.new"));
+    EXPECT_EQ((std::vector<std::string>{".", "."}), asked);
+    EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt")
+                                     .find("update refused: huge.bin is larger than the free space on the disk"));
+}
+
+// Each chunk is in the ".new" file once it has come; a download that ends
+// early leaves no ".new" file behind.
+TEST_F(UpdateTest, ChunksGoToTheNewFileAsTheyCome) {
+    UpdateServer server(serverIo);
+    server.files = {{"a.txt", "0123456789abcdef"}};
+    server.answersChunks = false;
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return server.chunkRequests.size() == 1; }));
+    server.answersChunks = true;
+    server.answer({mmo::kindByte(mmo::RequestKind::Update), {1, 0, 0, 0, 0, 0, 0}}); // the first chunk, and no more
+    server.answersChunks = false;
+    ASSERT_TRUE(drive([&] { return server.chunkRequests.size() == 3; }));
+    EXPECT_EQ((std::pair<mmo::u16, mmo::u32>{0, 5}), server.chunkRequests[2]);
+    EXPECT_EQ(5u, l.download.size());
+    EXPECT_EQ("01234", folder.read("a.txt.new"));
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
+
+    server.server.hangUp();
+    ASSERT_TRUE(drive([&] { return settled(); }));
+    EXPECT_EQ(UpdateState::Offline, l.updateState);
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt.new"));
 }
 
 TEST_F(UpdateTest, UnreachableServerGoesOfflineAndRetries) {

@@ -212,4 +212,15 @@ TEST_F(Canvas, ImagesDecodePngAndJpegAndRejectTheRest) {
     destroyImage(jpg);
 }
 
+// A picture past the renderer's texture limit (16384 when it names none) is
+// not decoded: no image, as for one that does not load.
+TEST_F(Canvas, ImageBeyondTheTextureLimitIsNotLoaded) {
+    writePng(folder.root() + "wide.png", 16385, 1, Pixels(16385, rgba(1, 2, 3)));
+    writePng(folder.root() + "fits.png", 16384, 1, Pixels(16384, rgba(1, 2, 3)));
+    EXPECT_EQ(loadImage(renderer, folder.root() + "wide.png", 1).texture, nullptr);
+    Image fits = loadImage(renderer, folder.root() + "fits.png", 1);
+    EXPECT_EQ(fits.w, 16384);
+    destroyImage(fits);
+}
+
 } // namespace

@@ -79,25 +79,25 @@ TEST(Files, ReadersTellMissingFromEmpty) {
     std::string empty = (dir.path / "empty").string();
     std::ofstream(empty).close();
     std::string missing = (dir.path / "missing").string();
-    ASSERT_TRUE(readFile(empty).has_value());
-    EXPECT_TRUE(readFile(empty)->empty());
-    EXPECT_FALSE(readFile(missing).has_value());
-    EXPECT_TRUE(readBytes(missing).empty());
+    ASSERT_TRUE(readFile(empty, kTextFileLimit).has_value());
+    EXPECT_TRUE(readFile(empty, kTextFileLimit)->empty());
+    EXPECT_FALSE(readFile(missing, kTextFileLimit).has_value());
+    EXPECT_TRUE(readBytes(missing, kTextFileLimit).empty());
 
     std::vector<u8> big(200000);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<u8>(i * 7);
     std::string bigPath = (dir.path / "big").string();
     ASSERT_TRUE(writeFileAtomic(bigPath, big.data(), big.size()));
-    EXPECT_EQ(readBytes(bigPath), big);
-    EXPECT_EQ(*readFile(bigPath), big);
+    EXPECT_EQ(readBytes(bigPath, kTextFileLimit), big);
+    EXPECT_EQ(*readFile(bigPath, kTextFileLimit), big);
     EXPECT_FALSE(fs::exists(bigPath + ".tmp"));
 }
 
 TEST(Files, FolderIsNotAFile) {
     ScratchDir dir;
     fs::create_directories(dir.path / "sub");
-    EXPECT_FALSE(readFile((dir.path / "sub").string()).has_value());
-    EXPECT_TRUE(readBytes((dir.path / "sub").string()).empty());
+    EXPECT_FALSE(readFile((dir.path / "sub").string(), kTextFileLimit).has_value());
+    EXPECT_TRUE(readBytes((dir.path / "sub").string(), kTextFileLimit).empty());
 }
 
 TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
@@ -110,7 +110,7 @@ TEST(Files, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {
         fs::permissions(path, mode);
         ASSERT_TRUE(writeFileAtomic(path, std::string("new")));
         EXPECT_EQ(fs::status(path).permissions(), mode);
-        EXPECT_EQ(*readFile(path), (std::vector<u8>{'n', 'e', 'w'}));
+        EXPECT_EQ(*readFile(path, kTextFileLimit), (std::vector<u8>{'n', 'e', 'w'}));
         fs::remove(path);
     }
 }
@@ -185,8 +185,64 @@ TEST(Files, RemoveOldCopiesPutsBackAFileAnUpdateLeftMissing) {
     std::ofstream(dir.path / "assets" / "font.png.old").put('f');
     removeOldCopies(dir.path.string());
     EXPECT_FALSE(fs::exists(dir.path / "game.old"));
-    EXPECT_EQ(*readFile((dir.path / "game").string()), std::vector<u8>{'n'});
+    EXPECT_EQ(*readFile((dir.path / "game").string(), kTextFileLimit), std::vector<u8>{'n'});
     EXPECT_FALSE(fs::exists(dir.path / "assets" / "font.png.old"));
-    EXPECT_EQ(*readFile((dir.path / "assets" / "font.png").string()), std::vector<u8>{'f'});
-    EXPECT_FALSE(fs::exists(dir.path / "assets" / "sub.old"));
+    EXPECT_EQ(*readFile((dir.path / "assets" / "font.png").string(), kTextFileLimit), std::vector<u8>{'f'});
+    // A folder is no copy an update kept.
+    EXPECT_TRUE(fs::is_directory(dir.path / "assets" / "sub.old"));
+}
+
+// A folder named like a kept copy (an update once moved a folder aside) is left
+// with everything in it; only the kept files around it go.
+TEST(Files, RemoveOldCopiesRemovesFilesOnly) {
+    ScratchDir dir;
+    const fs::path shots = dir.path / "launcher" / "shots.old";
+    fs::create_directories(shots / "deeper");
+    std::ofstream(shots / "one.png").put('1');
+    std::ofstream(shots / "deeper" / "two.png").put('2');
+    std::ofstream(dir.path / "launcher" / "news.txt").put('n');
+    std::ofstream(dir.path / "launcher" / "news.txt.old").put('o');
+    fs::create_symlink(shots, dir.path / "link.old");
+    removeOldCopies(dir.path.string());
+    EXPECT_EQ(*readFile((shots / "one.png").string(), kTextFileLimit), std::vector<u8>{'1'});
+    EXPECT_EQ(*readFile((shots / "deeper" / "two.png").string(), kTextFileLimit), std::vector<u8>{'2'});
+    EXPECT_FALSE(fs::exists(dir.path / "launcher" / "news.txt.old"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / "link.old"))); // the link, not what it names
+    EXPECT_TRUE(fs::exists(shots / "one.png"));
+}
+
+// Each reader takes at most its limit: one byte more is unreadable, whatever
+// the file is, and a link to an endless device ends at the limit too.
+TEST(Files, ReadersRefuseAFileLargerThanTheirLimit) {
+    ScratchDir dir;
+    const std::string at = (dir.path / "at").string();
+    const std::string over = (dir.path / "over").string();
+    std::ofstream(at, std::ios::binary) << std::string(1000, 'a');
+    std::ofstream(over, std::ios::binary) << std::string(1001, 'a');
+    const std::string endless = (dir.path / "endless").string();
+    fs::create_symlink("/dev/zero", endless);
+
+    EXPECT_EQ(readFile(at, 1000)->size(), 1000u);
+    EXPECT_EQ(readText(at, 1000)->size(), 1000u);
+    EXPECT_EQ(readBytes(at, 1000).size(), 1000u);
+    for (const std::string& path : {over, endless}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(readFile(path, 1000).has_value());
+        EXPECT_FALSE(readText(path, 1000).has_value());
+        EXPECT_TRUE(readBytes(path, 1000).empty());
+    }
+    // The bound holds past one read block as well.
+    EXPECT_FALSE(readFile(endless, kTextFileLimit).has_value());
+    EXPECT_EQ(readFile(at, 0), std::nullopt);
+    std::ofstream((dir.path / "empty").string()).close();
+    EXPECT_TRUE(readFile((dir.path / "empty").string(), 0)->empty());
+}
+
+TEST(Platform, FreeDiskSpaceOfAFolder) {
+    ScratchDir dir;
+    const std::optional<u64> free = freeDiskSpace(dir.path.string());
+    ASSERT_TRUE(free.has_value());
+    EXPECT_GT(*free, 0u);
+    EXPECT_TRUE(freeDiskSpace("").has_value()); // the working folder
+    EXPECT_FALSE(freeDiskSpace((dir.path / "missing").string()).has_value());
 }

@@ -35,7 +35,7 @@ protected:
         std::ofstream(folder + name, std::ios::binary) << text;
     }
     std::string get(const std::string& name) const {
-        const auto bytes = mmo::readBytes(folder + name);
+        const auto bytes = mmo::readBytes(folder + name, mmo::kTextFileLimit);
         return std::string(bytes.begin(), bytes.end());
     }
     bool onlyFiles(std::initializer_list<const char*> names) const {
@@ -515,6 +515,60 @@ TEST_F(UserFolder, MinimapSavesWholeAndLoadsBack) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back.at(keyOf(-9, 4, 0)).ground, 65535);
     EXPECT_EQ(back.at(keyOf(-9, 4, 0)).object, 3);
+}
+
+// ---- bounds -------------------------------------------------------------------
+
+// Each per-user file is read only up to what it can sensibly hold: a larger one
+// (or a link to an endless device) reads as missing, so the defaults stay and
+// the first frame is not held up.
+TEST_F(UserFolder, OversizedOrEndlessFilesReadAsMissing) {
+    const std::string padding(mmo::kTextFileLimit, ' ');
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless ? "a link to an endless device" : "one byte too many");
+        for (const char* name : {"settings.txt", "layout_hud1.txt", "layout4.txt", "tracking.txt"}) {
+            fs::remove(dir / name);
+            if (endless) fs::create_symlink("/dev/zero", dir / name);
+        }
+        if (!endless) {
+            put("settings.txt", "volume 0\nclassic 1\n" + padding);
+            put("layout_hud1.txt", "zoom 4 0 0\n" + padding);
+            put("layout4.txt", "8 7 6 5 -1 4 3 2 1 0 -1\n" + padding);
+            put("tracking.txt", "Cara\t3 4 \n" + padding);
+        }
+        Settings s;
+        bool switched = false;
+        loadSettingsFile(folder, s, [&](bool) { switched = true; });
+        EXPECT_EQ(s.volumeSetting, 2);
+        EXPECT_FALSE(switched);
+
+        SavedLayout hud;
+        loadLayoutFile(folder, hud, true);
+        EXPECT_EQ(hud.mapZoomStep, SavedLayout{}.mapZoomStep);
+        SavedLayout classic;
+        loadLayoutFile(folder, classic, false);
+        EXPECT_EQ(classic.panelColumns[0], SavedLayout{}.panelColumns[0]);
+
+        std::string owner;
+        std::set<u8> untracked{9};
+        loadTrackingFile(folder, "Cara", owner, untracked);
+        EXPECT_TRUE(untracked.empty());
+    }
+}
+
+TEST_F(UserFolder, MinimapLargerThanItsBoundReadsAsNone) {
+    std::string bytes = record(keyOf(1, 2, 7), 10, 20);
+    bytes.resize(kMinimapRecordLimit * 16 + 16, '\0');
+    put("minimap.bin", bytes);
+    TestTileMap tiles;
+    std::vector<TestArea> areas;
+    loadMinimapFile(folder, tiles, areas);
+    EXPECT_TRUE(tiles.empty());
+    // The largest file the client writes still reads back.
+    bytes.resize(kMinimapRecordLimit * 16);
+    put("minimap.bin", bytes);
+    loadMinimapFile(folder, tiles, areas);
+    EXPECT_EQ(tiles.size(), 2u); // the tile and the all-zero records' key 0
 }
 
 } // namespace

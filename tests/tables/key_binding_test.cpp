@@ -32,7 +32,7 @@ protected:
         };
     }
     std::string settingsText() const {
-        const auto bytes = mmo::readBytes(settingsPath());
+        const auto bytes = mmo::readBytes(settingsPath(), mmo::kTextFileLimit);
         return std::string(bytes.begin(), bytes.end());
     }
 

@@ -174,7 +174,7 @@ TEST_F(Layout, ResetForgetsWhereThePiecesWereAndSavesTheFile) {
     EXPECT_EQ(client->panelColumns, columns);
     EXPECT_TRUE(client->newLayout);
     EXPECT_FLOAT_EQ(client->hudFrames.placed[ChatFrame].x, 8); // laid out again
-    const auto text = mmo::readFile(userFolder + "layout_hud1.txt");
+    const auto text = mmo::readFile(userFolder + "layout_hud1.txt", mmo::kTextFileLimit);
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(std::string(text->begin(), text->end()), "zoom 1 0 0\ntracker 0 0 0\n");
     userFolder = saved;

@@ -201,6 +201,23 @@ TEST(AssetStore, DamagedSealedCopyNeverFallsBackToThePlainFile) {
     }
 }
 
+// A file past the asset bound is unreadable, plain or sealed, and its sealed
+// copy still leaves the plain file unconsulted.
+TEST(AssetStore, AssetLargerThanTheBoundReadsAsNone) {
+    ScratchDir dir;
+    dir.write("big.png", std::vector<u8>(assets::kAssetLimit + 1, 'p'));
+    dir.write("fits.png", std::vector<u8>(assets::kAssetLimit, 'p'));
+    EXPECT_FALSE(assets::read(dir.file("big.png")));
+    EXPECT_EQ(assets::read(dir.file("fits.png"))->size(), assets::kAssetLimit);
+
+    dir.write("sealed.png", "the plain file");
+    std::vector<u8> blob(assets::kHeaderSize + assets::kAssetLimit + 1, 0);
+    dir.write(assets::cacheName("sealed.png"), blob);
+    EXPECT_FALSE(assets::read(dir.file("sealed.png")));
+    std::filesystem::create_symlink("/dev/zero", dir.file("endless.png"));
+    EXPECT_FALSE(assets::read(dir.file("endless.png")));
+}
+
 TEST(AssetStore, Exists) {
     ScratchDir dir;
     dir.write("plain.png", "x");

@@ -292,6 +292,105 @@ TEST(UpdatePath, IsSafePath) {
     for (const auto& [path, safe] : cases) EXPECT_EQ(isSafePath(path), safe) << path;
 }
 
+// A NUL would cut the path short in the file system calls, a line break would
+// start a line of its own in the log: no control byte passes.
+TEST(UpdatePath, ControlBytesAreUnsafe) {
+    const std::pair<std::string, bool> cases[] = {
+        {std::string("nul\0tail.txt", 12), false},
+        {"line\nbreak.txt", false},
+        {"tab\t.txt", false},
+        {"escape\x1b.txt", false},
+        {"delete\x7f.txt", false},
+        {"\x1f", false},
+        {"space and ~tilde.txt", true},
+        {"caf\xc3\xa9/na\xc3\xafve.txt", true}, // UTF-8 stays a name
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(isSafePath(cases[i].first), cases[i].second) << i;
+}
+
+// An entry naming an existing folder would move the whole folder aside (and a
+// later clean-up would take it); one under a file can never be written.
+TEST(UpdateLocal, PlacesThatCannotHoldAFileAreNeverFetched) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir.path / "launcher" / "shots");
+    dir.write("launcher/shots/one.png", "picture");
+    dir.write("installed.txt", "");
+    const std::string root = dir.path.string() + "/";
+    EXPECT_FALSE(canHoldFile(root + "launcher/shots"));
+    EXPECT_FALSE(canHoldFile(root + "launcher"));
+    EXPECT_FALSE(canHoldFile(root + "installed.txt/inside.txt"));
+    EXPECT_FALSE(canHoldFile(root + "installed.txt/deeper/inside.txt"));
+    EXPECT_TRUE(canHoldFile(root + "launcher/shots/one.png"));
+    EXPECT_TRUE(canHoldFile(root + "launcher/shots/new/two.png"));
+    EXPECT_TRUE(canHoldFile(root + "installed.txt"));
+    EXPECT_TRUE(canHoldFile("relative/file.txt"));
+
+    std::vector<RemoteFile> list{
+        {"launcher/shots", 5, 1, 0},
+        {"launcher\\shots", 5, 1, 1},
+        {"installed.txt/inside.txt", 5, 1, 2},
+        {"launcher/shots/two.png", 5, 1, 3},
+    };
+    std::vector<RemoteFile> fetch = filesToFetch(list, root);
+    ASSERT_EQ(fetch.size(), 1u);
+    EXPECT_EQ(fetch[0].index, 3);
+}
+
+// The comparison reads block by block and stops once the file is longer than
+// listed, so a link to an endless device is outdated at once.
+TEST(UpdateLocal, EndlessLocalFileIsOutdatedWithoutReadingItAll) {
+    ScratchDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir.path / "endless.bin");
+    EXPECT_TRUE(isOutdated({"endless.bin", 1000, kHashBasis, 0}, dir.file("endless.bin")));
+}
+
+// Chunks go to path + ".new" as they come and are hashed on the way; the file
+// stays only when its owner takes it.
+TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
+    ScratchDir dir;
+    const std::string path = dir.file("sub/dir/file.bin");
+    std::vector<u8> all;
+    {
+        IncomingFile in;
+        EXPECT_FALSE(in.started());
+        ASSERT_TRUE(in.begin(path));
+        for (int i = 0; i < 5; ++i) {
+            std::vector<u8> chunk(70000 - i, static_cast<u8>(i));
+            ASSERT_TRUE(in.append(chunk.data(), chunk.size()));
+            all.insert(all.end(), chunk.begin(), chunk.end());
+            EXPECT_EQ(in.size(), all.size());
+        }
+        std::array<u8, 32> digest{};
+        ASSERT_TRUE(in.finish(digest));
+        EXPECT_EQ(digest, hash256(all.data(), all.size()));
+        EXPECT_EQ(readFile(path + ".new", all.size()), all);
+        in.release();
+    }
+    EXPECT_TRUE(std::filesystem::exists(path + ".new")); // released: the owner's now
+
+    { // forgotten: its ".new" file goes, also when the download object goes
+        IncomingFile in;
+        ASSERT_TRUE(in.begin(dir.file("gone.bin")));
+        in.append(all.data(), 10);
+        EXPECT_TRUE(std::filesystem::exists(dir.file("gone.bin.new")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.bin.new")));
+
+    { // a place that cannot hold the file: counted and hashed, never written
+        dir.write("plain.txt", "x");
+        IncomingFile in;
+        EXPECT_FALSE(in.begin(dir.file("plain.txt/inside.bin")));
+        EXPECT_TRUE(in.started());
+        EXPECT_FALSE(in.append(all.data(), 3));
+        EXPECT_EQ(in.size(), 3u);
+        std::array<u8, 32> digest{};
+        EXPECT_FALSE(in.finish(digest));
+        EXPECT_EQ(digest, hash256(all.data(), 3));
+        in.discard();
+        EXPECT_EQ(readFile(dir.file("plain.txt"), 10), std::vector<u8>{'x'});
+    }
+}
+
 TEST(UpdatePath, LocalPathUsesForwardSlashes) {
     EXPECT_EQ(localPath("assets\\sub\\b.txt"), "assets/sub/b.txt");
     EXPECT_EQ(localPath("assets/a.png"), "assets/a.png");

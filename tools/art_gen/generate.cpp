@@ -102,7 +102,7 @@ void writeSealed(Output& out) {
     const std::string& root = out.options().sealedDir;
     for (const std::string& rel : out.written()) {
         fs::path plainPath = fs::path(out.options().outDir) / rel;
-        auto plain = mmo::readFile(plainPath.string());
+        auto plain = mmo::readFile(plainPath.string(), mmo::assets::kAssetLimit);
         if (!plain) {
             out.fail("cannot read back " + plainPath.string());
             return;

@@ -71,8 +71,8 @@ int run(int argc, char** argv) {
     std::vector<std::vector<mmo::u8>> contents;
     for (const std::string& name : names) {
         std::string path = (fs::path(folder) / name).string();
-        std::optional<std::vector<mmo::u8>> bytes = mmo::readFile(path);
-        if (!bytes) return fail("cannot read " + path);
+        std::optional<std::vector<mmo::u8>> bytes = mmo::readFile(path, mmo::assets::kAssetLimit);
+        if (!bytes) return fail("cannot read " + path + " (or it is larger than an asset may be)");
         contents.push_back(std::move(*bytes));
     }
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -131,7 +131,7 @@ int serveCommand(Args& args) {
 
     std::string script = defaultWorldText();
     if (!world.empty()) {
-        auto bytes = mmo::readFile(world);
+        auto bytes = mmo::readFile(world, mmo::kTextFileLimit);
         if (!bytes) return fail("cannot read world script " + world);
         script.assign(bytes->begin(), bytes->end());
     }

@@ -61,7 +61,8 @@ bool publishFolder(const std::string& folder, const Identity& identity, const Fa
 
     Publication pub;
     for (const auto& [relative, path] : found) {
-        auto bytes = mmo::readFile(path.string());
+        // One byte past what a u32 size can list, so a larger file is told apart.
+        auto bytes = mmo::readFile(path.string(), std::size_t{0xFFFFFFFFu} + 1);
         if (!bytes) {
             error = "cannot read " + path.string();
             return false;
