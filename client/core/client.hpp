@@ -301,14 +301,26 @@ public:
     void drawText(const std::string& text, float x, float y, Colour colour, float scale);
     float textWidth(const std::string& text, float scale) const;
 
-    // --- character, progression and account windows: windows/character/character_services.cpp, session_sign_in.cpp ---
+    // --- character, progression and account windows: windows/character/character_services.cpp,
+    //     account_screens.cpp, character_list.cpp, session_sign_in.cpp, logout_dialog.cpp ---
     void drawLogin(float W, float H, u64 now);
     void drawCharacters(float W, float H, u64 now);
-    void drawTitle(float W, float H, u64 now);
+    // The background, title bar, links, panel and account message; returns the panel.
+    SDL_FRect drawTitle(float W, float H, float panelMaxHeight, const std::string& title, float panelWidth);
+    void drawAccountButton(const SDL_FRect& rect, const std::string& label, AccountAction action);
+    void drawCharacterCard(const SDL_FRect& row, const CharacterSummary& who, const std::string& name, bool tall,
+                           u64 now);
     std::string& focusedAccountField();
     void accountAction(int code);
+    // Request 14 with the account name, the kept password and third.
+    void sendAccountRequest(AccountMode mode, const std::string& third);
+    void sendAccountForm(AccountMode mode, const std::string& second, const std::string& third);
+    // Opens http:// and https:// addresses in the browser; anything else is ignored.
+    void openLink(const std::string& address);
     void signInWithSession(const std::string& text);
     void leaveWorldToCharacters();
+    void openLampExit(const TilePos& ring);
+    void closeLogOut();
     void drawQuestLog();
     void drawQuestTracker();
     void drawOutfit(u64 now);
@@ -323,15 +335,25 @@ public:
     void onDungeonRun(mmo::Reader& reader, u64 now);
     void drawErrandOffer();
     void answerErrandOffer(u8 choice);
-    void drawTalk(u64 now);
+    // The NPC conversation window (windows/character/talk.cpp).
+    void drawTalk(u64 now, float s);
     void endTalk(u64 now, bool sayBye);
+    bool talkInRange(u64 now);
+    bool talkCovered() const;
     std::vector<TalkTopic> talkTopics();
-    bool talkClick(float x, float y);
+    bool talkClick(float x, float y, u64 now);
+    // A local line of kind 17 as the conversation takes it; false when it
+    // belongs to no conversation and becomes a speech bubble.
+    bool talkHeard(u32 speaker, u8 chatChannel, const std::string& name, const std::string& text, u64 now);
     void drawBench();
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
     void drawBestiary();
-    void drawSpellBook();
+    // The spell book (windows/character/spell_book.cpp).
+    void drawSpellBook(u64 now);
+    bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
+    void bindSpellKey(int key, int spell, u64 now);
+    // The paths and traits window (windows/character/paths.cpp); togglePaths above opens it.
     // The options window and the guide (options.cpp).
     void drawOptions(float width, float height);
     void optionsAction(int code);
@@ -506,6 +528,7 @@ public:
 
     // traits and paths, bestiary, spell book
     PathsWindow pathsWindow;
+    PathTraits pathTraits;
     Bestiary bestiary;
     BestiaryWindow bestiaryWindow;
     SpellBookState spellBook;
@@ -646,7 +669,7 @@ public:
     std::string recoveryEmail;
     std::string recoveryCode;
     std::string accountMessage; // the one message under the account panel
-    std::string lastServerText; // the text of the last server kind 2
+    std::string lastServerText; // the update's own sentences, shown on the title background
     u8 lostPasswordOpen = 0; // the sign-in screen shows the lost-password form
     mmo::i32 accountFocus = 0; // which account field has the keyboard (focusedAccountField)
     u8 sessionPending = 0; // a session sign-in waits for its answer
@@ -657,6 +680,11 @@ public:
     u32 accountPremiumDays = 0; // as the character list gives it
     mmo::i32 selectedCharacter = 0;
     std::vector<FieldHit> fieldHits; // this frame's account fields and buttons, with their action codes
+    u64 deleteArmedUntil = 0; // a Delete press before this tick deletes
+    // The last text of server kind 2: the server's own last words when the link then drops.
+    std::string serverWords;
+    // Sees every address handed to the browser; unset, SDL opens it.
+    std::function<void(const std::string&)> linkOpener;
     std::string trackingOwner;        // whose line of tracking.txt is loaded
     std::set<u8> untrackedErrands;    // errands taken off the tracker
     QuestLog questLog;
@@ -676,6 +704,13 @@ public:
     Texture talkDivider;
     std::map<std::string, Texture> faceImages; // NPC faces, by name
     TalkState talk;
+    SDL_FRect talkRect{};      // the window as drawn in the last frame; zero when it was not
+    SDL_FRect talkCloseRect{};
+    std::vector<TalkButton> talkButtons; // in drawing order
+    u32 talkBlockedNpc = 0;    // its lines may not reopen the conversation before talkBlockedUntil
+    u64 talkBlockedUntil = 0;
+    mmo::i32 talkTab = -1;     // teacher view: -1 the spell kinds, 0..2 the spells of one kind
+    mmo::i32 talkPage = 0;     // teacher view: page of the spell list
     Texture frontBackground;
     Texture logoImage;
     Texture cardCandlewick;
@@ -840,8 +875,8 @@ public:
     bool errandListSeen = false;
     std::vector<ErrandLogEntry> errandLog;
     std::vector<u8> npcMarkStates; // one mark per NPC table row: 0 none, 1 and 4 "!", else "?"
-    std::map<u16, std::string> spellNotes; // spell id -> its note
-    std::vector<ErrandDef> errandDefs; // the NPC rows' definitions, two a row
+    std::map<u16, std::string> spellNotes; // NPC table row -> the teacher's note (kind 91)
+    std::vector<ErrandDef> errandDefs = npcErrandDefs(); // the NPC rows' definitions, two a row
     // private chat partners (tabs 7..12), unread marks, the log's scroll
     std::string privateNames[kChatTabCount];
     u8 chatUnread[kChatTabCount] = {}; // tabs with lines not yet seen

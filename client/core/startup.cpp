@@ -116,6 +116,7 @@ int runClient(int argc, char** argv, const RunOptions& options) {
     for (int passes = 0; loop.running && (options.maxFrames == 0 || passes < options.maxFrames);) {
         loop.pass();
         if (++passes == 1 && options.onFirstFrame) options.onFirstFrame();
+        if (options.afterFrame) options.afterFrame(client);
     }
 
     client.saveMinimap();

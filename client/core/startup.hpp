@@ -25,9 +25,12 @@ void readCommandLine(int argc, char** argv, StartupValues& values);
 // folder/assets once sealed copies are there.
 void cleanInstalledCopy(const std::string& folder);
 
+class Client;
+
 struct RunOptions {
     int maxFrames = 0;                 // 0: until the player quits
     std::function<void()> onFirstFrame; // after the first present
+    std::function<void(Client&)> afterFrame; // after every present, for tests that play the program
 };
 
 // The whole program in the working folder: 0 after a normal end or the

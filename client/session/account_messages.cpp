@@ -23,7 +23,10 @@ void characterList(Client& c, u8, mmo::Reader& r, u64) {
     c.characterNames.clear();
     for (int i = 0; i < n; ++i) c.characterNames.push_back(r.str(kMaxStr));
     if (r.ok) {
-        if (c.accountStage != CharacterList) c.selectedCharacter = 0;
+        if (c.accountStage != CharacterList) {
+            c.selectedCharacter = 0;
+            c.accountFocus = 0;
+        }
         c.accountStage = CharacterList;
     }
     c.sessionPending = 0;

@@ -157,7 +157,9 @@ bool Client::takeReceived(std::size_t n) {
 void Client::connectionLost(const std::string& text) {
     if (!linkAlive) return;
     linkAlive = false;
-    if (disconnectText.empty()) disconnectText = lastServerText.empty() ? text : lastServerText;
+    // The server's own last words (why it closed the session) before the generic sentence.
+    if (disconnectText.empty())
+        disconnectText = !serverWords.empty() ? serverWords : !lastServerText.empty() ? lastServerText : text;
     creatures.clear();
     ownId = 0;
 }

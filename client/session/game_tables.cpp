@@ -193,6 +193,10 @@ const std::array<MountInfo, 5> mountTable = {{
 
 const std::array<const char*, 5> orderNames = {"Warden", "Bulwark", "Strider", "Kindler", "Zarvospeaker"};
 
+const std::array<const char*, 14> regionNames = {"Candlewick", "Brannoch",    "Deepholm",  "Fenmarket", "Greenhallow",
+                                                 "Lampfast",   "Ravensford",  "Gullhaven", "Kestrelby", "Briarwatch",
+                                                 "Thistledown", "Tidewell",   "Cindermouth", "Exiles' Quay"};
+
 const std::array<BlessingInfo, 5> blessingTable = {{
     {"the Blessing of the Ember", "Ember", "Aldith of the Ember", "the temple of Brannoch"},
     {"the Blessing of the Root", "Root", "Wynn of the Root", "the temple of Greenhallow"},
@@ -395,6 +399,7 @@ int countBlessings(u8 mask) { return std::popcount(static_cast<unsigned>(mask & 
 bool isMonster(bool player, bool npc) { return !player && !npc; }
 
 const char* orderName(u8 order) { return order < orderNames.size() ? orderNames[order] : orderNames[0]; }
+const char* regionName(u8 region) { return region < regionNames.size() ? regionNames[region] : regionNames[0]; }
 
 int floorChange(u16 object) {
     using namespace object_kinds;

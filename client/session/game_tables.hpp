@@ -99,6 +99,10 @@ extern const std::array<BlessingInfo, 5> blessingTable;
 extern const std::array<const char*, 5> orderNames;
 const char* orderName(u8 order);                 // "Warden" outside 0..4
 
+// The home regions 0..13 of the characters, by name.
+extern const std::array<const char*, 14> regionNames;
+const char* regionName(u8 region);               // "Candlewick" outside 0..13
+
 // Object kinds.
 int floorChange(u16 object);                     // -1 down, +1 up, 0 neither
 bool isCraftingStation(u16 object);

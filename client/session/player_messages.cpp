@@ -182,13 +182,13 @@ void protection(Client& c, u8, mmo::Reader& r, u64 now) {
 
 // As read.
 void traits(Client& c, u8, mmo::Reader& r, u64) {
-    TraitsRecord& t = c.pathsWindow.traits;
+    PathTraits& t = c.pathTraits;
     t.path = r.u8();
     if (t.path > 8) t.path = 0;
-    for (u8& p : t.points) p = r.u8();
-    t.unspent = r.u8();
-    t.experience = r.u32();
-    t.flag = r.u8() != 0;
+    for (u8& rank : t.ranks) rank = r.u8();
+    t.points = r.u8();
+    t.leaveCost = r.u32();
+    t.capstone = r.u8() != 0;
 }
 
 // As read, slot kinds 1 to 10 in order.

@@ -1,5 +1,5 @@
-// The request senders of the session: use, look, cast, party, paths, mount
-// and log-out. Those without a time of their own show their notices from the
+// The request senders of the session: use, look, cast, party, paths and
+// mount. Those without a time of their own show their notices from the
 // tick of the frame they run in.
 #include "client/core/client.hpp"
 #include "client/session/game_tables.hpp"
@@ -7,9 +7,6 @@
 namespace {
 
 constexpr Colour kNoticeColour = 0xfff0f0f0;
-constexpr Colour kRefusalColour = 0xff6e96ff;
-constexpr u8 kFightFlag = 1 << 1;
-constexpr u8 kProtectionLockFlag = 1 << 2;
 
 } // namespace
 
@@ -51,29 +48,4 @@ void Client::toggleMount() {
     }
     auto request = mountRequest(mounts.riding ? 0 : mount);
     send(request);
-}
-
-void Client::askLogOut() {
-    if (stats.conditions & kProtectionLockFlag)
-        showNotice("You are PZ-locked and may not log out yet.", kRefusalColour, networkNow);
-    else if (stats.conditions & kFightFlag)
-        showNotice("You may not log out during or right after a fight.", kRefusalColour, networkNow);
-    else
-        logoutDialog.open = 1;
-}
-
-void Client::logOut() {
-    logoutDialog.open = 0;
-    if (logoutDialog.exitKnown) {
-        logoutDialog.exitKnown = 0;
-        ThingPlace exit;
-        exit.place = 0;
-        exit.pos = logoutDialog.exitPosition;
-        sendUse(exit);
-    } else if (!accountName.empty()) {
-        auto request = logOutRequest();
-        send(request);
-    } else {
-        quitRequested = true;
-    }
 }

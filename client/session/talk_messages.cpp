@@ -9,18 +9,7 @@ namespace {
 
 constexpr int kLocalTab = 0;
 constexpr int kWorldTab = 1;
-constexpr int kTalkReach = 3;
 constexpr u64 kSpellCooldownMs = 1000;
-
-bool endsTalk(const std::string& text) {
-    const std::string lower = mmo::toLower(text);
-    return lower == "bye" || lower == "goodbye" || lower == "farewell";
-}
-
-bool isFarewellTopic(const TalkTopic& topic) {
-    const std::string word = mmo::toLower(topic.keyword);
-    return word == "yes" || word == "no" || word == "bye";
-}
 
 } // namespace
 
@@ -53,32 +42,7 @@ void spokenText(Client& c, u8, mmo::Reader& r, u64 now) {
     else
         c.addChatLine(kLocalTab, name + ": " + text, 0xff78f0ff);
 
-    if (speaker == c.ownId && c.talk.open && endsTalk(text)) c.endTalk(now, false);
-    if (channel == 1) return;
-
-    const CreatureView* npc = c.findCreature(speaker);
-    const CreatureView* own = c.findCreature(c.ownId);
-    const bool blocked = c.talk.lastNpc == speaker && c.talk.reopenAt > now;
-    if (npc && npc->npc && own && npc->position.z == own->position.z &&
-        chebyshevDistance(npc->position, own->position) <= kTalkReach && !blocked) {
-        const bool isNew = !(c.talk.open && c.talk.npcId == speaker);
-        c.talk.npcName = name;
-        c.talk.text = text;
-        c.talk.textTime = now;
-        c.talk.unused = 0;
-        c.talk.npcId = speaker;
-        c.talk.opened = now;
-        c.talk.open = 1;
-        if (!isNew) return;
-        std::string list;
-        for (const TalkTopic& topic : c.talkTopics()) {
-            if (isFarewellTopic(topic)) continue;
-            if (!list.empty()) list += ", ";
-            list += topic.label;
-        }
-        if (!list.empty()) c.addChatLine(kLocalTab, name + " can be asked about: " + list + ". Say bye to end.", 0xffbeb0aa);
-        return;
-    }
+    if (c.talkHeard(speaker, channel, name, text, now) || channel == 1) return;
     c.speechBubbles[speaker] = {name + " says:", text, now + (static_cast<u64>(text.size()) + 50) * 60};
 }
 

@@ -36,16 +36,18 @@ void enteredWorld(Client& c, u8, mmo::Reader& r, u64) {
     }
 }
 
-// As read.
+// As read. The text is shown once, under the account panel; the title
+// background keeps the connection's and the update's own sentences.
 void serverText(Client& c, u8, mmo::Reader& r, u64) {
-    c.lastServerText = r.str(kMaxStr);
+    c.serverWords = r.str(kMaxStr);
+    c.accountMessage = c.serverWords;
     if (c.sessionPending) {
         c.sessionPending = 0;
         c.accountStage = SignIn;
         return;
     }
     if (c.accountName.empty())
-        c.disconnectText = c.lastServerText;
+        c.disconnectText = c.serverWords;
     else if (c.accountStage == EnteringWorld)
         c.accountStage = CharacterList;
 }

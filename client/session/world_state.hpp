@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/session/npc_table.hpp"
 #include "client/session/world.hpp"
 #include "client/ui/ui_state.hpp"
 
@@ -83,22 +84,6 @@ struct ErrandLogEntry {
     std::string second;
 };
 
-// A compiled-in errand definition as the NPC rows hold it; the client reads
-// only id and killKind.
-struct ErrandDef {
-    u8 id = 0;
-    u16 bringItem = 0;
-    u32 count = 0;
-    u32 rewardExperience = 0;
-    u32 rewardCopper = 0;
-    u32 rewardItem = 0;
-    const char* texts[4] = {"", "", "", ""};
-    u16 killKind = 0;
-    u16 requiresErrand = 0; // the errand to finish first
-    u8 rewardCount = 0;
-};
-
-inline constexpr int kNpcRows = 119;
 
 // "Kill " or "Bring ", the goal count, " x " and the target. defs are the NPC
 // rows' definitions in table order (two per row).

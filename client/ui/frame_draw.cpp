@@ -86,24 +86,12 @@ void Client::draw(u64 now) {
     drawDungeon(now, s);
     if (nowBefore(now, banner.end)) drawBanner(now);
 
-    talk.topicButtons.clear();
-    talk.rect = {};
+    talkButtons.clear();
+    talkRect = {};
+    talkCloseRect = {};
     drawErrandOffer();
-    if (talk.open) {
-        const CreatureView* npc = talk.npcId != 0 ? findCreature(talk.npcId) : nullptr;
-        const bool near = npc != nullptr && npc->position.z == own->position.z &&
-                          chebyshevDistance(npc->position, own->position) < 4;
-        const bool covered = errandOffer.open || shopWindow.open || storeOpen || pathsWindow.open ||
-                             bestiaryWindow.open;
-        if (near && !covered) {
-            drawTalk(now);
-        } else {
-            // Walking away (or another window) ends the conversation; it may not reopen at once.
-            talk.open = 0;
-            talk.lastNpc = talk.npcId;
-            talk.reopenAt = now + 2500;
-        }
-    }
+    // Walking away ends the conversation; a window over it only hides it.
+    if (talkInRange(now) && !talkCovered()) drawTalk(now, s);
 
     if (nowBefore(now, levelUpUntil) && levelUpImage) {
         const float f = static_cast<float>(levelUpUntil - now) / 2200.0f;
@@ -188,7 +176,7 @@ void Client::draw(u64 now) {
     }
     drawPaths(now);
     drawBestiary();
-    drawSpellBook();
+    drawSpellBook(now);
     // An item slot under one of these windows shows no tooltip and takes no press.
     const SDL_FRect covers[] = {guild.rect, guildNotice.cardRect, pathsWindow.rect, bestiaryWindow.rect,
                                 spellBook.rect};
@@ -234,6 +222,8 @@ void Client::drawOverlays(u64 now, const CreatureView& own) {
 }
 
 void Client::drawWaiting(int W, int H, u64 now) {
+    // The account screens draw their background at the layout's own scale.
+    titleScale = uiScale;
     if (accountStage == SignIn || accountStage == CharacterList)
         uiScale = std::max(uiScale, W >= 1500 && H >= 850 ? 2 : 1);
     if (linkAlive && accountStage == SignIn) {
@@ -243,6 +233,15 @@ void Client::drawWaiting(int W, int H, u64 now) {
     if (linkAlive && accountStage == CharacterList) {
         drawCharacters(static_cast<float>(W), static_cast<float>(H), now);
         return;
+    }
+    if (linkAlive) {
+        const bool regional = loadingPicture >= 0 && loadingPicture < 5 && loadingImages[loadingPicture];
+        const Texture& picture = regional ? loadingImages[loadingPicture] : loadingImage;
+        const auto w = static_cast<float>(W), h = static_cast<float>(H);
+        if (picture) {
+            drawImageCover(picture, {0, 0, w, h});
+            fillRect({0, 0.74f * h, w, 0.26f * h}, colourOf(6, 8, 14, 120));
+        }
     }
     std::string text = !disconnectText.empty() ? disconnectText
                        : linkAlive             ? "Entering the world..."

@@ -152,7 +152,7 @@ void Client::keyDown(int scancode, bool ctrl) {
         walkGoalActive = 0;
         useTargetPending = 0;
         followTarget = 0;
-        if (logoutDialog.open) logoutDialog.open = 0;
+        if (logoutDialog.open) closeLogOut();
         else if (errandOffer.open) answerErrandOffer(0);
         else if (contextMenu.open) contextMenu.open = 0;
         else if (spellBook.open) spellBook.open = 0;
@@ -387,8 +387,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
             logOut();
         } else if (inRect(logoutDialog.cancel, x, y) || !mmo::pointInRect(logoutDialog.rect, x, y)) {
             sound.play(SoundId::Click, 1.0f);
-            logoutDialog.open = 0;
-            logoutDialog.exitKnown = 0;
+            closeLogOut();
         }
         return;
     }
@@ -437,7 +436,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
     if (sidePanelPress(x, y, now)) return;
-    if (craftingClick(x, y) || talkClick(x, y)) return;
+    if (craftingClick(x, y) || talkClick(x, y, now)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
     if (panelButtonPress(x, y, now)) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
@@ -579,9 +578,7 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
         return;
     }
     if (targetObject == ObjectKind::LampRing) {
-        logoutDialog.exitPosition = target;
-        logoutDialog.exitKnown = 1;
-        logoutDialog.open = 1;
+        openLampExit(target);
     } else if (craftingStation(targetObject)) {
         openCrafting(target);
     } else {
@@ -734,6 +731,6 @@ void Client::mouseWheel(float dy) {
     }
     if (bestiaryWindow.open && inRect(bestiaryWindow.listRect, x, y))
         bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
-    else if (spellBook.open && inRect(spellBook.rect, x, y))
-        spellBook.scroll = std::max(0, spellBook.scroll - static_cast<i32>(30 * dy * s));
+    else if (spellBook.open && inRect(spellBook.listRect, x, y))
+        spellBook.scroll = std::max(0.0f, spellBook.scroll - 30 * dy * s);
 }

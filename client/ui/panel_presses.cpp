@@ -141,12 +141,6 @@ void Client::sendSecureMode() {
     send(request);
 }
 
-void Client::togglePaths() {
-    pathsWindow.open = pathsWindow.open ? 0 : 1;
-    pathsWindow.scroll = 0;
-    if (pathsWindow.open) sendPathChoice(0, 0);
-}
-
 void Client::toggleBestiary() {
     bestiaryWindow.open = bestiaryWindow.open ? 0 : 1;
     if (!bestiaryWindow.open) return;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "client/core/client.hpp"
+#include "client/session/npc_table.hpp"
 #include "client/world_view/overlays.hpp"
 
 namespace {
@@ -41,9 +42,6 @@ const std::array<PlayerTitle, 5> playerTitles = {{
     {"candlewick", "of Candlewick", "Remembers where every Warden's road began: the village under the lighthouse."},
     {"lastlight", "of the Last Light", "For the ones who stay at the lamp after everyone else has gone in."},
 }};
-
-// The NPC table is not compiled in yet, so no name has a row and no NPC shows a mark.
-int npcIndex(const std::string& /*name*/) { return -1; }
 
 Colour healthBarColour(float f) {
     f = std::clamp(f, 0.0f, 1.0f);

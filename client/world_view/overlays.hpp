@@ -22,9 +22,6 @@ constexpr Colour rgba(int r, int g, int b, int a) {
 // f is health over maximum health; clamped to 0..1.
 Colour healthBarColour(float f);
 
-// The NPC table row whose name is exactly this one, the last such row; -1 none.
-int npcIndex(const std::string& name);
-
 // Seasons 0 spring, 1 summer, 2 autumn, 3 winter; day of the 56-day year.
 // The last two days of a season overlap the first two of the next.
 float seasonWeight(int day, int season);

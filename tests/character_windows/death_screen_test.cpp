@@ -148,7 +148,7 @@ TEST_F(DeathScreen, AReportClosesTheWindowsOverTheWorld) {
     client->optionsOpen = 1;
     client->questLog.open = 1;
     client->logoutDialog.open = 1;
-    client->logoutDialog.exitKnown = 1;
+    client->logoutDialog.lampExit = TilePos{100, 98, 0};
     Body b(mmo::ServerKind::DeathReport);
     b.u32(20).u32(20).u64(100).u8(100).u8(0).u8(3).str("Wolf").u8(1).u8(15).u16(12).u16(11).u8(0);
     client->dispatch(b.bytes, 5000);
@@ -158,7 +158,7 @@ TEST_F(DeathScreen, AReportClosesTheWindowsOverTheWorld) {
     EXPECT_EQ(client->optionsOpen, 0);
     EXPECT_EQ(client->questLog.open, 0);
     EXPECT_EQ(client->logoutDialog.open, 0);
-    EXPECT_EQ(client->logoutDialog.exitKnown, 0);
+    EXPECT_FALSE(client->logoutDialog.lampExit);
 }
 
 } // namespace

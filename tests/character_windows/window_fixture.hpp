@@ -11,6 +11,7 @@
 
 #include "client/core/client.hpp"
 #include "shared/files.hpp"
+#include "shared/message_kinds.hpp"
 #include "tests/support/body.hpp"
 #include "tests/support/headless_client.hpp"
 
@@ -67,6 +68,25 @@ struct WindowTest : testing::Test, HeadlessClient {
     bool hasStarting(const std::string& prefix) const {
         return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& d) { return d.text.rfind(prefix, 0) == 0; });
     }
+    CreatureView& place(mmo::u32 id, mmo::i32 x, mmo::i32 y, mmo::u8 z, bool npc = false) {
+        CreatureView& c = client->creatures[id];
+        c.id = id;
+        c.position = c.previousPosition = {x, y, z};
+        c.npc = npc;
+        return c;
+    }
+
+    // The text of the last say request on the local channel; empty when none was sent.
+    std::string lastSaid() const {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+            if (it->size() < 4 || (*it)[0] != mmo::kindByte(mmo::RequestKind::Say) || (*it)[1] != 0) continue;
+            const std::size_t n = (*it)[2] | (*it)[3] << 8;
+            return std::string(it->begin() + 4, it->begin() + 4 + static_cast<long>(n));
+        }
+        return {};
+    }
+
+    static SDL_FPoint centre(const SDL_FRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
     static float centreX(const SDL_FRect& r) { return r.x + r.w / 2; }
     static float centreY(const SDL_FRect& r) { return r.y + r.h / 2; }
 };

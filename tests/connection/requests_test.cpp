@@ -202,12 +202,11 @@ TEST(RequestSenders, AskLogOutChecksTheConditionFlags) {
 TEST(RequestSenders, LogOutThroughTheExitThenTheServerThenQuit) {
     HeadlessClient c;
     c->logoutDialog.open = 1;
-    c->logoutDialog.exitKnown = 1;
-    c->logoutDialog.exitPosition = {10, 11, 2};
+    c->logoutDialog.lampExit = TilePos{10, 11, 2};
     c->accountName = "tester";
     c->logOut();
     EXPECT_EQ(c->logoutDialog.open, 0);
-    EXPECT_EQ(c->logoutDialog.exitKnown, 0);
+    EXPECT_FALSE(c->logoutDialog.lampExit);
     c->logOut();
     c->accountName.clear();
     c->logOut();

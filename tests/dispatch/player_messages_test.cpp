@@ -229,11 +229,18 @@ TEST_F(PlayerMessages, ProtectionLockAndSecureMode) {
 
 TEST_F(PlayerMessages, TraitsAndLightTimers) {
     dispatch(Body(ServerKind::Traits).u8(9).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u8(7).u32(99).u8(5));
-    const TraitsRecord& t = client->pathsWindow.traits;
+    const PathTraits& t = client->pathTraits;
     EXPECT_EQ(t.path, 0);
-    EXPECT_EQ(t.points[5], 6);
-    EXPECT_EQ(t.experience, 99u);
-    EXPECT_EQ(t.flag, 1);
+    EXPECT_EQ(t.ranks[5], 6);
+    EXPECT_EQ(t.points, 7);
+    EXPECT_EQ(t.leaveCost, 99u);
+    EXPECT_EQ(t.capstone, 1);
+    // A short record keeps what arrived; the rest reads 0.
+    dispatch(Body(ServerKind::Traits).u8(3).u8(2));
+    EXPECT_EQ(t.path, 3);
+    EXPECT_EQ(t.ranks[0], 2);
+    EXPECT_EQ(t.ranks[1], 0);
+    EXPECT_EQ(t.leaveCost, 0u);
 
     Body lights(ServerKind::LightTimers);
     lights.u16(30).u32(600);
@@ -256,11 +263,11 @@ struct TalkTest : MessageTest {
 TEST_F(TalkTest, NpcTwoTilesAwayOpensTheConversation) {
     place(50, 102, 101, 7, true).name = "Oswin";
     dispatch(say(50, 0, "Oswin", "Welcome, traveller."));
-    EXPECT_EQ(client->talk.open, 1);
+    EXPECT_EQ(client->talk.isOpen, 1);
     EXPECT_EQ(client->talk.npcId, 50u);
     EXPECT_EQ(client->talk.npcName, "Oswin");
-    EXPECT_EQ(client->talk.text, "Welcome, traveller.");
-    EXPECT_EQ(client->talk.opened, kNow);
+    EXPECT_EQ(client->talk.npcText, "Welcome, traveller.");
+    EXPECT_EQ(client->talk.npcId, 50u);
     EXPECT_TRUE(client->speechBubbles.empty());
     EXPECT_EQ(client->chatLog[0].back().text, "Oswin: Welcome, traveller.");
 }
@@ -268,7 +275,7 @@ TEST_F(TalkTest, NpcTwoTilesAwayOpensTheConversation) {
 TEST_F(TalkTest, NpcFourTilesAwaySpeaksInABubble) {
     place(50, 104, 100, 7, true).name = "Oswin";
     dispatch(say(50, 0, "Oswin", "Hello."));
-    EXPECT_EQ(client->talk.open, 0);
+    EXPECT_EQ(client->talk.isOpen, 0);
     ASSERT_EQ(client->speechBubbles.count(50), 1u);
     EXPECT_EQ(client->speechBubbles[50].head, "Oswin says:");
     EXPECT_EQ(client->speechBubbles[50].until, kNow + (6 + 50) * 60);
@@ -277,21 +284,21 @@ TEST_F(TalkTest, NpcFourTilesAwaySpeaksInABubble) {
 TEST_F(TalkTest, NpcOnAnotherFloorOrJustLeftSpeaksInABubble) {
     place(50, 101, 100, 6, true);
     dispatch(say(50, 0, "Oswin", "Up here."));
-    EXPECT_EQ(client->talk.open, 0);
+    EXPECT_EQ(client->talk.isOpen, 0);
     place(51, 101, 100, 7, true);
-    client->talk.lastNpc = 51;
-    client->talk.reopenAt = kNow + 1;
+    client->talkBlockedNpc = 51;
+    client->talkBlockedUntil = kNow + 1;
     dispatch(say(51, 0, "Bera", "Back so soon?"));
-    EXPECT_EQ(client->talk.open, 0);
+    EXPECT_EQ(client->talk.isOpen, 0);
     EXPECT_EQ(client->speechBubbles.size(), 2u);
     dispatch(say(51, 0, "Bera", "Back so soon?"), kNow + 1);
-    EXPECT_EQ(client->talk.open, 1);
+    EXPECT_EQ(client->talk.isOpen, 1);
 }
 
 TEST_F(TalkTest, WorldChannelNeverOpensAConversation) {
     place(50, 101, 100, 7, true);
     dispatch(say(50, 1, "Oswin", "Hear ye."));
-    EXPECT_EQ(client->talk.open, 0);
+    EXPECT_EQ(client->talk.isOpen, 0);
     EXPECT_TRUE(client->speechBubbles.empty());
     EXPECT_EQ(client->chatLog[1].back().colour, 0xff6eaaffu);
 }

@@ -56,7 +56,7 @@ TEST_F(StandinAgreement, MapAreaAndTextAndClock) {
     EXPECT_EQ(client->tileAt({95, 96, 7}), 3u);
 
     apply(standin::serverText("Welcome to Zarvo."));
-    EXPECT_EQ(client->lastServerText, "Welcome to Zarvo.");
+    EXPECT_EQ(client->accountMessage, "Welcome to Zarvo.");
 
     apply(standin::gameClock(1500, 60));
     EXPECT_EQ(client->clock.minute, 60);

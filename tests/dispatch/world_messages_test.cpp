@@ -73,7 +73,9 @@ TEST_F(WorldMessages, ServerTextEndsAPendingSessionSignIn) {
     client->accountStage = SigningIn;
     client->accountName = "wren";
     dispatch(Body(ServerKind::ServerText).str("Your session has expired."));
-    EXPECT_EQ(client->lastServerText, "Your session has expired.");
+    // Shown under the sign-in panel, not a second time on the title background.
+    EXPECT_EQ(client->accountMessage, "Your session has expired.");
+    EXPECT_TRUE(client->lastServerText.empty());
     EXPECT_EQ(client->sessionPending, 0);
     EXPECT_EQ(client->accountStage, SignIn);
     EXPECT_TRUE(client->disconnectText.empty());
@@ -452,7 +454,7 @@ TEST_F(WorldMessages, PositionsAtTheEdgeOfTheRangeDoNotOverflow) {
     client->ownId = 2;
     place(3, kMin, kMin, 7, true);
     dispatch(Body(ServerKind::SpokenText).u32(3).u8(0).str("Orla").str("Welcome"));
-    EXPECT_FALSE(client->talk.open);
+    EXPECT_FALSE(client->talk.isOpen);
     EXPECT_EQ(client->speechBubbles.count(3), 1u);
 
     // The own step culls the far creatures without overflowing.

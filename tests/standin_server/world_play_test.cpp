@@ -724,7 +724,7 @@ TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
     c.send(sayRequest(0, "Hi there"));
     const std::vector<Spoken> lines = spokenIn(settle(c));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].name, "Mara");
+    EXPECT_EQ(lines[1].name, "Sister Ilva");
     EXPECT_EQ(lines[1].text, "Welcome to the clearing, traveller. Ask me about the cellar or the wolf.");
     c.send(bare(62));
     auto bestiary = c.receiveKind(76);
@@ -752,6 +752,24 @@ TEST(StandinWorldPlay, RandomAndTruncatedPlayRequestsLeaveTheWorldServing) {
 }
 
 namespace {
+
+// The last spoken line in what arrived, or an empty one.
+Spoken lastSpoken(const std::vector<Body>& got) {
+    const std::vector<Spoken> lines = spokenIn(got);
+    return lines.empty() ? Spoken{} : lines.back();
+}
+
+const Body* firstOf(const std::vector<Body>& got, u8 k) {
+    for (const Body& b : got)
+        if (b[0] == k) return &b;
+    return nullptr;
+}
+
+mmo::Writer pathsRequest(u8 sub, u8 value) {
+    mmo::Writer w(mmo::RequestKind::Paths);
+    w.u8(sub).u8(value);
+    return w;
+}
 
 // Kind 47 as read: state, name, seconds left, halls cleared of total, and the members' names.
 struct RunUpdate {
@@ -781,6 +799,94 @@ RunUpdate runOf(const Body& b) {
 }
 
 } // namespace
+
+TEST(StandinWorldPlay, TheBuiltInTeacherTeachesByNameAndTheWordsCastWhatWasLearned) {
+    StandIn server;
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    c.send(accountRequest(1, "tester", "lamplight", "Brenna"));
+    const std::vector<Body> entering = until(c, kind(26));
+    // Sister Ilva (NPC row 6) has an errand on offer, and her note says where she stands.
+    const Body* marks = firstOf(entering, 44);
+    ASSERT_NE(marks, nullptr);
+    mmo::Reader m = fields(*marks);
+    ASSERT_EQ(m.u8(), 7);
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(m.u8(), 0) << row;
+    EXPECT_EQ(m.u8(), 1);
+    const Body* notes = firstOf(entering, 91);
+    ASSERT_NE(notes, nullptr);
+    mmo::Reader n = fields(*notes);
+    EXPECT_EQ(n.u8(), 1);
+    EXPECT_EQ(n.u16(), 6);
+    EXPECT_EQ(n.str(100), "in the clearing by the cottage");
+
+    c.send(sayRequest(0, "What spells do you teach?"));
+    Spoken line = lastSpoken(settle(c));
+    EXPECT_EQ(line.name, "Sister Ilva");
+    EXPECT_EQ(line.text, "I teach Lamplight Mend, Ember Dart, Kindle Light, Hearth Bread and Find Warden.");
+
+    c.send(sayRequest(0, "hearth bread"));
+    EXPECT_EQ(lastSpoken(settle(c)).text, "Come back for Hearth Bread at level 6.");
+
+    c.send(sayRequest(0, "ember dart"));
+    std::vector<Body> got = settle(c);
+    EXPECT_EQ(lastSpoken(got).text, "You have learned Ember Dart. Say lume fera to cast it.");
+    const Body* stats = firstOf(got, 14);
+    ASSERT_NE(stats, nullptr);
+    mmo::Reader s = fields(*stats);
+    s.u32();
+    for (int i = 0; i < 3; ++i) s.u64();
+    s.i32();
+    s.i32();
+    for (int i = 0; i < 14; ++i) s.u16(), s.u8();
+    EXPECT_EQ(s.u64(), u64{1} << 1) << "Ember Dart is spell 1";
+
+    c.send(sayRequest(0, "Ember Dart"));
+    EXPECT_EQ(lastSpoken(settle(c)).text, "You know Ember Dart already.");
+    c.send(sayRequest(0, "lume fera"));
+    got = settle(c);
+    ASSERT_EQ(spokenIn(got).size(), 1u) << "no NPC answers a cast";
+    mmo::Reader cast = fields(*firstOf(got, 17));
+    cast.u32();
+    EXPECT_EQ(cast.u8(), 2) << "spell words";
+}
+
+TEST(StandinWorldPlay, TheHarbourmasterSwearsAWardenOfNoOrderAndTraitsAreSpent) {
+    StandIn server;
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c, "tester", "lamplight", "Brenna"), 0u);
+    c.send(pathsRequest(0, 0));
+    auto record = c.receiveKind(75);
+    ASSERT_TRUE(record);
+    const auto traitsOf = [&](const Body& b) {
+        mmo::Reader r = fields(b);
+        std::vector<u32> t{r.u8()};
+        for (int i = 0; i < 7; ++i) t.push_back(r.u8());
+        t.push_back(r.u32());
+        t.push_back(r.u8());
+        return t;
+    };
+    EXPECT_EQ(traitsOf(*record), (std::vector<u32>{1, 0, 0, 0, 0, 0, 0, 3, 12345, 0}));
+    c.send(pathsRequest(2, 4));
+    record = c.receiveKind(75);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(traitsOf(*record), (std::vector<u32>{1, 0, 0, 0, 0, 1, 0, 2, 12345, 0}));
+
+    // Two steps north-east put the harbourmaster nearest.
+    c.send(stepRequest(4));
+    c.send(stepRequest(4));
+    settle(c);
+    c.send(sayRequest(0, "I seek a vocation"));
+    EXPECT_EQ(lastSpoken(settle(c)).text, "Four orders keep the lamps: the Bulwark, the Strider, the Kindler and the "
+                                          "Zarvospeaker. Which will you serve?");
+    c.send(sayRequest(0, "bulwark"));
+    std::vector<Body> got = settle(c);
+    EXPECT_EQ(lastSpoken(got).text, "Then you are of the Bulwark now. Serve it well.");
+    ASSERT_NE(firstOf(got, 14), nullptr);
+    c.send(sayRequest(0, "kindler"));
+    EXPECT_EQ(lastSpoken(settle(c)).text, "You are sworn to the Bulwark already.");
+}
 
 TEST(StandinWorldPlay, MountsAreRiddenOnlyWhenOwned) {
     StandIn server(ownWorld, std::string(kPlayWorld) + "mounts-owned 4\n");

@@ -79,11 +79,19 @@ TEST(StandinWorld, ScriptRecordsAndTheirErrors) {
                   Bad{"ground 0 0 1000 1000 0 1\n", "world line 1: bad ground record"},
                   Bad{"fault melt\n", "world line 1: unknown fault"},
                   Bad{"chunk 70000\n", "world line 1: bad chunk record"},
+                  Bad{"monster 1 2 A 0 0 0\nnpc 1 3 B 1 1 0\n", "world line 2: creature id 1 is used twice"},
                   Bad{"store-offer 1 100 hat\n", "world line 1: unknown store offer \"hat\""},
                   Bad{"store-offer 1 100 premium\n", "world line 1: bad store-offer record"},
                   Bad{"store-offer 1 100 title 5\n", "world line 1: bad store-offer record"},
                   Bad{"store-offer 256 100 slot\n", "world line 1: bad store-offer record"},
-                  Bad{"monster 1 2 A 0 0 0\nnpc 1 3 B 1 1 0\n", "world line 2: creature id 1 is used twice"}}) {
+                  Bad{"monster 1 2 A 0 0 0\nteach 1 1 2 Ember_Dart lume_fera\n", "world line 2: an NPC 1 is not listed"},
+                  Bad{"npc 1 2 A 0 0 0\nteach 1 1 2 Ember_Dart\n", "world line 2: bad teach record"},
+                  Bad{"oath 5\n", "world line 1: an NPC 5 is not listed"},
+                  Bad{"mark 119 1\n", "world line 1: bad mark record"},
+                  Bad{"mark 3 5\n", "world line 1: bad mark record"},
+                  Bad{"note 200 far away\n", "world line 1: bad note record"},
+                  Bad{"traits ann Ann 1 2 0\n", "world line 1: traits of a character not listed before them"},
+                  Bad{"account ann x\ncharacter ann Ann\ntraits ann Ann 9 2 0\n", "world line 3: bad traits record"}}) {
         WorldScript x;
         EXPECT_FALSE(parseWorld(b.text, x, error)) << b.text;
         EXPECT_EQ(error.substr(0, std::string(b.error).size()), b.error) << b.text;
@@ -291,4 +299,91 @@ TEST(StandinWorld, ServerWithoutAccountsSaysSo) {
     auto answer = c.receive();
     ASSERT_TRUE(answer);
     EXPECT_EQ(textOf(*answer), "This server does not use accounts.");
+}
+
+TEST(StandinWorld, TheLostPasswordRoadRunsOnTheCodeInTheLog) {
+    StandIn server(ownWorld, kSmallWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    struct Case {
+        u8 mode;
+        const char* second;
+        const char* third;
+        const char* text;
+    };
+    for (Case k : {
+             Case{7, "wrong", "ann@example.org", "The account name or password is not correct."},
+             Case{7, "secret", "not an address", "That is not an email address."},
+             Case{7, "secret", "Ann@Example.org", "Your recovery email is saved."},
+             Case{9, "000000", "brandnew", "That code is not right."}, // none was sent
+             Case{8, "", "someone@else.org", "If that address belongs to the account, a code is on its way."},
+         }) {
+        c.send(accountRequest(k.mode, "ann", k.second, k.third));
+        auto answer = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
+        ASSERT_TRUE(answer) << int(k.mode);
+        EXPECT_EQ(textOf(*answer), k.text) << int(k.mode) << " " << k.third;
+    }
+    auto codeLine = [&] {
+        for (const std::string& line : server.log())
+            if (line.find("recovery-code account=\"ann\" code=") != std::string::npos)
+                return line.substr(line.find("code=") + 5);
+        return std::string();
+    };
+    EXPECT_EQ(codeLine(), "") << "a stranger's address gets no code";
+    c.send(accountRequest(8, "ann", "", "ann@example.org"));
+    ASSERT_TRUE(c.receiveKind(mmo::kindByte(ServerKind::ServerText)));
+    const std::string code = codeLine();
+    ASSERT_EQ(code.size(), 6u);
+    c.send(accountRequest(9, "ann", code, "abc"));
+    auto shortPassword = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
+    ASSERT_TRUE(shortPassword);
+    EXPECT_EQ(textOf(*shortPassword), "Passwords need at least 4 characters.");
+    c.send(accountRequest(9, "ann", code, "brandnew"));
+    auto set = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
+    ASSERT_TRUE(set);
+    EXPECT_EQ(textOf(*set), "Your new password is set. Log in with it.");
+    c.send(accountRequest(9, "ann", code, "another"));
+    auto again = c.receiveKind(mmo::kindByte(ServerKind::ServerText));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(textOf(*again), "That code is not right.") << "a code sets one password";
+
+    TestClient fresh(server.port());
+    ASSERT_TRUE(fresh.handshake());
+    fresh.send(accountRequest(0, "ann", "secret"));
+    auto old = fresh.receive();
+    ASSERT_TRUE(old);
+    EXPECT_EQ((*old)[0], mmo::kindByte(ServerKind::ServerText));
+    fresh.send(accountRequest(0, "ann", "brandnew"));
+    ASSERT_TRUE(fresh.receiveKind(mmo::kindByte(ServerKind::CharacterList)));
+    for (const std::string& line : server.log()) EXPECT_EQ(line.find("brandnew"), std::string::npos) << line;
+}
+
+TEST(StandinWorld, ARingOfLamplightBesideThePlayerLeavesTheWorld) {
+    StandIn server(ownWorld, std::string(kSmallWorld) + "object 9 9 9 9 0 94\n");
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_EQ(enterWorld(c, "ann", "secret", "Ann Marie").kinds.front(), 1);
+    auto use = [](i32 x, i32 y) {
+        mmo::Writer w(RequestKind::Use);
+        w.u8(0).i32(x).i32(y).u8(0);
+        return w;
+    };
+    c.send(use(11, 10)); // a tree, not a ring
+    auto refused = c.receiveKind(mmo::kindByte(ServerKind::MessageWithKind));
+    ASSERT_TRUE(refused);
+    c.send(use(9, 9));
+    ASSERT_TRUE(c.receiveKind(mmo::kindByte(ServerKind::BackToCharacters)));
+    bool noted = false;
+    for (const std::string& line : server.log()) noted = noted || line.find("left-by-lamp") != std::string::npos;
+    EXPECT_TRUE(noted);
+    // Out of the world the character can be picked again.
+    EXPECT_EQ(enterWorld(c, "ann", "secret", "Ann Marie").kinds.front(), 1);
+}
+
+TEST(StandinWorld, TheBuiltInWorldHasARingNearTheStart) {
+    WorldScript w;
+    std::string error;
+    ASSERT_TRUE(parseWorld(defaultWorldText(), w, error)) << error;
+    EXPECT_EQ(w.map.at({100, 98, 0}).object, 94);
+    EXPECT_TRUE(isOpenTile(w.map.at({100, 98, 0}))) << "the player can stand beside and on it";
 }

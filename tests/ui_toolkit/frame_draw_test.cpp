@@ -46,21 +46,25 @@ TEST_F(FrameDraw, WalkingAwayFromTheNpcEndsTheConversation) {
     npc.id = 50;
     npc.npc = 1;
     npc.position = npc.previousPosition = {103, 98, 7};
-    client->talk.open = 1;
+    client->talk.isOpen = 1;
     client->talk.npcId = 50;
     client->draw(1000);
-    EXPECT_EQ(client->talk.open, 1); // three tiles away: still talking
+    EXPECT_EQ(client->talk.isOpen, 1); // three tiles away: still talking
     npc.position = {104, 100, 7};
     client->draw(2000);
-    EXPECT_EQ(client->talk.open, 0);
-    EXPECT_EQ(client->talk.lastNpc, 50u);
-    EXPECT_EQ(client->talk.reopenAt, 4500u);
+    EXPECT_EQ(client->talk.isOpen, 0);
+    EXPECT_EQ(client->talkBlockedNpc, 50u);
+    EXPECT_EQ(client->talkBlockedUntil, 4500u);
     client->draw(3000); // a closed conversation stays as it was closed
-    EXPECT_EQ(client->talk.reopenAt, 4500u);
+    EXPECT_EQ(client->talkBlockedUntil, 4500u);
 
     npc.position = {101, 100, 7};
-    client->talk.open = 1;
-    client->shopWindow.open = 1; // the shop takes the conversation's place
+    client->talk.isOpen = 1;
+    client->shopWindow.open = 1; // the shop hides the conversation without ending it
     client->draw(5000);
-    EXPECT_EQ(client->talk.open, 0);
+    EXPECT_EQ(client->talk.isOpen, 1);
+    EXPECT_EQ(client->talkRect.w, 0);
+    client->shopWindow.open = 0;
+    client->draw(5100);
+    EXPECT_GT(client->talkRect.w, 0);
 }

@@ -97,6 +97,7 @@ TEST_F(ClickLists, DrawnWidgetsRegisterAndTheNextFrameEmptiesThem) {
     EXPECT_FLOAT_EQ(client->sectionHeadings[0].rect.w, 176);
     client->optionRects[3] = {1, 1, 5, 5};
     client->shopWindow.rows.push_back({});
+    client->linkAlive = false; // the waiting screen draws nothing that can be pressed
     client->draw(16);
     EXPECT_TRUE(client->fieldHits.empty());
     EXPECT_TRUE(client->itemSlotHits.empty());

@@ -158,3 +158,35 @@ TEST_F(OverlayTest, FrameHidesOverlaysOfCreaturesUnderARoof) {
 }
 
 } // namespace
+
+TEST_F(OverlayTest, NpcErrandMarkFollowsTheRowOfItsName) {
+    struct Case {
+        const char* name;
+        std::size_t marks; // length of the mark list
+        mmo::u8 state;     // the state at Sister Ilva's row (6)
+        const char* mark;  // empty: none drawn
+        Colour colour;
+    };
+    const Colour gold = colourOf(255, 206, 64), grey = colourOf(170, 170, 170);
+    for (const Case& c : {Case{"Sister Ilva", 119, 1, "!", gold}, Case{"Sister Ilva", 119, 2, "?", gold},
+                          Case{"Sister Ilva", 119, 3, "?", grey}, Case{"Sister Ilva", 119, 4, "!", grey},
+                          Case{"Sister Ilva", 119, 0, "", 0}, Case{"Sister Ilva", 6, 1, "", 0},
+                          Case{"sister ilva", 119, 1, "", 0}, Case{"Mara", 119, 1, "", 0}}) {
+        CreatureView& npc = monster(9, 102, 102, c.name);
+        npc.npc = 1;
+        client->npcMarkStates.assign(c.marks, 1);
+        if (c.marks > 6) client->npcMarkStates[6] = c.state;
+        std::vector<std::pair<std::string, Colour>> drawn;
+        client->textTap = [&](const std::string& t, float, float, Colour colour) { drawn.emplace_back(t, colour); };
+        client->drawNpcMark(npc, 300, 300, 2);
+        client->textTap = nullptr;
+        if (c.mark[0] == '\0') {
+            EXPECT_TRUE(drawn.empty()) << c.name << " " << int(c.state);
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), 6u) << "five outline copies, then the mark";
+        EXPECT_EQ(drawn.back().first, c.mark);
+        EXPECT_EQ(drawn.back().second, c.colour) << int(c.state);
+        EXPECT_EQ(drawn.front().second, colourOf(0, 0, 0));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -39,18 +40,23 @@ object 95 84 95 84 0 1
 object 86 104 86 104 0 1
 object 112 110 112 110 0 1
 object 104 98 104 98 0 21
+# A ring of lamplight two steps north of the start: using it leaves the world.
+object 100 98 100 98 0 94
 
 monster 1001 20 Sewer_rat 103 103 0 20 20
 monster 1002 60 Hare 96 107 0 15 15
 monster 1003 16 Grey_wolf 110 114 0 60 60
-npc 2001 10 Mara 98 97 0
-npc 2002 31 Old_Toma 102 96 0
+npc 2001 13 Sister_Ilva 98 97 0
+npc 2002 14 Harbourmaster_Orrin 102 96 0
 
 # Play: how the animals fight back and what they leave, what the townsfolk say.
 #   fight ID DAMAGE EXPERIENCE CORPSE-ITEM [REACH [MISSILE]]  (damage 0: it never strikes)
 #   loot ID ITEM COUNT [CHANCE in tenths of a percent, for the bestiary]
 #   wander ID EVERY-MS RADIUS      talk NPC-ID KEYWORD TEXT...  ("*" answers the rest)
 #   item ID NAME [PLURAL]          backpack ITEM COUNT  (what every character starts with)
+#   teach NPC-ID SPELL LEVEL NAME WORDS   oath NPC-ID  (it swears Wardens of no order to one)
+#   mark NPC-ROW STATE   note NPC-ROW TEXT...   traits ACCOUNT CHARACTER PATH POINTS LEAVE-COST
+#   (NPC rows are the client's NPC table rows: Sister Ilva is 6, Harbourmaster Orrin 2)
 #   wear SLOT-KIND ITEM              (worn at the start: 1 head, 2 body, 3 hand, 4 off hand, 5 legs,
 #                                     6 feet, 7 ring, 8 backpack, 9 ammunition, 10 neck)
 fight-ms 1000
@@ -94,11 +100,26 @@ loot 1003 1 12
 talk 2001 hi Welcome to the clearing, traveller. Ask me about the cellar or the wolf.
 talk 2001 cellar The cellar under the cottage is full of rats. Mind the stairs.
 talk 2001 wolf A grey wolf prowls to the south-east. Bring it down if you can.
+talk 2001 mission Bring me two flasks of lamp oil and I will see you right.
+talk 2001 lamp The lamp keeps the dark off the clearing. Ask me for my spells, too.
 talk 2001 bye Farewell, and keep your lamp lit.
 talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
-talk 2002 hi Eh? Speak up, young one.
-talk 2002 bye Off with you, then.
+teach 2001 0 1 Lamplight_Mend lume_sana
+teach 2001 1 2 Ember_Dart lume_fera
+teach 2001 12 3 Kindle_Light lume_lux
+teach 2001 63 6 Hearth_Bread lume_panis_parva
+teach 2001 62 8 Find_Warden lume_quaero
+talk 2002 hi Ahoy. Ask me about the orders, if you seek a vocation.
+talk 2002 order Four orders keep the lamps: the Bulwark, the Strider, the Kindler and the Zarvospeaker. Which will you serve?
+talk 2002 vocation Four orders keep the lamps: the Bulwark, the Strider, the Kindler and the Zarvospeaker. Which will you serve?
+talk 2002 bye Fair winds.
 talk 2002 barrow Say delve and the Hollow Barrow opens to you. Mind the time.
+talk 2002 * Eh? Ask me about the orders.
+oath 2002
+mark 6 1
+note 6 in the clearing by the cottage
+# Brenna carries a path already, so the traits window can be tried before level 20.
+traits tester Brenna 1 3 12345
 
 # Mounts every character owns (bit k-1 for kind k), the blessings each starts
 # with, the skills a death takes a level off, and the dungeon a spoken keyword starts:
@@ -421,10 +442,9 @@ void World::accountMode(Peer& peer, u8 mode, const std::string& name, const std:
         if (a && peer.account == a->name) return grantSession(peer, *a);
         return refuse(peer, "Please sign in first.");
     }
-    if (mode >= 7) {
-        if (mode <= 9) refuse(peer, "This server sends no e-mail.");
-        return;
-    }
+    if (mode == 8) return sendRecoveryCode(peer, name, third);
+    if (mode == 9) return resetPassword(peer, name, second, third);
+    if (mode > 9) return;
     Account* a = findAccount(name);
     if (!authorised(peer, a, second)) return refuse(peer, "The account name or password is not correct.");
     switch (mode) {
@@ -438,11 +458,53 @@ void World::accountMode(Peer& peer, u8 mode, const std::string& name, const std:
         else if (third.size() < 4) refuse(peer, "Passwords need at least 4 characters.");
         else {
             a->password = third;
+            peer.note("password-changed account=" + quoted(a->name));
             say(peer, "Your password has been changed.");
         }
         break;
+    case 7:
+        if (second.empty()) refuse(peer, "The account name or password is not correct.");
+        else saveRecoveryEmail(peer, *a, third);
+        break;
     default: break;
     }
+}
+
+void World::saveRecoveryEmail(Peer& peer, Account& a, const std::string& address) {
+    if (address.find('@') == std::string::npos) return refuse(peer, "That is not an email address.");
+    a.recoveryEmail = address;
+    peer.note("recovery-email account=" + quoted(a.name));
+    say(peer, "Your recovery email is saved.");
+}
+
+void World::sendRecoveryCode(Peer& peer, const std::string& name, const std::string& address) {
+    Account* a = findAccount(name);
+    // The same answer whether or not the address belongs to the account, so
+    // nobody learns a stranger's address by guessing.
+    if (a && !a->recoveryEmail.empty() && mmo::toLower(a->recoveryEmail) == mmo::toLower(address)) {
+        u8 random[4];
+        mmo::randomBytes(random, sizeof random);
+        const u32 n = random[0] | (random[1] << 8) | (random[2] << 16) | (static_cast<u32>(random[3]) << 24);
+        wipeText(a->recoveryCode);
+        a->recoveryCode = std::to_string(100000 + n % 900000);
+        // The stand-in has no mail: the code goes to its console and its log instead.
+        std::fprintf(stderr, "zarvo-server: recovery code for %s: %s\n", a->name.c_str(), a->recoveryCode.c_str());
+        peer.note("recovery-code account=" + quoted(a->name) + " code=" + a->recoveryCode);
+    } else {
+        peer.note("recovery-code account=" + quoted(name) + " not-sent");
+    }
+    say(peer, "If that address belongs to the account, a code is on its way.");
+}
+
+void World::resetPassword(Peer& peer, const std::string& name, const std::string& code, const std::string& password) {
+    Account* a = findAccount(name);
+    if (!a || a->recoveryCode.empty() || code != a->recoveryCode) return refuse(peer, "That code is not right.");
+    if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
+    wipeText(a->recoveryCode); // a code sets one password
+    wipeText(a->password);
+    a->password = password;
+    peer.note("password-reset account=" + quoted(a->name));
+    say(peer, "Your new password is set. Log in with it.");
 }
 
 void World::createAccount(Peer& peer, const std::string& name, const std::string& password) {
@@ -573,6 +635,14 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
     sendMountsAndBlessings(online_[me.id]);
+    if (!script_.marks.empty()) {
+        mmo::Writer marks = npcMarks(script_.marks);
+        peer.send(marks);
+    }
+    if (!script_.notes.empty()) {
+        mmo::Writer notes = spellNotes(script_.notes);
+        peer.send(notes);
+    }
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);

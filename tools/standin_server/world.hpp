@@ -25,6 +25,8 @@ struct Character {
     u16 look = 1;
     std::array<u8, 4> colours{78, 69, 58, 76};
     Pos pos;
+    std::array<u64, 2> spells{}; // known spells, bit n of word n / 64
+    Traits traits;               // the path and its trait ranks
     u8 title = 0; // the title worn, 0 none
     u8 cut = 0;   // 1 after a sex change
 };
@@ -38,6 +40,8 @@ struct Account {
     u8 extraSlots = 0;  // character slots bought beyond the five
     std::set<u8> owned; // store listings bought for good (outfits, mounts)
     std::vector<Character> characters;
+    std::string recoveryEmail;
+    std::string recoveryCode; // the last code "mailed"; empty when none is waiting
 };
 
 // One listing of the store and what buying it does: "premium" adds value
@@ -74,6 +78,14 @@ struct LootDrop {
 struct TalkLine {
     std::string keyword; // lower case; "*" answers anything else
     std::string text;
+};
+
+// A spell an NPC teaches: its row, the level it asks and the words that cast it.
+struct TaughtSpell {
+    u8 spell = 0;
+    u32 level = 1;
+    std::string name;  // as the Warden asks for it
+    std::string words; // lower case
 };
 
 struct ItemName {
@@ -128,6 +140,11 @@ struct WorldScript {
     std::vector<Slot> backpack;
     std::array<Slot, 10> equipment{}; // worn at the start, by slot kind - 1
     std::map<u32, Wander> wanders;
+    // Teaching, oaths, errand marks and teachers' notes.
+    std::map<u32, std::vector<TaughtSpell>> teaches; // by NPC id
+    std::vector<u32> oathTakers;                     // NPCs that swear Wardens to an order
+    std::vector<u8> marks;                           // one errand mark per NPC table row
+    std::vector<std::pair<u16, std::string>> notes;  // teacher notes by NPC table row
     // Mounts, blessings and death (world_runs.cpp): what every character owns
     // and holds at first, and the skills each death takes a level off.
     u32 mountsOwned = 0; // bit k - 1 for mount kind k, 1..4
@@ -271,6 +288,10 @@ private:
     void createCharacter(Peer& peer, Account& account, const std::string& character);
     void deleteCharacter(Peer& peer, Account& account, const std::string& character);
     void sessionSignIn(Peer& peer, mmo::Reader& body);
+    // The lost-password road: the address saved, a code sent, a new password set with it.
+    void saveRecoveryEmail(Peer& peer, Account& account, const std::string& address);
+    void sendRecoveryCode(Peer& peer, const std::string& name, const std::string& address);
+    void resetPassword(Peer& peer, const std::string& name, const std::string& code, const std::string& password);
     void step(Peer& peer, u8 direction);
     void logOut(Peer& peer);
 
@@ -286,9 +307,15 @@ private:
     void stroll(Creature& monster, const Wander& how);
     bool fought(u32 monster) const;
     void speak(Online& me, u8 channel, const std::string& text);
-    void npcAnswers(const Creature& npc, const std::string& heard);
+    void npcAnswers(Online& me, const Creature& npc, const std::string& heard);
+    bool teach(Online& me, const Creature& npc, const std::string& heard);
+    bool swear(Online& me, const Creature& npc, const std::string& heard);
+    bool castSpell(Online& me, const std::string& text);
+    void pathsRequest(Online& me, u8 sub, u8 value);
     void look(Online& me, const Pos& at);
     void use(Online& me, mmo::Reader& body);
+    // A ring of lamplight beside the player carries the character out of the world.
+    bool leaveByLamp(Online& me, const Pos& at);
     void move(Online& me, mmo::Reader& body);
     void sendBestiary(Online& me);
     // Mounts, blessings and the dungeon run (world_runs.cpp).

@@ -41,6 +41,7 @@ constexpr int kMonsterShare[] = {2, 0, 3, 1}; // halves of the monster's damage
 constexpr u8 kBloodEffect = 18;
 constexpr u8 kDeathEffect = 16;
 constexpr u16 kFallenWarden = 159;
+constexpr u16 kLampRing = 94; // the object kind of a ring of lamplight
 constexpr std::size_t kMaxThings = 10;
 
 const Slot kNoSlot{};
@@ -92,13 +93,58 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         w.equipment[kind - 1] = s;
         return true;
     }
-    if (record == "fight" || record == "loot" || record == "talk" || record == "wander") {
+    if (record == "mark") {
+        u8 row = 0, state = 0;
+        if (!readInt(in, row, 0, 118) || !readInt(in, state, 0, 4)) return false;
+        if (w.marks.size() <= row) w.marks.resize(row + 1u, 0);
+        w.marks[row] = state;
+        return true;
+    }
+    if (record == "note") {
+        u16 row = 0;
+        std::string text;
+        if (!readInt(in, row, 0, 118)) return false;
+        std::getline(in >> std::ws, text);
+        w.notes.emplace_back(row, text);
+        return w.notes.size() <= 255;
+    }
+    if (record == "traits") {
+        std::string account, name;
+        Traits t;
+        if (!(in >> account >> name) || !readInt(in, t.path, 0, 8) || !readInt(in, t.unspent, 0, 60) ||
+            !readInt(in, t.leaveCost, 0, 4000000000LL))
+            return false;
+        for (Account& a : w.accounts)
+            for (Character& c : a.characters)
+                if (mmo::toLower(a.name) == mmo::toLower(account) && c.summary.name == nameWord(name)) {
+                    c.traits = t;
+                    return true;
+                }
+        why = "traits of a character not listed before them";
+        return false;
+    }
+    if (record == "fight" || record == "loot" || record == "talk" || record == "wander" || record == "teach" ||
+        record == "oath") {
         u32 id = 0;
         if (!readInt(in, id, 1, 0x3FFFFFFF)) return false;
-        if (!creatureListed(w, id, record == "talk")) {
-            why = std::string(record == "talk" ? "an NPC" : "a monster") + " " + std::to_string(id) +
+        const bool npc = record == "talk" || record == "teach" || record == "oath";
+        if (!creatureListed(w, id, npc)) {
+            why = std::string(npc ? "an NPC" : "a monster") + " " + std::to_string(id) +
                   " is not listed before it";
             return false;
+        }
+        if (record == "oath") {
+            w.oathTakers.push_back(id);
+            return true;
+        }
+        if (record == "teach") {
+            TaughtSpell t;
+            std::string name, words;
+            if (!readInt(in, t.spell, 0, 127) || !readInt(in, t.level, 1, 1000) || !(in >> name >> words)) return false;
+            t.name = nameWord(name);
+            t.words = lower(nameWord(words));
+            w.teaches[id].push_back(t);
+            return true;
         }
         if (record == "wander") {
             Wander how;
@@ -251,6 +297,8 @@ void World::sendStatistics(Peer& peer, const Online& me) {
     s.mana = s.maxMana = 20 + 5 * static_cast<i32>(s.level);
     s.foodSeconds = 600;
     s.order = ch.summary.order;
+    s.spellsLow = ch.spells[0];
+    s.spellsHigh = ch.spells[1];
     for (std::size_t i = 0; i < s.skills.size(); ++i) s.skills[i].level = p.skills[i];
     s.conditions = me.fight.target ? 2 : 0;
     mmo::Writer w = statistics(s);
@@ -265,7 +313,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Attack: case RequestKind::Move: case RequestKind::Use: case RequestKind::CloseContainer:
     case RequestKind::Say: case RequestKind::Turn: case RequestKind::Greet: case RequestKind::Look:
     case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
-    case RequestKind::SecureMode: case RequestKind::Bestiary: case RequestKind::Guild:
+    case RequestKind::SecureMode: case RequestKind::Paths: case RequestKind::Bestiary: case RequestKind::Guild:
     case RequestKind::PrivateMessage: case RequestKind::Mount: break;
     default: return false;
     }
@@ -304,7 +352,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         const u32 id = body.u32();
         for (const Creature& c : script_.creatures)
             if (body.ok && c.id == id && c.type == 2 && c.pos.z == me.creature.pos.z && distance(c.pos, me.creature.pos) <= 3)
-                npcAnswers(c, "hi");
+                npcAnswers(me, c, "hi");
         break;
     }
     case RequestKind::Look: {
@@ -324,6 +372,12 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         break;
     }
     case RequestKind::Bestiary: sendBestiary(me); break;
+    case RequestKind::Paths: {
+        const u8 sub = body.u8();
+        const u8 value = body.u8();
+        if (body.ok) pathsRequest(me, sub, value);
+        break;
+    }
     case RequestKind::Mount: {
         const u8 mount = body.u8();
         if (body.ok) ride(me, mount);
@@ -655,6 +709,7 @@ void World::playerDies(Online& me, const std::string& slayer) {
 
 void World::speak(Online& me, u8 channel, const std::string& text) {
     const Creature& player = me.creature;
+    if (channel == 0 && castSpell(me, text)) return;
     if (channel == 0) {
         showAt(player.pos, spokenText(player.id, 0, player.name, text));
         // The nearest NPC in earshot answers; the lowest id among equals.
@@ -665,7 +720,7 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
                 (distance(c.pos, player.pos) == distance(npc->pos, player.pos) && c.id < npc->id))
                 npc = &c;
         }
-        if (npc) npcAnswers(*npc, text);
+        if (npc) npcAnswers(me, *npc, text);
         startRun(me, text, Clock::now());
         return;
     }
@@ -677,7 +732,8 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
     }
 }
 
-void World::npcAnswers(const Creature& npc, const std::string& heard) {
+void World::npcAnswers(Online& me, const Creature& npc, const std::string& heard) {
+    if (teach(me, npc, heard) || swear(me, npc, heard)) return;
     auto lines = script_.talk.find(npc.id);
     if (lines == script_.talk.end()) return;
     const std::string text = lower(heard);
@@ -690,6 +746,96 @@ void World::npcAnswers(const Creature& npc, const std::string& heard) {
     for (const TalkLine& t : lines->second)
         if (!answer && t.keyword == "*") answer = &t;
     if (answer) showAt(npc.pos, spokenText(npc.id, 0, npc.name, answer->text));
+}
+
+namespace {
+
+constexpr const char* kOrderNames[5] = {"", "Bulwark", "Strider", "Kindler", "Zarvospeaker"};
+
+bool knows(const Character& ch, u8 spell) { return (ch.spells[spell >> 6] >> (spell & 63)) & 1; }
+
+} // namespace
+
+// A teacher lists its spells when asked for them and teaches one asked for by name.
+bool World::teach(Online& me, const Creature& npc, const std::string& heard) {
+    auto taught = script_.teaches.find(npc.id);
+    if (taught == script_.teaches.end()) return false;
+    const std::string text = lower(heard);
+    Character& ch = characterOf(me);
+    std::string answer;
+    if (mentions(text, "spells")) {
+        answer = "I teach ";
+        for (std::size_t i = 0; i < taught->second.size(); ++i)
+            answer += (i == 0 ? "" : i + 1 == taught->second.size() ? " and " : ", ") + taught->second[i].name;
+        answer += ".";
+    }
+    for (const TaughtSpell& t : taught->second) {
+        if (!answer.empty() || text != lower(t.name)) continue;
+        if (knows(ch, t.spell)) {
+            answer = "You know " + t.name + " already.";
+        } else if (ch.summary.level < t.level) {
+            answer = "Come back for " + t.name + " at level " + std::to_string(t.level) + ".";
+        } else {
+            ch.spells[t.spell >> 6] |= u64{1} << (t.spell & 63);
+            me.peer->note("learned spell=" + std::to_string(t.spell));
+            sendStatistics(*me.peer, me);
+            answer = "You have learned " + t.name + ". Say " + t.words + " to cast it.";
+        }
+    }
+    if (answer.empty()) return false;
+    showAt(npc.pos, spokenText(npc.id, 0, npc.name, answer));
+    return true;
+}
+
+// An oath-taker swears a Warden of no order to the order it names.
+bool World::swear(Online& me, const Creature& npc, const std::string& heard) {
+    if (std::find(script_.oathTakers.begin(), script_.oathTakers.end(), npc.id) == script_.oathTakers.end())
+        return false;
+    const std::string text = lower(heard);
+    for (u8 order = 1; order <= 4; ++order) {
+        if (text != lower(kOrderNames[order])) continue;
+        Character& ch = characterOf(me);
+        std::string answer;
+        if (ch.summary.order != 0) {
+            answer = "You are sworn to the " + std::string(kOrderNames[ch.summary.order]) + " already.";
+        } else {
+            ch.summary.order = order;
+            me.peer->note("swore order=" + std::to_string(order));
+            sendStatistics(*me.peer, me);
+            answer = "Then you are of the " + std::string(kOrderNames[order]) + " now. Serve it well.";
+        }
+        showAt(npc.pos, spokenText(npc.id, 0, npc.name, answer));
+        return true;
+    }
+    return false;
+}
+
+// The words of a spell the Warden knows are cast, not said.
+bool World::castSpell(Online& me, const std::string& text) {
+    const std::string words = lower(text);
+    const Character& ch = characterOf(me);
+    for (const auto& [npc, spells] : script_.teaches)
+        for (const TaughtSpell& t : spells) {
+            if (t.words != words || !knows(ch, t.spell)) continue;
+            me.peer->note("cast spell=" + std::to_string(t.spell));
+            showAt(me.creature.pos, spokenText(me.creature.id, 2, me.creature.name, text));
+            return true;
+        }
+    return false;
+}
+
+// Sub 0 asks for the traits record; sub 2 spends a point on trait `value`.
+void World::pathsRequest(Online& me, u8 sub, u8 value) {
+    Traits& t = characterOf(me).traits;
+    if (sub == 2 && value < 6 && t.path != 0 && t.unspent > 0 && t.points[value] < 5) {
+        ++t.points[value];
+        --t.unspent;
+        me.peer->note("spent trait=" + std::to_string(value));
+    } else if (sub != 0) {
+        return;
+    }
+    mmo::Writer w = traits(t);
+    me.peer->send(w);
 }
 
 // ---------------------------------------------------------------- things
@@ -757,9 +903,22 @@ bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot) {
 
 } // namespace
 
+bool World::leaveByLamp(Online& me, const Pos& at) {
+    const Tile* tile = script_.map.find(at);
+    if (!tile || tile->object != kLampRing || at.z != me.creature.pos.z || distance(at, me.creature.pos) > 1)
+        return false;
+    Peer& peer = *me.peer; // leaving forgets me
+    peer.note("left-by-lamp id=" + std::to_string(me.creature.id));
+    leave(peer);
+    mmo::Writer w = backToCharacters();
+    peer.send(w);
+    return true;
+}
+
 void World::use(Online& me, mmo::Reader& body) {
     const Place p = readPlace(body);
     if (!body.ok) return;
+    if (p.place == 0 && leaveByLamp(me, p.pos)) return;
     auto corpse = p.place == 0 ? corpses_.find(p.pos) : corpses_.end();
     auto pile = things_.find(p.pos);
     const bool onTop = corpse != corpses_.end() && pile != things_.end() && !pile->second.empty() &&

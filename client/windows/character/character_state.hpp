@@ -3,6 +3,7 @@
 // of the client reads or writes. The windows themselves fill in the rest.
 #include <SDL3/SDL_rect.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,19 +63,18 @@ struct CharacterSummary {
     mmo::u8 region = 0; // 0..13
 };
 
-struct TraitsRecord {
-    mmo::u8 path = 0;
-    mmo::u8 points[6] = {0, 0, 0, 0, 0, 0};
-    mmo::u8 unspent = 0;
-    mmo::u32 experience = 0;
-    mmo::u8 flag = 0;
+// Where the Warden stands on its order's paths, as server kind 75 tells it.
+struct PathTraits {
+    mmo::u8 path = 0;                       // 0 none, 1..8 a path
+    mmo::u8 ranks[6] = {0, 0, 0, 0, 0, 0}; // of the path's six traits
+    mmo::u8 points = 0;                     // trait points not yet spent
+    mmo::u32 leaveCost = 0;                 // copper
+    mmo::u8 capstone = 0;                   // 1 when the level-60 capstone is the Warden's
 };
 
 struct PathsWindow {
     mmo::u8 open = 0;
-    mmo::i32 scroll = 0;
-    TraitsRecord traits;
-    SDL_FRect rect{};
+    SDL_FRect rect{}; // zero in a frame without the window
 };
 
 struct BestiaryLoot {
@@ -110,14 +110,18 @@ struct BestiaryWindow {
     SDL_FRect rect{};
 };
 
+// SpellBookTab: which of the book's lists is shown.
+enum SpellBookTab : mmo::i32 { LearnedSpells = 0, SpellsToLearn = 1, AllSpells = 2 };
+
+// The spell book; tab, selection and scroll survive closing, the key slot does not.
 struct SpellBookState {
     mmo::u8 open = 0;
-    mmo::i32 tab = 0;
-    mmo::i32 scroll = 0;
-    mmo::i32 selection = -1;
-    mmo::i32 keyToFill = -1;
-    SDL_FRect rect{};
-    std::vector<mmo::u8> spells;
+    mmo::i32 tab = LearnedSpells;
+    float scroll = 0;          // of the list, in pixels
+    mmo::i32 selection = -1;   // spell row in the detail pane, -1 none
+    mmo::i32 keyToFill = -1;   // action key 0..9 a spell is being chosen for, -1 none
+    SDL_FRect rect{};          // both zero in a frame without the book
+    SDL_FRect listRect{};
 };
 
 struct QuestLog {
@@ -161,11 +165,12 @@ struct InspectInfo {
     SDL_FRect rect{};
 };
 
+// The log-out dialog: its confirm and Stay buttons and itself as last drawn
+// (empty while it is closed).
 struct LogoutDialog {
     mmo::u8 open = 0;
     SDL_FRect confirm{}, cancel{}, rect{};
-    TilePos exitPosition;
-    mmo::u8 exitKnown = 0; // a ring of lamplight was clicked: log out through it
+    std::optional<TilePos> lampExit; // the ring of lamplight that opened the leave form
 };
 
 // One fighting or trade skill that fell a level on a death.
@@ -238,18 +243,18 @@ struct TalkTopic {
     std::string keyword;
 };
 
-struct TalkState {
-    std::string npcName;
-    std::string text;
-    mmo::u64 textTime = 0;
-    mmo::u32 unused = 0;
-    mmo::u32 npcId = 0;
-    mmo::u64 opened = 0;
-    mmo::u8 open = 0;
-    mmo::u32 lastNpc = 0;
-    mmo::u64 reopenAt = 0;
-    std::vector<CodeHit> topicButtons;
+// One pressable area of the conversation window: what a press says or does.
+struct TalkButton {
     SDL_FRect rect{};
+    std::string keyword;
+};
+
+// The conversation with one NPC, written by server kind 17.
+struct TalkState {
+    std::string npcName; // as the NPC's lines name it; the key into the NPC table
+    std::string npcText; // the NPC's last line
+    mmo::u32 npcId = 0;
+    mmo::u8 isOpen = 0;
 };
 
 struct CraftingWindow {

@@ -98,8 +98,7 @@ void Client::onDeathReport(mmo::Reader& r, u64 now) {
     d.shown = 1;
     d.receivedAt = now;
     deathReport = std::move(d);
-    logoutDialog.open = 0;
-    logoutDialog.exitKnown = 0;
+    closeLogOut();
     optionsOpen = 0;
     questLog.open = 0;
     outfitWindow.open = 0;

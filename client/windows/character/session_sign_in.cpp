@@ -1,4 +1,5 @@
-// The launcher's game session: sign in with its token instead of the form.
+// The two short roads of the account: signing in with the launcher's game
+// session instead of the form, and back from the world to the character list.
 #include "client/core/client.hpp"
 #include "client/session/requests.hpp"
 #include "shared/crypto.hpp"
@@ -27,4 +28,32 @@ void Client::signInWithSession(const std::string& text) {
     sessionPending = 1;
     accountStage = SigningIn;
     statusText = "Signing in...";
+}
+
+// Server kind 41: the character has left the world. The world's records and
+// the windows that belong to it go; the kept account signs in again, so the
+// list comes back without typing.
+void Client::leaveWorldToCharacters() {
+    dungeonRun = DungeonRun{};
+    creatures.clear();
+    thingsOnTiles.clear();
+    followTarget = 0;
+    ownId = 0;
+    walkGoalActive = 0;
+    chasing = false;
+    attackTarget = 0;
+    outfitWindow.open = 0;
+    inspect.open = 0;
+    contextMenu.open = 0;
+    resetStore(); // closed, its record forgotten
+    optionsOpen = 0;
+    questLog.open = 0;
+    // Windows of the world that the next character must not inherit.
+    closeLogOut();
+    container.open = 0;
+    useTargetPending = 0;
+    itemDrag = ItemDrag{};
+    talk.isOpen = 0;
+    accountStage = CharacterList;
+    sendAccountRequest(AccountMode::LogIn, "");
 }
