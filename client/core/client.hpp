@@ -215,7 +215,7 @@ public:
     int tileToScreenX(float x) const;
     int tileToScreenY(float y) const;
     int topVisibleFloor(const TilePos& p) const;
-    void drawGround(i32 x, i32 y, i32 floor);
+    void drawGround(i32 x, i32 y, i32 floor, u64 now); // now: the frame's tick, for molten rock
     void drawObject(const TilePos& pos, u16 kind);
     void drawTileItems(const TilePos& pos);
     void drawCreature(const CreatureView& c, u64 now, bool shadow);
@@ -244,6 +244,9 @@ public:
     // Handed over to the wall and roof drawers (world_view/walls_roofs.cpp).
     bool drawWallFoot(const TilePos& p);
     int roofPiece(const TilePos& p);
+    // Forgets the cached pieces a change of the rectangle on floor `lowest`
+    // and above can have reshaped (client/world_view/walls_roofs.cpp).
+    void forgetRoofPieces(i32 x, i32 y, i32 columns, i32 rows, int lowest);
     void drawRoofTile(const TilePos& p, int piece);
     void drawLeanWall(const TilePos& p, u16 kind, u8 alpha);
     void drawWall(const TilePos& p, u16 kind, u8 alpha);
@@ -255,7 +258,8 @@ public:
     void drawWallFootPiece(const TilePos& p, int cliffClass, int quarter, int column);
     bool roofContinues(i32 x, i32 y, u8 z, u16 kind) const;
     std::pair<int, u8> roofEdgeDistance(i32 x, i32 y, u8 z, u16 kind) const;
-    u64 roofShapeCode(const TilePos& p, u16 kind) const;
+    // reach, when given, receives the box round p that the code read.
+    u64 roofShapeCode(const TilePos& p, u16 kind, RoofReach* reach = nullptr) const;
     bool groundRegion(const TilePos& p, u16 kind) const;
 
     // --- objects and items on tiles: world_view/objects.cpp ---
@@ -749,7 +753,9 @@ public:
     // roofs, terrain and object textures, light, mist, the clock
     std::map<u64, mmo::i32> roofPieces; // roof shape code -> piece in roofs.png
     mmo::i32 roofRows = 0; // piece rows of one roof set in roofs.png
-    std::unordered_map<u64, mmo::i32> roofPieceCache; // position key -> roof piece; emptied when the ground map changes
+    // position key -> roof piece with the box its code read; a map change
+    // forgets the pieces whose box it meets
+    std::unordered_map<u64, CachedRoofPiece> roofPieceCache;
     Texture roofsTexture;
     Texture groundTexture;
     Texture bordersTexture;
@@ -766,6 +772,7 @@ public:
     float snowLevel = 0.0f; // eased towards the weather every frame
     float mistLevel = 0.0f;
     std::vector<SDL_FRect> placedLabels; // name labels placed this frame
+    std::vector<std::pair<u32, const CreatureView*>> overlayOrder; // this frame's creatures by id
 
     // object pieces, creature and weapon sheets
     std::map<u16, ObjectArt> objectArt; // by object kind
@@ -887,7 +894,7 @@ public:
     Texture worldTarget; // the world frame is drawn here, then copied into viewRect
     Texture silhouetteTarget; // the own creature's outline when a tall object hides it
     mmo::i32 worldTargetBaseWidth = 0; // the view width the targets were made for
-    SDL_Point cameraPixel{}; // the camera in target pixels, rounded once a frame
+    WorldPixel cameraPixel{}; // the camera in target pixels, rounded once a frame; 64-bit, as tiles reach 2^31
     mmo::i32 floorOffset = 0; // floor being drawn minus the player's; 0 outside drawWorld
     mmo::i32 topFloor = 0; // the top visible floor of the last frame
     u8 playerHidden = 0; // a tall object drawn on the own floor covers the own creature

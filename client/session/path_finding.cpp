@@ -138,19 +138,30 @@ SDL_FPoint Client::tileToScreen(float x, float y) const {
             ((y - camera.y) * 32 + (h - 32) * 0.5f) * viewZoom + viewRect.y};
 }
 
-// The sprite's box from its kind's sheet. Mounted riders and the styled
-// scale of some monsters belong to the creature drawing, which refines this.
+// The sprite's box: a rider's from its riding sheet over the saddle, a styled
+// monster's grown by its style's scale, so bars, names and presses follow
+// what is drawn.
 SDL_FRect Client::creatureRect(const CreatureView& c, u64 now) {
     const WalkPoint at = walkPosition(c, now);
     const float e = viewZoom;
     const SDL_FPoint tile = tileToScreen(at.x, at.y);
     const float sx = tile.x + 16 * e;
     const float sy = tile.y + 23.04f * e;
+    if (c.player != 0 && c.mount != 0) {
+        const MountedOutfit m = mountedOutfit(c);
+        if (m.valid) {
+            const float w = static_cast<float>(m.rider->frameWidth) * e;
+            const float top = static_cast<float>(m.saddleY - m.rider->anchorY) * e + sy;
+            return {sx + static_cast<float>(m.saddleX) * e - w / 2, top, w, sy - top};
+        }
+    }
+    const CreatureStyle* style = c.player == 0 && c.npc == 0 ? creatureStyle(c.name) : nullptr;
+    const float s = e * (style != nullptr ? style->scale : 1.0f);
     auto it = creatureSheets.find(c.look);
     if (it == creatureSheets.end()) return {sx, sy, 0, 0};
     const SpriteSheet& sheet = it->second;
-    return {sx - static_cast<float>(sheet.anchorX) * e, sy - static_cast<float>(sheet.anchorY) * e,
-            static_cast<float>(sheet.frameWidth) * e, static_cast<float>(sheet.frameHeight) * e};
+    return {sx - static_cast<float>(sheet.anchorX) * s, sy - static_cast<float>(sheet.anchorY) * s,
+            static_cast<float>(sheet.frameWidth) * s, static_cast<float>(sheet.frameHeight) * s};
 }
 
 u32 Client::creatureAt(float sx, float sy, u64 now, bool exactTile, bool npcs) {

@@ -24,6 +24,17 @@ inline u64 positionKey(const TilePos& p) {
 // Positions come from the server and may lie anywhere in the i32 range:
 // offsets wrap instead of overflowing, and differences are taken in 64 bits.
 inline i32 offsetCoord(i32 v, i32 d) { return static_cast<i32>(static_cast<u32>(v) + static_cast<u32>(d)); }
+// A loop over the tiles round a position may step past the i32 range: its
+// 64-bit counter wraps back into it, as offsets do.
+inline i32 wrapCoord(i64 v) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(v))); }
+// The tile a fractional position lies in, in 64 bits and kept in the i32
+// range, so that a wild position never makes the conversion undefined.
+inline i64 tileFloor(double v) {
+    if (!(v > -2147483648.0)) return -2147483648LL; // also catches NaN
+    if (v >= 2147483647.0) return 2147483647LL;
+    const i64 t = static_cast<i64>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+}
 inline i64 coordDistance(i32 a, i32 b) {
     const i64 d = static_cast<i64>(a) - b;
     return d < 0 ? -d : d;

@@ -75,7 +75,7 @@ void oneTile(Client& c, u8, mmo::Reader& r, u64) {
     tile.object = r.u16();
     if (!r.ok) return;
     c.groundMap[positionKey(pos)] = tile;
-    c.roofPieceCache.clear();
+    c.forgetRoofPieces(pos.x, pos.y, 1, 1, static_cast<mmo::i8>(pos.z));
 }
 
 // Whole.

@@ -52,6 +52,7 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
     const int first = r.i8();
     const int count = r.u8();
     std::bitset<256> emptyFloors; // floors whose rectangle is no longer known
+    int changedFrom = 256;        // the lowest floor a tile of which changed
     for (int g = first; g < first + count && r.ok; ++g) {
         const u8 z = static_cast<u8>(g); // floor -1 is kept as z 0xFF
         if (minimapPending) receivedAreas.push_back({x, y, columns, rows, g});
@@ -68,9 +69,7 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
                         it->second = tile;
                         added = true;
                     }
-                    // A roof piece is shaped by the ground round it; a stale one
-                    // would draw over changed ground.
-                    if (added) roofPieceCache.clear();
+                    if (added) changedFrom = std::min(changedFrom, g);
                     if (partial && z == floor) thingsOnTiles.erase(key);
                 }
             }
@@ -78,7 +77,12 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
             emptyFloors.set(z);
         }
     }
-    if (eraseRectangles(groundMap, x, y, columns, rows, emptyFloors)) roofPieceCache.clear();
+    if (eraseRectangles(groundMap, x, y, columns, rows, emptyFloors))
+        for (int z = 0; z < 256; ++z)
+            if (emptyFloors.test(static_cast<size_t>(z))) changedFrom = std::min<int>(changedFrom, static_cast<mmo::i8>(z));
+    // A roof piece is shaped by the ground round it; a stale one would draw
+    // over changed ground.
+    if (changedFrom != 256) forgetRoofPieces(x, y, columns, rows, changedFrom);
 }
 
 void Client::onMapArea(mmo::Reader& r) {

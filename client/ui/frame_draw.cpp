@@ -205,12 +205,20 @@ void Client::draw(u64 now) {
 }
 
 // A creature hidden under the roof the player stands beneath keeps its
-// overlay hidden too.
+// overlay hidden too. Labels stack in creature id order, as the depth list
+// settles its ties, so which name ends on top never depends on the map.
 void Client::drawOverlays(u64 now, const CreatureView& own) {
     const int top = topVisibleFloor(own.position);
     const int z = static_cast<mmo::i8>(own.position.z);
     placedLabels.clear();
-    for (const auto& [id, c] : creatures) {
+    // A bubble whose creature is not drawn would otherwise outlive it.
+    std::erase_if(speechBubbles,
+                  [&](const auto& entry) { return entry.second.until < now || !creatures.contains(entry.first); });
+    overlayOrder.clear();
+    for (const auto& [id, c] : creatures) overlayOrder.push_back({id, &c});
+    std::sort(overlayOrder.begin(), overlayOrder.end());
+    for (const auto& [id, shown] : overlayOrder) {
+        const CreatureView& c = *shown;
         if (id != ownId && z < top) {
             bool covered = false;
             for (int f = static_cast<mmo::i8>(c.position.z) + 1; f <= top && !covered; ++f)

@@ -165,7 +165,7 @@ void Client::drawGroundCell(u16 kind, int variant, const SDL_FRect& dst) {
     drawCell(renderer, groundTexture, static_cast<float>(kind - 1) * kTile, static_cast<float>(variant) * kTile, dst);
 }
 
-void Client::drawGround(i32 x, i32 y, i32 floor) {
+void Client::drawGround(i32 x, i32 y, i32 floor, u64 now) {
     const TilePos p{x, y, static_cast<u8>(floor)};
     const u32 tile = tileAt(p);
     u16 g = groundOf(tile);
@@ -179,7 +179,6 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
                         static_cast<float>(tileToScreenY(static_cast<float>(y))), kTile * Z, kTile * Z};
     const bool lean = static_cast<bool>(wallsLeanTexture);
     const bool wall = isWallOrDoor(o);
-    const u64 ticks = SDL_GetTicks();
 
     if (isEarthByWall(p)) {
         drawGroundCell(g, groundVariant(g, x, y), dst);
@@ -226,7 +225,7 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
             variant = mountainVariant(x, y);
         else if (g == GroundKind::MoltenRock)
             variant = static_cast<int>((static_cast<u64>((static_cast<u32>(y) * 19349663u ^
-                                                          static_cast<u32>(x) * 73856093u) >> 7) + ticks / 520) & 3);
+                                                          static_cast<u32>(x) * 73856093u) >> 7) + now / 520) & 3);
         else
             variant = plainVariant(x, y);
     }
@@ -265,7 +264,7 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
     }
 
     if (g == GroundKind::MoltenRock && lavaTexture) {
-        drawMoltenRock(p, dst, ticks);
+        drawMoltenRock(p, dst, now);
     } else if ((diagonalShowsGround(d) || d == 2 || d == 4) && c != 3) {
         static constexpr int kSouthFirst[3][2] = {{0, 1}, {-1, 0}, {1, 0}};
         static constexpr int kNorthFirst[3][2] = {{0, -1}, {1, 0}, {-1, 0}};
@@ -279,7 +278,7 @@ void Client::drawGround(i32 x, i32 y, i32 floor) {
             drawn = true;
             break;
         }
-        if (!drawn && molten && lavaTexture) drawMoltenRock(p, dst, ticks);
+        if (!drawn && molten && lavaTexture) drawMoltenRock(p, dst, now);
         if (diagonalShowsGround(d) && groundTexture) {
             const Polygon poly = diagonalPolygon(d);
             const float tw = static_cast<float>(groundTexture.width), th = static_cast<float>(groundTexture.height);

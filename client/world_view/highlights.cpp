@@ -40,9 +40,12 @@ void Client::drawHighlights(u64 now, u8 floor) {
             const SDL_FRect R{static_cast<float>(tileToScreenX(static_cast<float>(p.x))),
                               static_cast<float>(tileToScreenY(static_cast<float>(p.y))), unit, unit};
             fillRect(R, rgba(r, gr, b, static_cast<mmo::u32>(34 + 46 * g)));
+            // A new mark's inner square has no size yet; the renderer would
+            // still fill a pixel of an empty rectangle.
             const float inset = (1 - g) * unit / 2;
-            fillRect({R.x + inset, R.y + inset, R.w - 2 * inset, R.h - 2 * inset},
-                     rgba(r, gr, b, static_cast<mmo::u32>(50 + 70 * g)));
+            if (R.w - 2 * inset > 0)
+                fillRect({R.x + inset, R.y + inset, R.w - 2 * inset, R.h - 2 * inset},
+                         rgba(r, gr, b, static_cast<mmo::u32>(50 + 70 * g)));
             const Colour edge = rgba(255, 220, 160, static_cast<mmo::u32>(std::clamp(pulse, 0, 255)));
             if (!holds(marks, p.x, p.y - 1)) fillRect({R.x, R.y, unit, e}, edge);
             if (!holds(marks, p.x, p.y + 1)) fillRect({R.x, R.y + unit - e, unit, e}, edge);

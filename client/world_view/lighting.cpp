@@ -134,10 +134,10 @@ void Client::drawLighting(u64 now, const CreatureView& player) {
         drawLightBlob(at.x, at.y - 0.3f, static_cast<float>(c.light), rgba(255, 214, 150, 255));
     }
 
-    const int px = static_cast<int>(std::floor(camera.x)), py = static_cast<int>(std::floor(camera.y));
-    for (int y = py - 9; y <= py + 9; ++y)
-        for (int x = px - 12; x <= px + 12; ++x) {
-            const u32 t = tileAt({x, y, player.position.z});
+    const i64 px = tileFloor(camera.x), py = tileFloor(camera.y);
+    for (i64 y = py - 9; y <= py + 9; ++y)
+        for (i64 x = px - 12; x <= px + 12; ++x) {
+            const u32 t = tileAt({wrapCoord(x), wrapCoord(y), player.position.z});
             const u16 object = static_cast<u16>(t >> 16), ground = static_cast<u16>(t & 0xffff);
             if (const ObjectLight* light = objectLight(object)) {
                 // The lamp post's flame hangs from its leaning arm.

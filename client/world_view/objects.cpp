@@ -104,7 +104,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         playerHidden = 1;
 
     const bool seeThrough = ownFloor && (kind == ObjectKind::StoneWall || kind == ObjectKind::RockWall || kind == ObjectKind::TimberWall) &&
-                            pos.y == static_cast<i32>(std::floor(camera.y + 0.5f)) + 1 &&
+                            static_cast<i64>(pos.y) == tileFloor(camera.y + 0.5f) + 1 &&
                             std::fabs(static_cast<float>(pos.x) - camera.x) < 1.0f;
     bool fade = false;
     if (ownFloor && tall && !seeThrough) {

@@ -28,8 +28,9 @@ void readSheetDescription(std::istream& in, SpriteSheet& sheet) {
         bool whole = readNumber(in, a.frames);
         if (!whole && in.eof()) a.frames = 1;
         for (int i = 0; i < 4 && whole; ++i) whole = readNumber(in, a.row[kFileFacing[i]]);
-        // An animation of no frames cannot be played: as if the line were absent.
-        if (a.frames > 0) sheet.animations[word] = a;
+        // A count of 0 or less is kept: the drawers show such an animation as
+        // its frame 0 and never divide by the count.
+        sheet.animations[word] = a;
         if (!whole) return;
     }
 }

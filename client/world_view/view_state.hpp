@@ -70,6 +70,27 @@ struct GameClock {
     mmo::u64 received = 0; // tick the minute came with
 };
 
+// A pixel of the world at the render scale: floor(tile x 32 x scale + 0.5).
+struct WorldPixel {
+    mmo::i64 x = 0;
+    mmo::i64 y = 0;
+};
+
+// How far a roof tile's shape code looked from the tile, each way (tiles).
+struct RoofReach {
+    mmo::i32 west = 0;
+    mmo::i32 east = 0;
+    mmo::i32 north = 0;
+    mmo::i32 south = 0;
+};
+
+// A roof tile's piece as first decided, with the box its shape code read:
+// only a change inside that box can give it another piece.
+struct CachedRoofPiece {
+    mmo::i32 piece = -1;
+    RoofReach reach{33, 33, 33, 33}; // the farthest any shape code looks
+};
+
 // One piece the world frame hands to a drawer, as its draw tap sees it.
 struct WorldPiece {
     enum Drawer : mmo::u8 {

@@ -3,6 +3,7 @@
 // tiles drawn over walls.
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <unordered_set>
@@ -391,7 +392,18 @@ std::pair<int, u8> Client::roofEdgeDistance(i32 x, i32 y, u8 z, u16 kind) const 
     return {16, 0};
 }
 
-u64 Client::roofShapeCode(const TilePos& p, u16 kind) const {
+u64 Client::roofShapeCode(const TilePos& p, u16 kind, RoofReach* reach) const {
+    RoofReach looked;
+    auto reached = [&](i64 west, i64 east, i64 north, i64 south) {
+        looked.west = std::max(looked.west, static_cast<mmo::i32>(west));
+        looked.east = std::max(looked.east, static_cast<mmo::i32>(east));
+        looked.north = std::max(looked.north, static_cast<mmo::i32>(north));
+        looked.south = std::max(looked.south, static_cast<mmo::i32>(south));
+    };
+    auto done = [&](u64 code) {
+        if (reach != nullptr) *reach = looked;
+        return code;
+    };
     auto continues = [&](i64 x, i64 y) {
         return roofContinues(static_cast<i32>(x), static_cast<i32>(y), p.z, kind);
     };
@@ -403,6 +415,7 @@ u64 Client::roofShapeCode(const TilePos& p, u16 kind) const {
             return n;
         };
         const i64 g = x - run(-1, 0), j = x + run(1, 0), t = y - run(0, -1), k = y + run(0, 1);
+        reached(x - g + 1, j - x + 1, y - t + 1, k - y + 1); // the runs, the rectangle and its ring
         bool rectangle = true;
         for (i64 yy = t; yy <= k && rectangle; ++yy)
             for (i64 xx = g; xx <= j && rectangle; ++xx) rectangle = continues(xx, yy);
@@ -421,31 +434,59 @@ u64 Client::roofShapeCode(const TilePos& p, u16 kind) const {
                 const i64 endFar = (tall ? y == k : x == j) ? 8 : 0;
                 const i64 endNear = (tall ? y == t : x == g) ? 4 : 0;
                 const i64 eave = B == 1 ? 16 : 0;
-                return (u64{1} << 60) + (tall ? u64{1} << 59 : 0) +
-                       static_cast<u64>(4 * (dNext + endFar + endNear + eave) + dPrev);
+                return done((u64{1} << 60) + (tall ? u64{1} << 59 : 0) +
+                            static_cast<u64>(4 * (dNext + endFar + endNear + eave) + dPrev));
             }
         }
     }
+    // The edge distance reads the rings up to the first that breaks (at most 15).
     const auto [d, sides] = roofEdgeDistance(p.x, p.y, p.z, kind);
+    const int r = std::min(d, 15);
+    reached(r, r, r, r);
     u64 code = sides;
     static constexpr int kAround[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (int i = 0; i < 4; ++i) {
         const int dn = roofEdgeDistance(offsetCoord(p.x, kAround[i][0]), offsetCoord(p.y, kAround[i][1]), p.z, kind).first;
+        const int rn = std::min(dn, 15);
+        reached(rn - kAround[i][0], rn + kAround[i][0], rn - kAround[i][1], rn + kAround[i][1]);
         const auto dj = static_cast<mmo::i32>(dn - d + 1);
         code |= static_cast<u64>(static_cast<i64>(dj)) << (8 + 2 * i);
     }
     if (d == 1) code |= 65536;
-    return code;
+    return done(code);
 }
 
 int Client::roofPiece(const TilePos& p) {
     const u64 key = positionKey(p);
     auto hit = roofPieceCache.find(key);
-    if (hit != roofPieceCache.end()) return hit->second;
-    const auto it = roofPieces.find(roofShapeCode(p, groundOf(tileAt(p))));
+    if (hit != roofPieceCache.end()) return hit->second.piece;
+    RoofReach reach;
+    const auto it = roofPieces.find(roofShapeCode(p, groundOf(tileAt(p)), &reach));
     const int piece = it == roofPieces.end() ? -1 : it->second;
-    roofPieceCache[key] = piece;
+    roofPieceCache[key] = {piece, reach};
     return piece;
+}
+
+// A roof tile's shape code read the tiles of its box and, for columns its
+// floor does not hold, the floors below: a change reshapes only the pieces
+// whose box it meets, on its floor or above. Keys keep the low 28 bits of x
+// and y, and are compared on those.
+void Client::forgetRoofPieces(i32 x, i32 y, i32 columns, i32 rows, int lowest) {
+    if (columns <= 0 || rows <= 0) return;
+    constexpr u64 kLow28 = 0xFFFFFFF;
+    auto within = [](u64 at, i32 from, i32 count, i64 before, i64 after) {
+        // at lies in [from - after, from + count - 1 + before]
+        return ((at - static_cast<u64>(static_cast<i64>(from) - after)) & kLow28) <
+               static_cast<u64>(count + before + after);
+    };
+    std::erase_if(roofPieceCache, [&](const auto& entry) {
+        const u64 key = entry.first;
+        if (static_cast<mmo::i8>(key & 0xFF) < lowest) return false;
+        const RoofReach& r = entry.second.reach;
+        auto clamped = [](mmo::i32 v) { return static_cast<i64>(std::clamp(v, 0, 33)); };
+        return within(key >> 36, x, columns, clamped(r.west), clamped(r.east)) &&
+               within((key >> 8) & kLow28, y, rows, clamped(r.north), clamped(r.south));
+    });
 }
 
 bool Client::groundRegion(const TilePos& p, u16 kind) const {

@@ -45,7 +45,18 @@ void sortDepth(std::vector<DepthEntry>& list) {
 }
 
 
-TilePos at(i32 x, i32 y, int floor) { return {x, y, static_cast<u8>(floor)}; }
+TilePos at(i64 x, i64 y, int floor) { return {wrapCoord(x), wrapCoord(y), static_cast<u8>(floor)}; }
+
+// A target pixel far outside any picture is clamped: every drawer takes ints.
+int screenCoord(i64 v) { return static_cast<int>(std::clamp<i64>(v, -(i64{1} << 30), i64{1} << 30)); }
+
+// floor(v + 0.5) in 64 bits; tiles reach 2^31 and a tile 192 target pixels.
+i64 roundedPixel(double v) {
+    const double r = std::floor(v + 0.5);
+    if (!(r > -0x1p62)) return -(i64{1} << 62);
+    if (r >= 0x1p62) return i64{1} << 62;
+    return static_cast<i64>(r);
+}
 
 Texture makeTarget(SDL_Renderer* renderer, int w, int h, SDL_ScaleMode scale) {
     Texture t;
@@ -82,15 +93,15 @@ void Client::makeWorldTargets() {
 }
 
 int Client::tileToScreenX(float x) const {
-    const int z = worldRenderScale;
-    const int px = static_cast<int>(std::floor(static_cast<double>(kTile * z) * x + 0.5));
-    return (viewBaseWidth - kTile) / 2 * z + px - cameraPixel.x - floorOffset * kTile * z;
+    const i64 z = worldRenderScale;
+    const i64 px = roundedPixel(static_cast<double>(kTile * z) * x);
+    return screenCoord((viewBaseWidth - kTile) / 2 * z + px - cameraPixel.x - floorOffset * kTile * z);
 }
 
 int Client::tileToScreenY(float y) const {
-    const int z = worldRenderScale;
-    const int py = static_cast<int>(std::floor(static_cast<double>(kTile * z) * y + 0.5));
-    return ((viewBaseHeight - kTile) / 2 - kTile * floorOffset) * z + py - cameraPixel.y;
+    const i64 z = worldRenderScale;
+    const i64 py = roundedPixel(static_cast<double>(kTile * z) * y);
+    return screenCoord(((viewBaseHeight - kTile) / 2 - kTile * floorOffset) * z + py - cameraPixel.y);
 }
 
 int Client::topVisibleFloor(const TilePos& p) const {
@@ -168,10 +179,10 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
     const WalkPoint walked = walkPosition(player, now);
     const int scale = worldRenderScale;
     camera = {walked.x, walked.y};
-    cameraPixel = {static_cast<int>(std::floor(static_cast<double>(walked.x) * kTile * scale + 0.5)),
-                   static_cast<int>(std::floor(static_cast<double>(walked.y) * kTile * scale + 0.5))};
-    const int px = static_cast<int>(std::floor(walked.x));
-    const int py = static_cast<int>(std::floor(walked.y));
+    cameraPixel = {roundedPixel(static_cast<double>(walked.x) * kTile * scale),
+                   roundedPixel(static_cast<double>(walked.y) * kTile * scale)};
+    const i64 px = tileFloor(walked.x);
+    const i64 py = tileFloor(walked.y);
 
     SDL_SetRenderTarget(renderer, worldTarget.texture);
     SDL_SetRenderDrawColor(renderer, 12, 12, 16, 255);
@@ -189,14 +200,14 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
         floorOffset = F;
         const bool own = f == z;
 
-        for (int y = py + F - 7; y <= py + F + 7; ++y)
-            for (int x = px + s - 10; x <= px + s + 10; ++x) {
+        for (i64 y = py + F - 7; y <= py + F + 7; ++y)
+            for (i64 x = px + s - 10; x <= px + s + 10; ++x) {
                 tap(WorldPiece::Ground, at(x, y, f));
-                drawGround(x, y, f);
+                drawGround(wrapCoord(x), wrapCoord(y), f, now);
             }
 
-        for (int y = py + F - 8; y <= py + F + 8; ++y)
-            for (int x = px + s - 10; x <= px + s + 10; ++x) {
+        for (i64 y = py + F - 8; y <= py + F + 8; ++y)
+            for (i64 x = px + s - 10; x <= px + s + 10; ++x) {
                 const TilePos p = at(x, y, f);
                 const u16 object = objectOf(tileAt(p));
                 if (object == 0 || !isFlatObject(object)) continue;
@@ -209,8 +220,8 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
             drawSplats(now, static_cast<u8>(z));
             tap(WorldPiece::Highlights, at(0, 0, z));
             drawHighlights(now, static_cast<u8>(z));
-            for (int y = py - 8; y <= py + 8; ++y)
-                for (int x = px - 10; x <= px + 10; ++x) {
+            for (i64 y = py - 8; y <= py + 8; ++y)
+                for (i64 x = px - 10; x <= px + 10; ++x) {
                     const TilePos p = at(x, y, z);
                     if (holdsLargeItem(p)) continue;
                     tap(WorldPiece::TileItems, p);
@@ -219,15 +230,15 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
         }
 
         depth.clear();
-        for (int y = py + F - 7; y <= py + F + 10; ++y)
-            for (int x = px + s - 11; x <= px + s + 11; ++x) {
+        for (i64 y = py + F - 7; y <= py + F + 10; ++y)
+            for (i64 x = px + s - 11; x <= px + s + 11; ++x) {
                 const u16 object = objectOf(tileAt(at(x, y, f)));
                 if (isTallObject(object))
-                    depth.push_back({static_cast<float>(y), 0, nullptr, x, y, static_cast<u8>(f),
+                    depth.push_back({static_cast<float>(y), 0, nullptr, wrapCoord(x), wrapCoord(y), static_cast<u8>(f),
                                      static_cast<mmo::i16>(object)});
             }
-        for (int y = py + F - 7; y <= py + F + 10; ++y)
-            for (int x = px + s - 11; x <= px + s + 11; ++x) {
+        for (i64 y = py + F - 7; y <= py + F + 10; ++y)
+            for (i64 x = px + s - 11; x <= px + s + 11; ++x) {
                 const u32 tile = tileAt(at(x, y, f));
                 const u16 ground = groundOf(tile);
                 if (!isCliffGround(ground)) continue;
@@ -241,18 +252,18 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
                                 wallBeside = true;
                     if (ground == GroundKind::SolidEarth && wallBeside) continue;
                 }
-                depth.push_back({static_cast<float>(y), -1, nullptr, x, y, static_cast<u8>(f), kCliffFaces});
+                depth.push_back({static_cast<float>(y), -1, nullptr, wrapCoord(x), wrapCoord(y), static_cast<u8>(f), kCliffFaces});
             }
         if (leanWalls && f + 1 <= topFloor)
-            for (int y = py + F - 7; y <= py + F + 10; ++y)
-                for (int x = px + s - 11; x <= px + s + 11; ++x)
+            for (i64 y = py + F - 7; y <= py + F + 10; ++y)
+                for (i64 x = px + s - 11; x <= px + s + 11; ++x)
                     if (upperFloorEdges(at(x, y, f)) != 0)
-                        depth.push_back({static_cast<float>(y), -1, nullptr, x, y, static_cast<u8>(f), kFloorEdges});
+                        depth.push_back({static_cast<float>(y), -1, nullptr, wrapCoord(x), wrapCoord(y), static_cast<u8>(f), kFloorEdges});
         if (own) {
-            for (int y = py - 9; y <= py + 9; ++y)
-                for (int x = px - 11; x <= px + 11; ++x)
+            for (i64 y = py - 9; y <= py + 9; ++y)
+                for (i64 x = px - 11; x <= px + 11; ++x)
                     if (holdsLargeItem(at(x, y, z)))
-                        depth.push_back({static_cast<float>(y), 1, nullptr, x, y, static_cast<u8>(z), 0});
+                        depth.push_back({static_cast<float>(y), 1, nullptr, wrapCoord(x), wrapCoord(y), static_cast<u8>(z), 0});
             for (const auto& [id, c] : creatures)
                 depth.push_back({walkPosition(c, now).y, 2, &c, c.position.x, c.position.y, c.position.z, 0});
         }
@@ -282,13 +293,13 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
         floorOffset = 0;
         int outW = 0, outH = 0;
         SDL_GetCurrentRenderOutputSize(renderer, &outW, &outH);
-        auto clearAbove = [&](i32 x, i32 y) {
+        auto clearAbove = [&](i64 x, i64 y) {
             for (int i = z + 1; i <= topFloor; ++i)
                 if (groundOf(tileAt(at(x, y, i))) != 0) return false;
             return true;
         };
-        for (int y = py - 7; y <= py + 10; ++y)
-            for (int x = px - 11; x <= px + 11; ++x) {
+        for (i64 y = py - 7; y <= py + 10; ++y)
+            for (i64 x = px - 11; x <= px + 11; ++x) {
                 const TilePos p = at(x, y, z);
                 const u16 object = objectOf(tileAt(p));
                 if (!isTallObject(object) || isWallOrDoor(object)) continue;
@@ -311,11 +322,11 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
         depth.clear();
         std::set<std::pair<i32, i32>> redrawn;
         const CreatureView* self = findCreature(ownId);
-        auto blocks = [&](i32 x, i32 y, int i) {
+        auto blocks = [&](i64 x, i64 y, int i) {
             const u32 tile = tileAt(at(x, y, i));
             return groundOf(tile) != 0 || isTallObject(objectOf(tile));
         };
-        auto anyBlock = [&](i32 rx, i32 ry, int reach, int below) {
+        auto anyBlock = [&](i64 rx, i64 ry, int reach, int below) {
             for (int i = z + 1; i <= topFloor; ++i)
                 for (int dy = -reach; dy <= (i - z) + below; ++dy)
                     for (int dx = -reach; dx <= reach; ++dx)
@@ -332,20 +343,20 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
         for (const auto& [id, c] : creatures) {
             if (static_cast<mmo::i8>(c.position.z) != z) continue;
             const WalkPoint w = walkPosition(c, now);
-            const i32 rx = static_cast<i32>(std::floor(w.x + 0.5f));
-            const i32 ry = static_cast<i32>(std::floor(w.y + 0.5f));
+            const i64 rx = tileFloor(w.x + 0.5f);
+            const i64 ry = tileFloor(w.y + 0.5f);
             const bool covered = self && self->position.z == c.position.z && anyBlock(rx, ry, 1, 1);
             const bool near = !covered && anyBlock(rx, ry, 2, 3);
             ofFloor.push_back({&c, w, covered, near});
             if (!near) continue;
             depth.push_back({w.y, 2, &c, c.position.x, c.position.y, c.position.z, 0});
-            const int row = static_cast<int>(std::ceil(w.y - 0.01f));
-            for (int y = row; y <= row + 4; ++y)
-                for (int x = rx - 2; x <= rx + 2; ++x) {
+            const i64 row = -tileFloor(-(w.y - 0.01f)); // ceil
+            for (i64 y = row; y <= row + 4; ++y)
+                for (i64 x = rx - 2; x <= rx + 2; ++x) {
                     const u16 object = objectOf(tileAt(at(x, y, z)));
                     if (!isTallObject(object) || !clearAbove(x, y)) continue;
-                    if (redrawn.insert({x, y}).second)
-                        depth.push_back({static_cast<float>(y), 0, nullptr, x, y, static_cast<u8>(z),
+                    if (redrawn.insert({wrapCoord(x), wrapCoord(y)}).second)
+                        depth.push_back({static_cast<float>(y), 0, nullptr, wrapCoord(x), wrapCoord(y), static_cast<u8>(z),
                                          static_cast<mmo::i16>(object)});
                 }
         }

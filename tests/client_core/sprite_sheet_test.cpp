@@ -61,9 +61,11 @@ TEST(SheetDescription, CutShortAndEmptyAnimations) {
     EXPECT_EQ(cut.animations.at("walk").frames, 3);
     EXPECT_EQ(cut.animations.at("walk").row[2], 5);
     EXPECT_EQ(cut.animations.at("walk").row[1], 0);
-    // No frames cannot be played (and would be divided by): no animation.
-    EXPECT_EQ(describe("32 32 16 28 walk 0 0 1 2 3").animations.count("walk"), 0u);
-    EXPECT_EQ(describe("32 32 16 28 walk -2 0 1 2 3").animations.count("walk"), 0u);
+    // A count of 0 or less is kept as it stands; the drawers show it as frame 0.
+    EXPECT_EQ(describe("32 32 16 28 walk 0 0 1 2 3").animations.at("walk").frames, 0);
+    const SpriteSheet negative = describe("32 32 16 28 walk -2 0 1 2 3");
+    EXPECT_EQ(negative.animations.at("walk").frames, -2);
+    EXPECT_EQ(negative.animations.at("walk").row[0], 2);
 }
 
 TEST(SheetNames, GearLayers) {

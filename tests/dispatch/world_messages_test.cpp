@@ -271,11 +271,67 @@ TEST_F(WorldMessages, FigureLabelWithAnEmptyNameIsErased) {
     EXPECT_EQ(client->figureLabels.count(key), 0u);
 }
 
-TEST_F(WorldMessages, OneTileSetsTheGroundAndClearsTheRoofCache) {
-    client->roofPieceCache[1] = 4;
-    dispatch(Body(ServerKind::OneTile).pos(-3, 4, 7).u16(5).u16(6));
-    EXPECT_EQ(client->tileAt({-3, 4, 7}), 5u | 6u << 16);
-    EXPECT_TRUE(client->roofPieceCache.empty());
+// A changed tile reshapes only the roof pieces within the reach of a shape
+// code (33 tiles), on its own floor or above; the others stay cached.
+TEST_F(WorldMessages, OneTileSetsTheGroundAndForgetsTheRoofPiecesItCanReshape) {
+    struct Case {
+        const char* what;
+        TilePos at;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {"the tile itself", {-3, 4, 5}, true},
+        {"33 columns east", {30, 4, 5}, true},
+        {"33 rows north", {-3, -29, 5}, true},
+        {"a floor above", {10, 10, 7}, true},
+        {"34 columns west", {-37, 4, 5}, false},
+        {"34 rows south", {-3, 38, 5}, false},
+        {"a floor below", {-3, 4, 4}, false},
+        {"underground", {-3, 4, static_cast<u8>(-1)}, false},
+    };
+    for (const Case& c : cases) client->roofPieceCache[positionKey(c.at)] = {4}; // the widest reach
+    dispatch(Body(ServerKind::OneTile).pos(-3, 4, 5).u16(5).u16(6));
+    EXPECT_EQ(client->tileAt({-3, 4, 5}), 5u | 6u << 16);
+    for (const Case& c : cases)
+        EXPECT_EQ(client->roofPieceCache.count(positionKey(c.at)), c.forgotten ? 0u : 1u) << c.what;
+}
+
+// The roof drawn over a house follows the map the server sends: a tile that
+// changes the roof's extent gives its neighbours their new pieces, while a
+// roof far away keeps the piece it was given.
+TEST_F(WorldMessages, ARoofTakesItsNewShapeWhenTheMapChangesUnderIt) {
+    // A 5 x 3 slate roof and a lone thatched tile, each ringed by grass.
+    for (mmo::i32 x = -1; x <= 5; ++x)
+        for (mmo::i32 y = -1; y <= 3; ++y)
+            client->groundMap[positionKey({x, y, 1})] = Tile{x >= 0 && x < 5 && y >= 0 && y < 3 ? u8{16} : u8{1}, 0};
+    for (mmo::i32 x = 99; x <= 101; ++x)
+        for (mmo::i32 y = 99; y <= 101; ++y) client->groundMap[positionKey({x, y, 1})] = Tile{1, 0};
+    client->groundMap[positionKey({100, 100, 1})] = Tile{17, 0};
+    // A shingled roof six columns east: its shape never looks as far as the first.
+    for (mmo::i32 x = 9; x <= 14; ++x)
+        for (mmo::i32 y = -1; y <= 3; ++y)
+            client->groundMap[positionKey({x, y, 1})] = Tile{x >= 10 && x < 14 && y >= 0 && y < 3 ? u8{18} : u8{1}, 0};
+    const TilePos middle{2, 1, 1}, far{100, 100, 1}, beside{11, 1, 1};
+    client->roofPiece(beside);
+    const mmo::u64 gable = client->roofShapeCode(middle, 16); // 5 x 3: a gable
+    client->groundMap[positionKey({4, 1, 1})] = Tile{1, 0};
+    const mmo::u64 hip = client->roofShapeCode(middle, 16); // no longer a rectangle
+    client->groundMap[positionKey({4, 1, 1})] = Tile{16, 0};
+    ASSERT_NE(gable, hip);
+    client->roofPieces[gable] = 7;
+    client->roofPieces[hip] = 3;
+    client->roofPieces[client->roofShapeCode(far, 17)] = 5;
+    EXPECT_EQ(client->roofPiece(middle), 7);
+    EXPECT_EQ(client->roofPiece(far), 5);
+    dispatch(Body(ServerKind::OneTile).pos(4, 1, 1).u16(1).u16(0));
+    EXPECT_EQ(client->roofPiece(middle), 3);
+    client->roofPieces[client->roofShapeCode(far, 17)] = 6;
+    EXPECT_EQ(client->roofPiece(far), 5) << "out of reach: still the cached piece";
+    EXPECT_EQ(client->roofPieceCache.count(positionKey(beside)), 1u);
+    // A partial map area putting the roof back gives the gable again.
+    dispatch(Body(ServerKind::PartialMapArea).pos(4, 1, 1).u8(1).u8(1).u8(1).u8(1).u8(1).u16(16).u16(0));
+    EXPECT_EQ(client->tileAt({4, 1, 1}), 16u);
+    EXPECT_EQ(client->roofPiece(middle), 7);
 }
 
 TEST_F(WorldMessages, FullMapAreaClearsCreaturesAndThingsEvenWhenShort) {
@@ -462,4 +518,36 @@ TEST_F(WorldMessages, PositionsAtTheEdgeOfTheRangeDoNotOverflow) {
     EXPECT_EQ(client->creatures.count(1), 0u);
     EXPECT_EQ(client->creatures.count(3), 0u);
     EXPECT_EQ(client->creatures.count(2), 1u);
+}
+
+// A roof at the edge of the received map runs on into the columns not yet
+// received; its piece depends on the rows its runs crossed, not on tiles far
+// north or south of it.
+TEST_F(WorldMessages, ARoofAtTheMapsEdgeIsReshapedOnlyByChangesWithinWhatItRead) {
+    // Slate over rows 0..2 from column 0 on east, into unknown columns;
+    // grass west of it and along its north and south sides.
+    for (mmo::i32 x = -1; x <= 8; ++x)
+        for (mmo::i32 y = -1; y <= 3; ++y)
+            client->groundMap[positionKey({x, y, 1})] = Tile{x >= 0 && y >= 0 && y <= 2 ? u8{16} : u8{1}, 0};
+    const TilePos roof{1, 1, 1};
+    struct Case {
+        const char* what;
+        mmo::i32 x, y;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {"ten rows south", 1, 11, false},
+        {"far east along its rows", 30, 1, true},
+        {"beside it", 3, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->roofPieceCache.clear();
+        client->roofPiece(roof);
+        ASSERT_EQ(client->roofPieceCache.count(positionKey(roof)), 1u);
+        dispatch(Body(ServerKind::OneTile).pos(c.x, c.y, 1).u16(3).u16(0));
+        EXPECT_EQ(client->roofPieceCache.count(positionKey(roof)), c.forgotten ? 0u : 1u);
+        client->groundMap.erase(positionKey({c.x, c.y, 1}));
+        client->groundMap[positionKey({3, 3, 1})] = Tile{1, 0};
+    }
 }

@@ -4,8 +4,10 @@
 #include <SDL3/SDL.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "client/world_view/creature_art.hpp"
+#include "client/world_view/sprite_sheet.hpp"
 #include "tests/support/drawers_fixture.hpp"
 
 namespace {
@@ -43,6 +45,19 @@ struct Creatures : DrawersTest {
         sheet.animations["attack"] = SheetAnimation{3, {0, 1, 2, 3}};
     }
 
+    // A townsman stepping east from (0, 0) to (1, 0), from 1000 for 400 ms.
+    CreatureView& stepper(u64 attackEnd, u8 facing) {
+        CreatureView& v = place(5, 1, 0, 0);
+        v.look = kTownsman;
+        v.drawnStartX = 0;
+        v.drawnStartY = 0;
+        v.stepStart = 1000;
+        v.stepDuration = 400;
+        v.attackPoseEnd = attackEnd;
+        v.facing = facing;
+        return v;
+    }
+
     // The anchor on screen of a creature walked to (wx, wy), at scale 1.
     static float anchorX(float wx) { return static_cast<float>(224 + static_cast<int>(std::floor(32 * wx + 0.5f))) + 16; }
     static float anchorY(float wy) { return static_cast<float>(160 + static_cast<int>(std::floor(32 * wy + 0.5f))) + 23; }
@@ -76,15 +91,8 @@ TEST_F(Creatures, TheStepTimingPicksTheAnimationFrameAndPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         blank();
-        CreatureView& v = place(5, 1, 0, 0);
-        v.look = kTownsman;
-        v.drawnStartX = 0;
-        v.drawnStartY = 0;
-        v.stepStart = 1000;
-        v.stepDuration = 400;
-        v.attackPoseEnd = c.attackEnd;
+        CreatureView& v = stepper(c.attackEnd, c.facing);
         v.consecutiveSteps = c.parity;
-        v.facing = c.facing;
         client->drawCreature(v, c.now, false);
         const int x0 = static_cast<int>(anchorX(c.wx)) - 10, y0 = static_cast<int>(anchorY(0)) - 26;
         Shot shot(sdl.renderer);
@@ -295,4 +303,30 @@ TEST_F(Creatures, TheWanderersCloakAndHatFollowTheAddOnMask) {
     v.addons = 3;
     client->drawCreature(v, 100, false);
     EXPECT_NE(pixel(X - 9, Y), (Rgb3{0, 250, 250}));
+}
+
+// A description may give an animation no frames (or fewer): it is kept, and
+// every timing shows its first frame instead of dividing by the count.
+TEST_F(Creatures, AnAnimationOfNoFramesIsKeptAndShownAsItsFrameZero) {
+    SpriteSheet& sheet = client->creatureSheets[kTownsman];
+    std::istringstream description("20 30 10 26\nidle 0 2 1 0 3\nwalk -3 2 1 0 3\nattack 0 2 1 0 3\n");
+    readSheetDescription(description, sheet);
+    ASSERT_EQ(sheet.animations.size(), 3u);
+    struct Case {
+        const char* name;
+        u64 now, attackEnd;
+        float wx;
+    };
+    const Case cases[] = {
+        {"idle", 2100, 0, 1.0f},
+        {"walking half way", 1200, 0, 0.5f},
+        {"attacking", 3000, 3200, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        blank();
+        client->drawCreature(stepper(c.attackEnd, 2), c.now, false);
+        const int x0 = static_cast<int>(anchorX(c.wx)) - 10, y0 = static_cast<int>(anchorY(0)) - 26;
+        EXPECT_EQ(pixel(x0 + 10, y0 + 15), (Rgb3{40, 40 + 50 * 2, 200})); // frame 0 of the south row
+    }
 }

@@ -122,7 +122,7 @@ TEST_F(Ground, EachPositionShowsItsOwnVariantRow) {
             tile(x + 20, y, 0, 15); // the ledge uses the corner bits
         }
     for (int x = -3; x <= 3; ++x)
-        for (int y = -2; y <= 2; ++y) client->drawGround(x, y, 0);
+        for (int y = -2; y <= 2; ++y) client->drawGround(x, y, 0, 0);
     Shot shot(sdl.renderer);
     for (int x = -3; x <= 3; ++x)
         for (int y = -2; y <= 2; ++y) {
@@ -135,16 +135,16 @@ TEST_F(Ground, EachPositionShowsItsOwnVariantRow) {
 TEST_F(Ground, TheLedgeTakesItsVariantFromTheCornerBits) {
     // A lone ledge tile at (2, 1): its variant row is its corner-bit value.
     tile(2, 1, 0, 15);
-    client->drawGround(2, 1, 0);
+    client->drawGround(2, 1, 0, 0);
     EXPECT_EQ(pixel(left(2) + 16, top(1) + 16), groundColour(15, mountainVariant(2, 1)));
 }
 
 TEST_F(Ground, NothingAndUnknownKindsDrawNothing) {
     tile(0, 0, 0, 0);
     tile(1, 0, 0, 25);
-    client->drawGround(0, 0, 0);
-    client->drawGround(1, 0, 0);
-    client->drawGround(2, 0, 0); // not in the map
+    client->drawGround(0, 0, 0, 0);
+    client->drawGround(1, 0, 0, 0);
+    client->drawGround(2, 0, 0, 0); // not in the map
     EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), (Rgb3{0, 0, 0}));
     EXPECT_EQ(pixel(left(1) + 16, top(0) + 16), (Rgb3{0, 0, 0}));
     EXPECT_EQ(pixel(left(2) + 16, top(0) + 16), (Rgb3{0, 0, 0}));
@@ -183,7 +183,7 @@ TEST_F(Ground, BordersComeFromHigherNeighboursOnTheirSide) {
         const u8 z = static_cast<u8>(c.floor);
         tile(0, 0, z, c.centre);
         for (const Neighbour& n : c.around) tile(n.dx, n.dy, z, n.ground, n.object);
-        client->drawGround(0, 0, c.floor);
+        client->drawGround(0, 0, c.floor, 0);
         EXPECT_EQ(piecesAtOrigin(), c.pieces);
         // The middle of the tile still shows the tile's own ground.
         EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), groundColour(c.centre, plainVariant(0, 0)));
@@ -192,7 +192,7 @@ TEST_F(Ground, BordersComeFromHigherNeighboursOnTheirSide) {
 
 TEST_F(Ground, MoltenRockWithoutItsFlowCyclesItsRows) {
     tile(0, 0, 0, 19);
-    client->drawGround(0, 0, 0);
+    client->drawGround(0, 0, 0, 0);
     const Rgb3 c = pixel(left(0) + 16, top(0) + 16);
     EXPECT_EQ(c[0], groundColour(19, 0)[0]);
     EXPECT_EQ((c[1] - 20) % 14, 0);
@@ -205,7 +205,7 @@ TEST_F(Ground, MoltenRockFlowsFromItsTextureWrappedAtTheEdges) {
         return Rgba{250, static_cast<u8>(x), static_cast<u8>(y), 255};
     });
     tile(0, 0, 0, 19);
-    client->drawGround(0, 0, 0);
+    client->drawGround(0, 0, 0, 0);
     Shot shot(sdl.renderer);
     for (int i = 0; i < 32; i += 5) {
         EXPECT_EQ(shot.pixel(left(0) + i, top(0) + i)[0], 250);
@@ -222,7 +222,7 @@ TEST_F(Ground, CliffGroundShowsTheGroundAtItsFoot) {
     tile(-1, 0, 0, 9);  // a mountain lends nothing
     tile(0, -1, 0, 7);  // sand
     tile(1, 0, 0, 1);
-    client->drawGround(0, 0, 0);
+    client->drawGround(0, 0, 0, 0);
     EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), groundColour(7, groundVariant(7, 0, 0)));
 }
 
@@ -234,7 +234,7 @@ TEST_F(Ground, ShadowsFallFromHigherNeighboursNorthAndWest) {
     tile(0, 0, 0, 1);
     tile(0, -1, 0, 8); // north: one high
     tile(-1, 0, 0, 12); // west: two high
-    client->drawGround(0, 0, 0);
+    client->drawGround(0, 0, 0, 0);
     EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), (Rgb3{255, 255, 3 * 30}));
 }
 
@@ -312,7 +312,7 @@ TEST_F(Ground, UnderALeaningWallTheGroundComesFromANeighbour) {
         blank();
         tile(0, 0, 0, c.own, 2);
         for (const Around& a : c.around) tile(a.dx, a.dy, 0, a.ground, a.object);
-        client->drawGround(0, 0, 0);
+        client->drawGround(0, 0, 0, 0);
         EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), c.centre);
     }
 }
@@ -338,11 +338,56 @@ TEST_F(Ground, GroundOverAWallBelowKeepsOnlyItsInnerStripsAtAnOpenEdge) {
         tile(0, 0, 1, 1);
         if (!c.westOpen) tile(-1, 0, 1, 1);
         if (!c.northOpen) tile(0, -1, 1, 1);
-        client->drawGround(0, 0, 1);
+        client->drawGround(0, 0, 1, 0);
         Shot shot(sdl.renderer);
         EXPECT_EQ(shot.pixel(left(0) + 28, top(0) + 28), grass);
         EXPECT_EQ(shot.pixel(left(0) + 10, top(0) + 28) == grass, !c.westOpen);
         EXPECT_EQ(shot.pixel(left(0) + 28, top(0) + 10) == grass, !c.northOpen);
         EXPECT_EQ(shot.pixel(left(0) + 10, top(0) + 10) == grass, !c.westOpen && !c.northOpen);
+    }
+}
+
+// Molten rock moves with the frame's time: its four ground rows cycle every
+// 520 ms, and the flowing lava scrolls one pixel per 110 ms across and one
+// per 170 ms down, wrapping at the picture's edges.
+TEST_F(Ground, MoltenRockFollowsTheFramesTime) {
+    tile(0, 0, 0, 19);
+    tile(1, 0, 0, 19);
+    struct Cycle {
+        mmo::u64 now;
+        int variant;
+    };
+    // At (0, 0) the position's hash is 0, so the row is now / 520 mod 4.
+    for (const Cycle c : {Cycle{0, 0}, Cycle{519, 0}, Cycle{520, 1}, Cycle{1560, 3}, Cycle{2080, 0}}) {
+        blank();
+        client->drawGround(0, 0, 0, c.now);
+        EXPECT_EQ(pixel(left(0) + 16, top(0) + 16), groundColour(19, c.variant)) << c.now;
+    }
+
+    // lava_flow.png, 64 x 64: pixel (x, y) is (4x, 4y, 77).
+    client->lavaTexture = paintedTexture(sdl.renderer, 64, 64, [](int x, int y) {
+        return Rgba{static_cast<u8>(4 * x), static_cast<u8>(4 * y), 77, 255};
+    });
+    struct Flow {
+        int tileX;
+        mmo::u64 now;
+        int dx, dy;   // a pixel of the tile
+        int sx, sy;   // the lava pixel it shows
+    };
+    const Flow flows[] = {
+        {0, 0, 0, 0, 0, 0},
+        {0, 109, 0, 0, 0, 0},
+        {0, 110, 0, 0, 1, 0},
+        {0, 170, 0, 0, 1, 1},
+        {0, 340, 5, 7, 8, 9},
+        {1, 4400, 0, 0, 8, 25},   // 32 + 40 wraps to 8 across; 4400 / 170 = 25 down
+        {1, 1980, 20, 0, 6, 11},  // from 32 + 18 = 50, pixel 20 lies past the right edge: 70 - 64
+        {0, 170 * 60, 0, 10, 28, 6}, // 60 + 10 = 70 wraps to 6 down
+    };
+    for (const Flow& f : flows) {
+        blank();
+        client->drawGround(f.tileX, 0, 0, f.now);
+        EXPECT_EQ(pixel(left(f.tileX) + f.dx, top(0) + f.dy), (Rgb3{4 * f.sx, 4 * f.sy, 77}))
+            << "tile " << f.tileX << " at " << f.now << " ms";
     }
 }

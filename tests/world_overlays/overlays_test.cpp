@@ -190,3 +190,93 @@ TEST_F(OverlayTest, NpcErrandMarkFollowsTheRowOfItsName) {
         EXPECT_EQ(drawn.front().second, colourOf(0, 0, 0));
     }
 }
+
+namespace {
+
+// A rider's bars and name sit over the rider on its saddle, a styled monster's
+// over its grown sprite: the rectangle is the one the drawer fills.
+TEST_F(OverlayTest, RidersAndStyledMonstersGiveTheRectangleTheyAreDrawnIn) {
+    auto sheet = [&](mmo::u16 kind, int w, int h, int ax, int ay) -> SpriteSheet& {
+        SpriteSheet& s = client->creatureSheets[kind];
+        s.texture = solidTexture(sdl.renderer, 4 * w, 4 * h, 200, 0, 0);
+        s.frameWidth = w;
+        s.frameHeight = h;
+        s.anchorX = ax;
+        s.anchorY = ay;
+        return s;
+    };
+    sheet(1, 30, 40, 15, 36).animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    sheet(10, 20, 30, 10, 26).animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    SpriteSheet& pony = sheet(62, 40, 20, 20, 15);
+    pony.animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+    pony.hasSaddle = true;
+    pony.saddle[2] = {3, -12}; // facing south
+    sheet(66, 10, 14, 5, 9).animations["ride"] = SheetAnimation{1, {0, 1, 2, 3}};
+
+    // Tile (102, 102) two tiles south-east of the camera at zoom 2.
+    const float sx = (2 * 32 + 224) * 2 + 32, sy = (2 * 32 + 160) * 2 + 23.04f * 2;
+    struct Case {
+        const char* what;
+        mmo::u16 look;
+        mmo::u8 player, npc, mount;
+        const char* name;
+        SDL_FRect want;
+    };
+    const Case cases[] = {
+        {"a rider: its riding sheet over the saddle", 1, 1, 0, 1, "Rider",
+         {sx + 3 * 2 - 10, sy + (-12 - 9) * 2, 20, (12 + 9) * 2}},
+        {"a player without a mount: the plain sheet", 1, 1, 0, 0, "Rider", {sx - 30, sy - 72, 60, 80}},
+        {"a styled monster: 1.2 times larger", 10, 0, 0, 0, "Cairn Thrower",
+         {sx - 10 * 2.4f, sy - 26 * 2.4f, 20 * 2.4f, 30 * 2.4f}},
+        {"a player of that name is not styled", 10, 1, 0, 0, "Cairn Thrower", {sx - 20, sy - 52, 40, 60}},
+        {"nor an NPC", 10, 0, 1, 0, "Cairn Thrower", {sx - 20, sy - 52, 40, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreatureView& v = monster(2, 102, 102, c.name);
+        v.look = c.look;
+        v.player = c.player;
+        v.npc = c.npc;
+        v.mount = c.mount;
+        v.facing = 2;
+        const SDL_FRect r = client->creatureRect(v, 0);
+        EXPECT_NEAR(r.x, c.want.x, 0.01f);
+        EXPECT_NEAR(r.y, c.want.y, 0.01f);
+        EXPECT_NEAR(r.w, c.want.w, 0.01f);
+        EXPECT_NEAR(r.h, c.want.h, 0.01f);
+    }
+}
+
+// The frame's overlay pass stacks the labels of one tile by creature id, so
+// the same creature's name ends on top on every run.
+TEST_F(OverlayTest, LabelsOfOneTileStackInCreatureIdOrder) {
+    client->glyphs['W'].advance = 5;
+    client->findCreature(1)->name.clear();
+    for (mmo::u32 id : {7u, 3u, 5u, 2u, 6u, 4u, 9u, 8u})
+        monster(id, 102, 102, "").name.assign(id, 'W'); // a name as long as its id
+    client->drawOverlays(0, *client->findCreature(1));
+    ASSERT_EQ(client->placedLabels.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(client->placedLabels[i].w, static_cast<float>(10 * (i + 2) + 12)) << "label " << i;
+}
+
+TEST_F(OverlayTest, BubblesGoWhenTheyExpireOrTheirCreatureIsGone) {
+    own(100, 100, 0).name = "Me";
+    monster(2, 101, 100, "Rat").position.z = 0;
+    CreatureView& hidden = monster(3, 104, 100, "Bat");
+    hidden.position = hidden.previousPosition = {104, 100, 0};
+    tile(104, 100, 1, 3); // a roof over the bat: its overlay is not drawn
+    client->speechBubbles[2] = {"Rat says:", "squeak", 5000};
+    client->speechBubbles[3] = {"Bat says:", "eep", 5000};
+    client->speechBubbles[9] = {"Gone says:", "bye", 9000}; // left the view
+    const CreatureView& me = *client->findCreature(1);
+    client->drawOverlays(4000, me);
+    EXPECT_EQ(client->speechBubbles.count(2), 1u);
+    EXPECT_EQ(client->speechBubbles.count(3), 1u);
+    EXPECT_EQ(client->speechBubbles.count(9), 0u);
+    client->drawOverlays(5001, me);
+    EXPECT_EQ(client->speechBubbles.count(2), 0u);
+    EXPECT_EQ(client->speechBubbles.count(3), 0u); // expired though never drawn
+}
+
+} // namespace

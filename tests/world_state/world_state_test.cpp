@@ -131,7 +131,7 @@ TEST_F(WorldState, RoofPiecesAreForgottenOnlyWhenATileChanges) {
         {"a new tile", {true, {{6, 0}}}, true},
     };
     for (const Case& k : cases) {
-        c.roofPieceCache[positionKey({0, 0, 7})] = 3;
+        c.roofPieceCache[positionKey({0, 0, 7})] = {3};
         const Body body(areaBody(4, 7, {k.floor}));
         mmo::Reader r = body.reader();
         c.loadMapArea(r, 0, 0, 1, 1, 7, true);

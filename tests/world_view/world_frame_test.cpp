@@ -391,3 +391,130 @@ TEST_F(WorldFrame, FilledBoxesLetTheWorldThroughOnlyWhenDarkAndOpaque) {
         EXPECT_NEAR(shot.pixel(4, 4)[0], c.wantRed, 2) << std::hex << c.colour;
     }
 }
+
+// Far from the origin a tile times 32 times the scale no longer fits an int:
+// the camera pixel and the projection are taken in 64 bits, and a pixel that
+// could never be on screen is clamped instead of wrapping.
+TEST_F(WorldFrame, ProjectionStaysExactFarFromTheOrigin) {
+    struct Case {
+        mmo::i32 x, y;
+    };
+    client->viewZoom = 6.0f;
+    for (const Case c : {Case{16000000, -16000000}, Case{-16777000, 16777000}, Case{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        own(c.x, c.y, 7);
+        drawPieces(1000);
+        ASSERT_EQ(client->worldRenderScale, 6);
+        EXPECT_EQ(client->cameraPixel.x, static_cast<mmo::i64>(c.x) * 192);
+        EXPECT_EQ(client->cameraPixel.y, static_cast<mmo::i64>(c.y) * 192);
+        const float x = static_cast<float>(c.x), y = static_cast<float>(c.y);
+        EXPECT_EQ(client->tileToScreenX(x), (480 - 32) / 2 * 6);
+        EXPECT_EQ(client->tileToScreenY(y), (352 - 32) / 2 * 6);
+        EXPECT_EQ(client->tileToScreenX(x + 1) - client->tileToScreenX(x), 192);
+        EXPECT_EQ(client->tileToScreenY(y - 1) - client->tileToScreenY(y), -192);
+    }
+    // The far side of the world lies far off the picture, on the right side of it.
+    own(2147483000, 0, 7);
+    drawPieces(1000);
+    EXPECT_LT(client->tileToScreenX(-2147483000.0f), -1000000);
+    EXPECT_GT(client->tileToScreenX(2147483647.0f), 0);
+}
+
+namespace {
+
+// A frame read back: a red 20 x 30 own creature, a blue 64 x 96 tree and
+// green ground, at scale 1 with the view in the window's corner.
+struct FramePicture : ViewTest {
+    void SetUp() override {
+        ViewTest::SetUp();
+        client->viewRect = {0, 0, 480, 352};
+        SpriteSheet& sheet = client->creatureSheets[10];
+        sheet.texture = solidTexture(sdl.renderer, 80, 120, 250, 0, 0);
+        sheet.frameWidth = 20;
+        sheet.frameHeight = 30;
+        sheet.anchorX = 10;
+        sheet.anchorY = 26;
+        sheet.animations["idle"] = SheetAnimation{1, {0, 1, 2, 3}};
+        client->objectsTexture = solidTexture(sdl.renderer, 64, 96, 0, 0, 250);
+        client->objectArt[5] = ObjectArt{0, 0, 64, 96, 32, 90};
+        client->groundTexture = solidTexture(sdl.renderer, 24 * 32, 16 * 32, 0, 200, 0);
+        own(10, 10, 0).look = 10;
+    }
+
+    std::array<int, 3> at(int x, int y) {
+        Shot shot(sdl.renderer);
+        return shot.pixel(x, y);
+    }
+};
+
+bool close(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > 3) return false;
+    return true;
+}
+
+} // namespace
+
+// The camera's tile has its corner at (224, 160): the player's sprite covers
+// x 230..249, y 157..186, the tree one row south x 208..271, y 122..217. A
+// roof over the player keeps the upper floors and their cut-away out of it.
+TEST_F(FramePicture, APlayerBehindATreeShowsThroughAtAlpha120AndTheNextFrameIsWhole) {
+    tile(10, 11, 0, 0, 5);
+    tile(10, 10, 1, 3);
+    drawPieces(1000);
+    EXPECT_EQ(client->topFloor, 0);
+    EXPECT_EQ(client->playerHidden, 1);
+    EXPECT_EQ(SDL_GetRenderTarget(sdl.renderer), nullptr) << "the frame ends on the window";
+    // The tree fades to 150 over the red player, then the player comes back
+    // at 120: red 250 x 120 / 255 + 103 x 135 / 255, blue 147 x 135 / 255.
+    EXPECT_TRUE(close(at(240, 170), {172, 0, 78})) << at(240, 170)[0] << "," << at(240, 170)[2];
+    // Round the player the silhouette target was clear: the faded tree alone.
+    EXPECT_TRUE(close(at(215, 170), {5, 5, 154})) << at(215, 170)[2];
+    EXPECT_TRUE(close(at(260, 170), {5, 5, 154}));
+    // Without the tree nothing of the silhouette pass is left over.
+    client->groundMap.clear();
+    drawPieces(1016);
+    EXPECT_EQ(client->playerHidden, 0);
+    EXPECT_EQ(at(240, 170), (std::array<int, 3>{250, 0, 0}));
+    EXPECT_EQ(at(215, 170), (std::array<int, 3>{12, 12, 16}));
+}
+
+// Cut-away A draws a tree's top again over the upper floor, only above the
+// top edge of its own tile; what the upper floor drew lower down stays.
+TEST_F(FramePicture, ATreeTopReachesOverTheUpperFloorOnlyAboveItsTile) {
+    tile(12, 8, 0, 0, 5); // the tree: x 272..335, y 26..121; its tile's top at y 96
+    tile(13, 8, 1, 1);    // upper ground drawn over screen tile (12, 7): x 288..319, y 64..95
+    tile(12, 9, 1, 1);    // and over screen tile (11, 8): x 256..287, y 96..127
+    const auto redrawn = only(drawPieces(1000), WorldPiece::CutAwayObject);
+    ASSERT_EQ(redrawn.size(), 1u);
+    EXPECT_EQ(at(300, 80), (std::array<int, 3>{0, 0, 250})) << "the top over the upper floor";
+    EXPECT_EQ(at(280, 110), (std::array<int, 3>{0, 200, 0})) << "below the clip the upper floor stays";
+    EXPECT_EQ(at(300, 110), (std::array<int, 3>{0, 0, 250}));
+    EXPECT_EQ(at(300, 60), (std::array<int, 3>{0, 0, 250}));
+    EXPECT_EQ(at(276, 20), (std::array<int, 3>{12, 12, 16}));
+}
+
+// Cut-away B's second pass: a creature far from the upper floor's edge comes
+// along when it stands within reach of a tall thing the first pass redrew.
+TEST_F(WorldFrame, CutAwaySecondPassTakesCreaturesBesideARedrawnTallThing) {
+    own(10, 10, 0);
+    place(2, 12, 10, 0);   // near the upper ground, not under it
+    place(3, 15, 13, 0);   // far from it: three columns and one row from the tree
+    place(4, 16, 13, 0);   // four columns from the tree
+    place(5, 12, 17, 0);   // five rows south of it
+    tile(10, 9, 1, 1);     // the upper ground
+    tile(12, 12, 0, 1, 5); // a tall thing south of creature 2 with nothing above it
+    std::vector<std::pair<WorldPiece::Drawer, mmo::u32>> got;
+    for (const WorldPiece& p : drawPieces(1000))
+        if (p.drawer == WorldPiece::CutAwayCreature || p.drawer == WorldPiece::CutAwayObject)
+            got.emplace_back(p.drawer, p.creature);
+    const std::vector<std::pair<WorldPiece::Drawer, mmo::u32>> want = {
+        {WorldPiece::CutAwayCreature, 2}, {WorldPiece::CutAwayObject, 0}, {WorldPiece::CutAwayCreature, 3}};
+    EXPECT_EQ(got, want);
+    // Without the tall thing the set is empty and the second pass takes nobody.
+    tile(12, 12, 0, 1);
+    got.clear();
+    for (const WorldPiece& p : drawPieces(1000))
+        if (p.drawer == WorldPiece::CutAwayCreature) got.emplace_back(p.drawer, p.creature);
+    EXPECT_EQ(got, (std::vector<std::pair<WorldPiece::Drawer, mmo::u32>>{{WorldPiece::CutAwayCreature, 2}}));
+}

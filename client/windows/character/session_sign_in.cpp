@@ -54,6 +54,8 @@ void Client::leaveWorldToCharacters() {
     useTargetPending = 0;
     itemDrag = ItemDrag{};
     talk.isOpen = 0;
+    spellBook = SpellBookState{};
+    pathsWindow.open = 0;
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }
