@@ -413,11 +413,32 @@ public:
     void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
     void drawAmountDialog();
     void confirmAmount(bool ok);
+    // The Dazi Ziza Store: its state, opening and typing (client/windows/commerce/store.cpp), its
+    // window and pages (store_pages.cpp), its dialogs, presses, keys and requests (store_dialogs.cpp).
     void drawStore(u64 now);
     void openStore(int page);
     bool storeHasPage(i32 page);
+    void storeTextInput(const char* text);
+    std::string* storeFocusedText();
+    void resetStore();
+    void drawStoreItems(const SDL_FRect& area, u64 now);
+    void drawOutfitPreview(const SDL_FRect& box, u16 look, u8 mount, const u8 colours[4], const std::string& caption,
+                           u64 now);
+    float drawMarkPrice(u32 price, float x, float y, float scale);
+    void drawStoreSend(const SDL_FRect& area, u64 now);
+    void drawStoreConfirm(u64 now);
+    void drawStoreNotice();
+    SDL_FRect storeDialogFrame(float height, const std::string& title);
+    void storeField(const SDL_FRect& box, const std::string& label, const std::string& text, i32 field, u64 now);
     void storeKey(int scancode);
     void storeClick(float x, float y);
+    u32 storeAmount() const;
+    u32 storePrice(int id) const;
+    std::string checkMarkTransfer() const;
+    void buyStoreItem(int id);
+    void sendMarks();
+    void wearTitle(int title);
+    // The guild and social windows.
     void drawGuildCard();
     void drawGuildWindow(u64 now);
     void drawGuildAsk();
@@ -603,10 +624,27 @@ public:
     DungeonRun dungeonRun;
     mmo::i32 shopAmount = 1; // the NPC shop's amount
 
-    // premium store
+    // the Dazi Ziza Store (client/windows/commerce/store*.cpp)
     PremiumState premium;
-    StoreWindow storeWindow;
     StoreNotice storeNotice;
+    u8 storeOpen = 0;
+    mmo::i32 storePage = PremiumPage;     // a StorePage
+    mmo::i32 storeSelected = -1;          // catalogue id whose buy dialog is up; -1 none
+    u8 storeConfirmSend = 0;              // the "Send Dazi Zizas" confirmation is up
+    mmo::i32 storeFocus = NoStoreField;   // a StoreField
+    std::string storeAmountText;          // digits only, at most 7, no leading zero
+    std::string storeRecipient;           // at most 20 characters
+    std::string storeItemText;            // the new name of a name change, at most 20 characters
+    // the store as last drawn; zeroed at the start of every store draw
+    SDL_FRect storeRect{};
+    SDL_FRect storeCloseRect{};
+    std::vector<StoreHit> storeTabHits;   // value: the StorePage
+    std::vector<StoreHit> storeBuyHits;   // value: the catalogue id
+    std::vector<StoreHit> storeTitleHits; // value: the title 0..4
+    SDL_FRect storeOkRect{};
+    SDL_FRect storeCancelRect{};
+    SDL_FRect storeSendRect{};
+    SDL_FRect storeFieldRects[4]{};       // by StoreField; 0 is never set
 
     CraftingWindow craftingWindow; // the bench: its station and selection (-1 none)
 
@@ -650,8 +688,8 @@ public:
     LightTimer lightTimers[10]; // item and seconds left, slot kinds 1..10
     u8 addonMasks[kOutfitAddonMasks] = {0, 0, 0, 0, 0, 0}; // add-ons owned of each of the six outfits, one bit each
     ProtectionState protection;
-    u8 premiumFlag = 0; // the account has premium time
-    u8 bodyFlag = 0; // the outfit window and the store show each outfit's second look
+    u8 isPremium = 0; // the character has premium time (kinds 1 and 49)
+    u8 otherCut = 0;  // 1: outfits are worn in the other cut (kinds 1 and 49)
     OutfitWindow outfitWindow;
 
     // the short-lived pictures of the world

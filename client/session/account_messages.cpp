@@ -1,6 +1,6 @@
 // The account screens and the records behind the windows: the character
-// list, inspect, party, premium state and store result, errand
-// offers, and the kinds handed whole to the trade, market and social readers.
+// list, inspect, party, errand offers, and the kinds handed whole to the
+// trade, market and social readers. The store reads its own (store.cpp).
 #include <algorithm>
 
 #include "client/session/server_messages.hpp"
@@ -90,56 +90,6 @@ void party(Client& c, u8, mmo::Reader& r, u64) {
     p.pendingInviter = r.u32();
     p.text = r.str(kMaxStr);
     if (r.ok) c.party = std::move(p);
-}
-
-// Whole; catalogue entries the store does not know are dropped.
-void premiumState(Client& c, u8, mmo::Reader& r, u64) {
-    PremiumState p;
-    p.zizas = r.u32();
-    p.premiumDays = r.u32();
-    p.founding = r.u8() != 0;
-    p.foundingEnd = r.str(kMaxStr);
-    p.ownedTitles = r.u32();
-    for (u8& b : p.bytes) b = r.u8();
-    const u8 n = r.u8();
-    for (int i = 0; i < n && r.ok; ++i) {
-        StoreEntry e;
-        e.item = r.u8();
-        e.price = r.u32();
-        e.owned = r.u8();
-        if (e.item < kStoreItemLimit) p.catalogue.push_back(e);
-    }
-    if (!r.ok) return;
-    p.received = 1;
-    c.premiumFlag = p.premiumDays > 0;
-    c.bodyFlag = p.bytes[1];
-    c.premium = std::move(p);
-    if (!c.storeHasPage(c.storeWindow.page)) c.storeWindow.page = 0;
-}
-
-// Whole.
-void storeResult(Client& c, u8, mmo::Reader& r, u64 now) {
-    const u8 success = r.u8();
-    std::string title = r.str(kMaxStr);
-    std::string text = r.str(kMaxStr);
-    const u32 balance = r.u32();
-    if (!r.ok) return;
-    c.storeWindow.busy = 0;
-    c.premium.zizas = balance;
-    if (success) {
-        c.sound.play(SoundId::Confirm, 0.7f);
-        c.storeWindow.sendAmount.clear();
-        c.storeWindow.recipient.clear();
-        c.storeWindow.itemText.clear();
-    }
-    if (c.storeWindow.open) {
-        c.storeNotice.shown = 1;
-        c.storeNotice.success = success;
-        c.storeNotice.title = std::move(title);
-        c.storeNotice.text = std::move(text);
-    } else {
-        c.showNotice(title + ": " + text, success ? 0xff96e696 : 0xff6e96ff, now);
-    }
 }
 
 // Whole. Context 0 withdraws the offer.

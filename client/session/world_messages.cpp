@@ -17,9 +17,9 @@ void enteredWorld(Client& c, u8, mmo::Reader& r, u64) {
     const u8 premium = r.u8();
     const u8 privileged = optionalU8(r);
     const u8 body = optionalU8(r);
-    c.premiumFlag = premium != 0;
+    c.isPremium = premium != 0;
     c.privileged = privileged != 0;
-    c.bodyFlag = body == 1;
+    c.otherCut = body == 1;
     c.accountStage = InWorld;
     c.minimapPending = 1;
     sendRequest(c, fightModeRequest(static_cast<u8>(c.fightMode)));

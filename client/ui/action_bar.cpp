@@ -82,7 +82,7 @@ void Client::drawDimmableItem(u16 item, float x, float y, float k, bool dim) {
 bool Client::spellCastable(int spell, bool checkPremium) const {
     const SpellInfo& info = spellTable[static_cast<std::size_t>(spell)];
     if (stats.level < info.level || stats.mana < static_cast<i64>(info.mana)) return false;
-    return !(checkPremium && isPremiumSpell(spell) && !premiumFlag);
+    return !(checkPremium && isPremiumSpell(spell) && !isPremium);
 }
 
 float Client::cooldownShare() const {

@@ -195,7 +195,7 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
          "Poisoned: it takes a little health every two seconds until it wears off. A cleansing spell ends it"},
         {112, (flags & 32) != 0, false,
          "Burning: it takes health every two seconds for a short while. A cleansing spell ends it"},
-        {14, premiumFlag != 0, false, "Premium time"},
+        {14, isPremium != 0, false, "Premium time"},
     };
     int shown = 0;
     for (const auto& icon : icons) {
@@ -286,7 +286,7 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
     if (guildShown) list.push_back({{"Guild", menu_actions::Guild}, guild.windowOpen != 0});
     if (traitsShown) list.push_back({{"Traits", menu_actions::Traits}, pathsWindow.open != 0});
     list.push_back({{"Bestiary", menu_actions::Bestiary}, bestiaryWindow.open != 0});
-    list.push_back({{"Store", menu_actions::Store}, storeWindow.open != 0});
+    list.push_back({{"Store", menu_actions::Store}, storeOpen != 0});
     list.push_back({{"Options", menu_actions::Options}, optionsOpen != 0});
     list.push_back({{"Stop", menu_actions::Stop}, false});
     list.push_back({{"Log out", menu_actions::LogOut}, false});

@@ -92,7 +92,7 @@ void Client::drawCharacterFrame(const CreatureView& me) {
     const std::string food = foodText(worldNow);
     drawText(food, x1 + w1 - textWidth(food, s), y + 71 * s,
              food == "Hungry" ? colourOf(255, 150, 110) : colourOf(150, 210, 140), s);
-    if (premiumFlag) drawText("Premium", cx - textWidth("Premium", s) / 2, y + 72 * s, Theme::Gold, s);
+    if (isPremium) drawText("Premium", cx - textWidth("Premium", s) / 2, y + 72 * s, Theme::Gold, s);
 }
 
 void Client::drawTargetFrame() {

@@ -104,11 +104,11 @@ void Client::keyDown(int scancode, bool ctrl) {
         if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) dismissDeathPicture(now);
         return;
     }
-    if (storeWindow.open && !amountDialog.open) {
+    if (storeOpen && !amountDialog.open) {
         storeKey(scancode);
         return;
     }
-    if (!storeWindow.open && !amountDialog.open && !optionsOpen && marketKey(scancode)) return;
+    if (!storeOpen && !amountDialog.open && !optionsOpen && marketKey(scancode)) return;
     if (!amountDialog.open && !optionsOpen && textFieldKey(scancode)) return;
     if (ctrl && ownId != 0) {
         static constexpr int turnKeys[4] = {kUp, kRight, kDown, kLeft};
@@ -409,7 +409,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         }
         return;
     }
-    if (storeWindow.open) {
+    if (storeOpen) {
         if (left) storeClick(x, y);
         return;
     }

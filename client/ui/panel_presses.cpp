@@ -124,7 +124,7 @@ void Client::menuAction(int code, u64) {
         followTarget = 0;
         break;
     case menu_actions::Store:
-        if (storeWindow.open) storeWindow.open = 0;
+        if (storeOpen) storeOpen = 0;
         else openStore(0);
         break;
     case menu_actions::Guild: toggleGuildWindow(); break;

@@ -71,11 +71,11 @@ float Client::drawCharacterSheet(const CreatureView&, float x0, float y, float w
     drawText(xp, x0 + (w0 - textWidth(xp, s)) / 2, y + 2 * s, Theme::TextWhite, s);
     y += 15 * s;
     const i64 left = foodSecondsLeft(stats, worldNow);
-    if (premiumFlag) drawText("Premium", x0 + w0 - textWidth("Premium", s), y, Theme::Gold, s);
+    if (isPremium) drawText("Premium", x0 + w0 - textWidth("Premium", s), y, Theme::Gold, s);
     if (left > 0)
         drawText(printed("Fed for %d:%02d", static_cast<int>(left / 60), static_cast<int>(left % 60)), x0, y, kFedColour, s);
     else
-        drawText(premiumFlag ? "Hungry" : "Hungry (eat something)", x0, y, kHeavyLoad, s);
+        drawText(isPremium ? "Hungry" : "Hungry (eat something)", x0, y, kHeavyLoad, s);
     return y + 12 * s;
 }
 

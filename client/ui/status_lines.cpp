@@ -115,5 +115,5 @@ void Client::drawStatusBar(const CreatureView& own) {
         text(printed("Fed %d:%02d", static_cast<int>(fed / 60), static_cast<int>(fed % 60)), kFedColour);
     else
         text("Hungry", kHeavyLoad);
-    if (premiumFlag) text("Premium", Theme::Gold);
+    if (isPremium) text("Premium", Theme::Gold);
 }

@@ -41,15 +41,8 @@ void Client::textInput(const char* text) {
         return;
     }
     if (optionsOpen || amountDialog.open) return;
-    if (storeWindow.open) {
-        if (storeWindow.page == 1) {
-            typeInto(storeWindow.sendAmount, text, 7,
-                     [](char c, const std::string& f) { return isDigit(c) && !(c == '0' && f.empty()); });
-        } else if (storeWindow.page == 2) {
-            typeInto(storeWindow.recipient, text, 20, anyPrintable);
-        } else if (storeWindow.page == 3 && storeWindow.chosen >= 0) {
-            typeInto(storeWindow.itemText, text, 20, anyPrintable);
-        }
+    if (storeOpen) {
+        storeTextInput(text);
         return;
     }
     if (market.open) {

@@ -12,15 +12,19 @@ struct OutfitRow {
     const char* name;
     mmo::u16 look;
     mmo::u16 riderKind;
+    mmo::u8 premiumOnly;
+    mmo::u16 otherCutLook; // worn by characters of the other cut; 0 the same look
 };
 inline constexpr std::array<OutfitRow, 6> outfitTable = {{
-    {"Wanderer", 1, 66},
-    {"Oath Plate", 82, 87},
-    {"Ranger", 83, 88},
-    {"Ember Robes", 84, 89},
-    {"Briar Mantle", 85, 90},
-    {"Merchant", 86, 91},
+    {"Wanderer", 1, 66, 0, 0},
+    {"Oath Plate", 82, 87, 0, 0},
+    {"Ranger", 83, 88, 0, 0},
+    {"Ember Robes", 84, 89, 0, 0},
+    {"Briar Mantle", 85, 90, 0, 0},
+    {"Merchant", 86, 91, 1, 0},
 }};
+// The row worn with this look, or null.
+const OutfitRow* outfitRow(mmo::u16 look);
 
 // tint is 0xRRGGBB; 0 means none.
 struct CreatureStyle {

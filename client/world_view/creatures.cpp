@@ -20,12 +20,6 @@ constexpr CreatureStyle kStyles[] = {
     {"Lamp-eaten Shepherd", 0xC8FFD8, 1.0f},
 };
 
-const OutfitRow* outfitRow(u16 look) {
-    for (const OutfitRow& row : outfitTable)
-        if (row.look == look) return &row;
-    return nullptr;
-}
-
 const SheetAnimation* animationOf(const SpriteSheet& sheet, const char* name) {
     const auto it = sheet.animations.find(name);
     return it == sheet.animations.end() ? nullptr : &it->second;
@@ -49,6 +43,12 @@ SDL_FRect anchoredAt(const SpriteSheet& sheet, float x, float y, float scale) {
 }
 
 } // namespace
+
+const OutfitRow* outfitRow(u16 look) {
+    for (const OutfitRow& row : outfitTable)
+        if (row.look == look) return &row;
+    return nullptr;
+}
 
 const CreatureStyle* creatureStyle(const std::string& name) {
     for (const CreatureStyle& row : kStyles)

@@ -37,11 +37,10 @@ bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
 
 const std::array<PlayerTitle, 5> playerTitles = {{
     {"", "", ""},
-    // The store writes its own descriptions.
-    {"founder", "Founder", ""},
-    {"lampbearer", "Lampbearer", ""},
-    {"candlewick", "of Candlewick", ""},
-    {"lastlight", "of the Last Light", ""},
+    {"founder", "Founder", "Given for good to every account that used the Dazi Ziza store in the founding days."},
+    {"lampbearer", "Lampbearer", "For those who carry a light into the dark places and bring it home again."},
+    {"candlewick", "of Candlewick", "Remembers where every Warden's road began: the village under the lighthouse."},
+    {"lastlight", "of the Last Light", "For the ones who stay at the lamp after everyone else has gone in."},
 }};
 
 Colour healthBarColour(float f) {

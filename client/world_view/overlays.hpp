@@ -8,6 +8,7 @@
 
 #include "client/core/texture.hpp"
 #include "client/ui/ui_state.hpp" // Colour
+#include "client/windows/commerce/store_state.hpp" // playerTitles
 
 struct SDL_Renderer;
 
@@ -17,13 +18,6 @@ constexpr Colour rgba(int r, int g, int b, int a) {
            static_cast<Colour>(a) << 24;
 }
 
-// Index 0 is no title; the overlay shows the second column.
-struct PlayerTitle {
-    const char* key;
-    const char* shown;
-    const char* description;
-};
-extern const std::array<PlayerTitle, 5> playerTitles;
 
 // f is health over maximum health; clamped to 0..1.
 Colour healthBarColour(float f);

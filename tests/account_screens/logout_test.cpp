@@ -102,7 +102,7 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     enterWorld();
     client->optionsOpen = 1;
     client->questLog.open = 1;
-    client->storeWindow.open = 1;
+    client->storeOpen = 1;
     client->outfitWindow.open = 1;
     client->inspect.open = 1;
     client->contextMenu.open = 1;
@@ -119,7 +119,7 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     EXPECT_EQ(client->ownId, 0u);
     EXPECT_TRUE(client->creatures.empty());
     EXPECT_TRUE(client->thingsOnTiles.empty());
-    EXPECT_TRUE(!client->optionsOpen && !client->questLog.open && !client->storeWindow.open &&
+    EXPECT_TRUE(!client->optionsOpen && !client->questLog.open && !client->storeOpen &&
                 !client->outfitWindow.open && !client->inspect.open && !client->contextMenu.open &&
                 !client->container.open && !client->logoutDialog.open);
     EXPECT_EQ(client->dungeonRun.state, 0);

@@ -92,46 +92,76 @@ TEST_F(AccountMessages, DungeonRunCutShortChangesNothing) {
 }
 
 TEST_F(AccountMessages, PremiumStateDropsUnknownStoreItems) {
-    client->storeWindow.page = 3;
+    client->storePage = LooksPage;
     dispatch(premium({3, 17, 5, 20, 16}));
     const PremiumState& p = client->premium;
     EXPECT_EQ(p.received, 1);
-    EXPECT_EQ(p.zizas, 250u);
-    EXPECT_EQ(p.founding, 1);
+    EXPECT_EQ(p.marks, 250u);
+    EXPECT_EQ(p.premiumDays, 30u);
+    EXPECT_EQ(p.foundingDays, 1);
     EXPECT_EQ(p.foundingEnd, "the spring");
-    ASSERT_EQ(p.catalogue.size(), 3u);
-    EXPECT_EQ(p.catalogue[0].item, 3);
-    EXPECT_EQ(p.catalogue[1].item, 5);
-    EXPECT_EQ(p.catalogue[2].item, 16);
-    EXPECT_EQ(p.catalogue[2].price, 116u);
-    EXPECT_EQ(client->premiumFlag, 1);
-    EXPECT_EQ(client->bodyFlag, 1);
-    EXPECT_EQ(client->storeWindow.page, client->storeHasPage(3) ? 3 : 0);
+    EXPECT_EQ(p.ownedTitles, 5u);
+    EXPECT_EQ(p.wornTitle, 1);
+    EXPECT_EQ(p.cut, 1);
+    EXPECT_EQ(p.slotsUsed, 2);
+    EXPECT_EQ(p.slotsTotal, 8);
+    ASSERT_EQ(p.listings.size(), 3u);
+    EXPECT_EQ(p.listings[0].id, 3);
+    EXPECT_EQ(p.listings[1].id, 5);
+    EXPECT_EQ(p.listings[2].id, 16);
+    EXPECT_EQ(p.listings[2].price, 116u);
+    EXPECT_EQ(client->isPremium, 1);
+    EXPECT_EQ(client->otherCut, 1);
+    EXPECT_EQ(client->storePage, PremiumPage); // no outfit listed: the Looks page goes
 }
 
 TEST_F(AccountMessages, PremiumStateCutShortChangesNothing) {
+    dispatch(premium({3}));
+    client->storePage = MountsPage;
+    Body shorter(ServerKind::PremiumState);
+    shorter.u32(9).u32(0).u8(0).str("later"); // ends after the founding-end text
+    dispatch(shorter);
+    EXPECT_EQ(client->premium.marks, 250u);
+    EXPECT_EQ(client->premium.foundingEnd, "the spring");
+    EXPECT_EQ(client->premium.listings.size(), 1u);
+    EXPECT_EQ(client->storePage, MountsPage);
+    client->premium = {};
     dispatch(premium({3}).cut(1));
     EXPECT_EQ(client->premium.received, 0);
 }
 
 TEST_F(AccountMessages, StoreResultWhileTheStoreIsClosedIsANotice) {
-    client->storeWindow.busy = 1;
+    client->storeRecipient = "Tam";
     dispatch(Body(ServerKind::StoreResult).u8(0).str("Not sent").str("That Warden does not exist.").u32(40));
-    EXPECT_EQ(client->storeWindow.busy, 0);
-    EXPECT_EQ(client->premium.zizas, 40u);
+    EXPECT_EQ(client->premium.marks, 40u);
     EXPECT_EQ(client->notice.text, "Not sent: That Warden does not exist.");
     EXPECT_EQ(client->notice.colour, 0xff6e96ffu);
     EXPECT_EQ(client->storeNotice.shown, 0);
+    EXPECT_EQ(client->storeRecipient, "Tam");
+    dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam has your gift.").u32(15), 100);
+    EXPECT_EQ(client->notice.text, "Sent: Tam has your gift.");
+    EXPECT_EQ(client->notice.colour, 0xff96e696u);
+    EXPECT_EQ(client->notice.end, 3600u);
+    EXPECT_TRUE(client->storeRecipient.empty());
+    dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam").cut(2), 200); // cut short: nothing
+    EXPECT_EQ(client->premium.marks, 15u);
+    EXPECT_EQ(client->notice.end, 3600u);
 }
 
-TEST_F(AccountMessages, StoreResultInTheOpenStoreEmptiesTheFields) {
-    client->storeWindow.open = 1;
-    client->storeWindow.recipient = "Tam";
-    dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam has your gift.").u32(10));
+TEST_F(AccountMessages, StoreResultInTheOpenStore) {
+    client->storeOpen = 1;
+    client->storeRecipient = "Tam";
+    client->storeAmountText = "30";
+    dispatch(Body(ServerKind::StoreResult).u8(0).str("Not sent").str("No.").u32(10));
     EXPECT_EQ(client->storeNotice.shown, 1);
-    EXPECT_EQ(client->storeNotice.success, 1);
+    EXPECT_EQ(client->storeNotice.ok, 0);
+    EXPECT_EQ(client->storeRecipient, "Tam"); // a refusal keeps what was typed
+    dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam has your gift.").u32(10));
+    EXPECT_EQ(client->storeNotice.ok, 1);
     EXPECT_EQ(client->storeNotice.title, "Sent");
-    EXPECT_TRUE(client->storeWindow.recipient.empty());
+    EXPECT_EQ(client->storeNotice.text, "Tam has your gift.");
+    EXPECT_TRUE(client->storeRecipient.empty());
+    EXPECT_TRUE(client->storeAmountText.empty());
     EXPECT_TRUE(client->notice.text.empty());
 }
 

@@ -16,8 +16,8 @@ struct StandinAgreement : MessageTest {
 TEST_F(StandinAgreement, EnteringTheWorldAndACreature) {
     apply(standin::enteredWorld(41, true, false, 1));
     EXPECT_EQ(client->ownId, 41u);
-    EXPECT_EQ(client->premiumFlag, 1);
-    EXPECT_EQ(client->bodyFlag, 1);
+    EXPECT_EQ(client->isPremium, 1);
+    EXPECT_EQ(client->otherCut, 1);
     EXPECT_EQ(client->accountStage, InWorld);
 
     standin::Creature rat;

@@ -47,9 +47,9 @@ TEST_F(WorldMessages, EnteringTheWorldTakesTheIdAndAsksForFightModeAndStore) {
     dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(1).u8(1).u8(1));
     EXPECT_EQ(client->ownId, 77u);
     EXPECT_EQ(client->accountStage, InWorld);
-    EXPECT_EQ(client->premiumFlag, 1);
+    EXPECT_EQ(client->isPremium, 1);
     EXPECT_EQ(client->privileged, 1);
-    EXPECT_EQ(client->bodyFlag, 1);
+    EXPECT_EQ(client->otherCut, 1);
     EXPECT_EQ(client->minimapPending, 1);
     EXPECT_EQ(client->deathReport.shown, 0);
     EXPECT_TRUE(client->figureLabels.empty());
@@ -59,10 +59,10 @@ TEST_F(WorldMessages, EnteringTheWorldTakesTheIdAndAsksForFightModeAndStore) {
 
 TEST_F(WorldMessages, EnteringTheWorldWithoutTheOptionalBytesTakesTheirDefaults) {
     client->privileged = 1;
-    client->bodyFlag = 1;
+    client->otherCut = 1;
     dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(0));
     EXPECT_EQ(client->privileged, 0);
-    EXPECT_EQ(client->bodyFlag, 0);
+    EXPECT_EQ(client->otherCut, 0);
     // Secure mode is on by default: no request 60.
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1], (std::vector<mmo::u8>{42, 0}));

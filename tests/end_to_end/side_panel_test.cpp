@@ -148,7 +148,10 @@ TEST(SidePanelPlay, ANewPlayerUsesGearBackpackCorpseButtonsMenuAndSections) {
     EXPECT_EQ(client->bestiaryWindow.open, 1);
     ASSERT_TRUE(player.passUntil([&] { return server.logHas("kind=62 bestiary"); }));
     menu(menu_actions::Bestiary);
-    menu(menu_actions::Store); // the store's own window opens it when it is built
+    menu(menu_actions::Store);
+    EXPECT_EQ(client->storeOpen, 1);
+    menu(menu_actions::Store); // the store takes the press beside it and closes
+    EXPECT_EQ(client->storeOpen, 0);
     menu(menu_actions::LogOut);
     EXPECT_TRUE(client->logoutDialog.open || client->notice.text.find("log out") != std::string::npos)
         << "the log-out question is asked, or refused right after a fight";

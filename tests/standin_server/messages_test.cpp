@@ -168,7 +168,7 @@ TEST(StandinMessages, EveryBuilderWritesItsFieldsInOrder) {
     ins.name = "Ann";
     ins.worn[0] = {8, 1};
     ins.skills[13] = 44;
-    PremiumState prem{500, 30, 1, "soon", 0b101, {0, 1, 2, 4}, {{3, 120, 1}}};
+    PremiumState prem{500, 30, 1, "soon", 0b101, 0, 1, 2, 4, {{3, 120, 1}}};
     ErrandOffer offer{2001, 4, "H", "B", "A", "W", 100, 50, 29, 2, "T", 3, 1};
 
     std::vector<Case> cases;

@@ -972,3 +972,212 @@ TEST(StandinWorldPlay, ADeathWithAllFiveBlessingsKeepsTheBackpackButCostsSkills)
     ASSERT_FALSE(rest.empty());
     EXPECT_EQ(rest.back(), (Body{63, 0, 0, 0, 0, 0})) << "the blessings are spent";
 }
+
+// ---------------------------------------------------------------- the store
+
+namespace {
+
+const char* kStoreWorld = R"(start 10 10 0
+ground 4 4 20 20 0 1
+account ann secret 0 1200
+character ann Ann
+character ann Bea
+account cal other 0 5
+character cal Cal
+store-offer 0 1000 premium 30
+store-offer 4 300 title 2
+store-offer 7 100 rename
+store-offer 10 50 outfit
+founding-days the_frost
+)";
+
+mmo::Writer storeRequest(u8 sub) {
+    mmo::Writer w(mmo::RequestKind::Store);
+    w.u8(sub);
+    return w;
+}
+
+mmo::Writer buyRequest(u8 id, u32 price, const std::string& text = "") {
+    mmo::Writer w = storeRequest(1);
+    w.u8(id).u32(price).str(text);
+    return w;
+}
+
+mmo::Writer wearRequest(u8 title) {
+    mmo::Writer w = storeRequest(3);
+    w.u8(title);
+    return w;
+}
+
+mmo::Writer marksRequest(u32 amount, const std::string& name) {
+    mmo::Writer w = storeRequest(2);
+    w.u32(amount).str(name);
+    return w;
+}
+
+struct Premium {
+    u32 balance, days, titles;
+    u8 founding, worn, cut, used, total;
+    std::string foundingEnd;
+    std::vector<std::array<u32, 3>> listings;
+};
+
+Premium readPremium(const Body& b) {
+    mmo::Reader r(b.data() + 1, b.size() - 1);
+    Premium p{};
+    p.balance = r.u32();
+    p.days = r.u32();
+    p.founding = r.u8();
+    p.foundingEnd = r.str(100);
+    p.titles = r.u32();
+    p.worn = r.u8();
+    p.cut = r.u8();
+    p.used = r.u8();
+    p.total = r.u8();
+    const u8 n = r.u8();
+    for (int i = 0; i < n; ++i) {
+        const u32 id = r.u8();
+        const u32 price = r.u32();
+        p.listings.push_back({id, price, r.u8()});
+    }
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.remaining(), 0u);
+    return p;
+}
+
+struct Result {
+    bool ok;
+    std::string title, text;
+    u32 balance;
+};
+
+Result readResult(const Body& b) {
+    mmo::Reader r(b.data() + 1, b.size() - 1);
+    Result x{r.u8() != 0, r.str(200), r.str(200), r.u32()};
+    EXPECT_TRUE(r.ok);
+    return x;
+}
+
+constexpr u8 k49 = mmo::kindByte(mmo::ServerKind::PremiumState);
+constexpr u8 k50 = mmo::kindByte(mmo::ServerKind::StoreResult);
+
+} // namespace
+
+TEST(StandinStore, TheRecordListsWhatTheAccountMayBuy) {
+    StandIn server(ownWorld, kStoreWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    c.send(storeRequest(0));
+    auto b = c.receiveKind(k49);
+    ASSERT_TRUE(b);
+    const Premium p = readPremium(*b);
+    EXPECT_EQ(p.balance, 1200u);
+    EXPECT_EQ(p.founding, 1);
+    EXPECT_EQ(p.foundingEnd, "the frost");
+    EXPECT_EQ(p.used, 2);
+    EXPECT_EQ(p.total, 5);
+    ASSERT_EQ(p.listings.size(), 4u);
+    EXPECT_EQ(p.listings[1], (std::array<u32, 3>{4, 300, 0}));
+}
+
+TEST(StandinStore, PurchasesAreRefusedOrDoneAndAnsweredWithTheRecord) {
+    StandIn server(ownWorld, kStoreWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    const struct {
+        mmo::Writer request;
+        const char* title;
+    } refusals[] = {
+        {buyRequest(3, 9000), "Not for sale"},
+        {buyRequest(0, 900), "Price changed"},
+        {buyRequest(7, 100, "A_b"), "Name refused"},
+        {buyRequest(7, 100, "cal"), "Name refused"},
+        {storeRequest(9), nullptr}, // unknown sub-kinds are ignored
+    };
+    for (const auto& r : refusals) {
+        c.send(r.request);
+        if (r.title == nullptr) continue;
+        auto b = c.receiveKind(k50);
+        ASSERT_TRUE(b) << r.title;
+        const Result x = readResult(*b);
+        EXPECT_FALSE(x.ok);
+        EXPECT_EQ(x.title, r.title);
+        EXPECT_EQ(x.balance, 1200u);
+    }
+
+    c.send(buyRequest(0, 1000));
+    auto done = c.receiveKind(k50);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(readResult(*done).ok);
+    EXPECT_EQ(readResult(*done).balance, 200u);
+    auto after = c.receiveKind(k49);
+    ASSERT_TRUE(after);
+    Premium p = readPremium(*after);
+    EXPECT_EQ(p.days, 30u);
+    EXPECT_EQ(p.titles, 1u) << "bought in the founding days: a Founder";
+    EXPECT_TRUE(server.logHas("store bought id=0 price=1000"));
+
+    c.send(buyRequest(0, 1000));
+    auto poor = c.receiveKind(k50);
+    ASSERT_TRUE(poor);
+    EXPECT_EQ(readResult(*poor).title, "Not enough Dazi Zizas");
+
+    c.send(buyRequest(10, 50));
+    ASSERT_TRUE(c.receiveKind(k50));
+    after = c.receiveKind(k49);
+    ASSERT_TRUE(after);
+    p = readPremium(*after);
+    EXPECT_EQ(p.listings[3], (std::array<u32, 3>{10, 50, 1}));
+    c.send(buyRequest(10, 50));
+    auto again = c.receiveKind(k50);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(readResult(*again).title, "Already yours");
+
+    // Wearing: only owned titles; 0 always.
+    c.send(wearRequest(2));
+    auto notWorn = c.receiveKind(k50);
+    ASSERT_TRUE(notWorn);
+    EXPECT_EQ(readResult(*notWorn).title, "Not worn");
+    c.send(wearRequest(1));
+    after = c.receiveKind(k49);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(readPremium(*after).worn, 1);
+}
+
+TEST(StandinStore, MarksGoToTheAccountOfTheNamedCharacter) {
+    StandIn server(ownWorld, kStoreWorld);
+    TestClient ann(server.port()), cal(server.port());
+    ASSERT_TRUE(ann.handshake());
+    ASSERT_TRUE(cal.handshake());
+    ASSERT_NE(enter(ann), 0u);
+    ASSERT_NE(enter(cal, "cal", "other", "Cal"), 0u);
+    const struct {
+        u32 amount;
+        const char* name;
+        const char* text;
+    } refusals[] = {
+        {30, "Nobody", "No Warden is called Nobody."},
+        {30, "bea", "Bea is on your own account."},
+        {24, "Cal", "Send at least 25 Dazi Zizas."},
+        {1201, "Cal", "Your account has 1200 Dazi Zizas."},
+    };
+    for (const auto& r : refusals) {
+        ann.send(marksRequest(r.amount, r.name));
+        auto b = ann.receiveKind(k50);
+        ASSERT_TRUE(b) << r.text;
+        EXPECT_FALSE(readResult(*b).ok);
+        EXPECT_EQ(readResult(*b).text, r.text);
+    }
+    ann.send(marksRequest(25, "cAL"));
+    auto b = ann.receiveKind(k50);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(readResult(*b).ok);
+    EXPECT_EQ(readResult(*b).balance, 1175u);
+    EXPECT_EQ(readResult(*b).text, "25 Dazi Zizas went to Cal's account.");
+    auto theirs = cal.receiveKind(k49);
+    ASSERT_TRUE(theirs) << "the receiver in the world sees the new balance";
+    EXPECT_EQ(readPremium(*theirs).balance, 30u);
+    EXPECT_TRUE(server.logHas("store sent amount=25 to=\"cal\""));
+}

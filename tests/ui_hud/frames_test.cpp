@@ -39,7 +39,7 @@ TEST_F(Frames, TheCharacterFrameShowsNameOrderBarsWeightAndFood) {
     client->stats.maxMana = 0; // counts as 1
     setProgress(*client, 9000, 125, 6000);
     client->stats.received = 1000;
-    client->premiumFlag = 1;
+    client->isPremium = 1;
     client->drawCharacterFrame(me);
 
     EXPECT_FLOAT_EQ(client->hudFrames.drawn[CharacterFrame].w, 304);

@@ -385,7 +385,7 @@ TEST_F(Sections, TheClassicStatusStripReadsLeftToRight) {
     client->stats.foodSeconds = 90;
     client->stats.received = 0;
     client->worldNow = 30000;
-    client->premiumFlag = 1;
+    client->isPremium = 1;
     me.health = 40;
     client->drawStatusBar(me);
     const char* order[] = {"Wren", "Level 12 Strider", "40 / 100", "xp 50%", "370/400 oz", "Fed 1:00", "Premium"};
@@ -400,13 +400,13 @@ TEST_F(Sections, TheClassicStatusStripReadsLeftToRight) {
 }
 
 TEST_F(Sections, APremiumPlayerWithoutFoodIsHungryOnTheLeftAndPremiumOnTheRight) {
-    client->premiumFlag = 1;
+    client->isPremium = 1;
     client->drawCharacterSheet(me, 708, 29, 168);
     ASSERT_NE(find("Hungry"), nullptr);
     ASSERT_NE(find("Premium"), nullptr);
     EXPECT_FLOAT_EQ(find("Premium")->x + client->textWidth("Premium", 1), 708 + 168);
     texts.clear();
-    client->premiumFlag = 0;
+    client->isPremium = 0;
     client->drawCharacterSheet(me, 708, 29, 168);
     EXPECT_NE(find("Hungry (eat something)"), nullptr);
 }

@@ -122,7 +122,13 @@ TEST_F(PanelPresses, EveryMenuButtonOpensItsWindowOrCallsItsOperation) {
     EXPECT_EQ(kinds(), (std::vector<int>{62}));
     client->bestiaryWindow.open = 0;
     ASSERT_TRUE(pressMenu(menu_actions::Guild));
+    sent.clear();
     ASSERT_TRUE(pressMenu(menu_actions::Store));
+    EXPECT_EQ(client->storeOpen, 1);
+    EXPECT_EQ(client->storePage, PremiumPage);
+    EXPECT_EQ(kinds(), (std::vector<int>{42}));
+    ASSERT_TRUE(pressMenu(menu_actions::Store));
+    EXPECT_EQ(client->storeOpen, 0) << "a press beside the open store closes it";
     client->attackTarget = 9;
     client->walkGoalActive = 1;
     sent.clear();

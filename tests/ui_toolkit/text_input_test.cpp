@@ -41,24 +41,30 @@ TEST_F(TextInput, ModalWindowsTakeNothing) {
     EXPECT_EQ(client->chatLine.substr(0, 3), "hik");
 }
 
-TEST_F(TextInput, StorePagesTakeTheirOwnField) {
+TEST_F(TextInput, StoreTypingGoesToTheFocusedField) {
     client->accountStage = InWorld;
-    client->storeWindow.open = 1;
-    client->storeWindow.page = 1;
-    client->textInput("0a12");
+    client->storeOpen = 1;
+    client->storePage = SendMarksPage;
+    client->storeFocus = AmountField;
+    for (const char* key : {"0", "0", "7"}) client->textInput(key);
+    EXPECT_EQ(client->storeAmountText, "7"); // no leading zero
+    client->textInput("a12");
     client->textInput("0");
     client->textInput("3456789");
-    EXPECT_EQ(client->storeWindow.sendAmount, "1203456"); // digits only, no leading zero, at most 7
-    client->storeWindow.page = 2;
-    client->textInput(kLong.c_str());
-    EXPECT_EQ(client->storeWindow.recipient.size(), 20u);
-    client->storeWindow.page = 3;
+    EXPECT_EQ(client->storeAmountText, "7120345"); // digits only, at most 7
+    client->storeFocus = RecipientField;
+    client->textInput(std::string(25, 'n').c_str());
+    EXPECT_EQ(client->storeRecipient, std::string(20, 'n'));
+    client->storeRecipient.clear();
+    client->textInput("Old-Toma");
+    EXPECT_EQ(client->storeRecipient, "Old-Toma"); // the name rules apply only when sending
+    client->storeFocus = ItemTextField;
     client->textInput("gift");
-    EXPECT_TRUE(client->storeWindow.itemText.empty()); // no item chosen
-    client->storeWindow.chosen = 2;
+    EXPECT_TRUE(client->storeItemText.empty()); // no buy dialog up
+    client->storeSelected = 7;
     client->textInput("gift");
-    EXPECT_EQ(client->storeWindow.itemText, "gift");
-    client->storeWindow.page = 5;
+    EXPECT_EQ(client->storeItemText, "gift");
+    client->storeFocus = NoStoreField;
     client->textInput("zz");
     EXPECT_TRUE(client->chatLine.empty());
 }

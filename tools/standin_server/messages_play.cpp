@@ -290,9 +290,9 @@ mmo::Writer dungeonRun(u8 state, const std::string& name, u32 secondsLeft, u8 ha
 mmo::Writer premiumState(const PremiumState& p) {
     mmo::Writer w(ServerKind::PremiumState);
     w.u32(p.balance).u32(p.premiumDays).u8(p.founding).str(p.foundingEnd).u32(p.titles);
-    w.bytes(p.bytes.data(), p.bytes.size());
-    const std::size_t n = writeCount8(w, p.catalogue.size());
-    for (std::size_t i = 0; i < n; ++i) w.u8(p.catalogue[i].item).u32(p.catalogue[i].price).u8(p.catalogue[i].owned);
+    w.u8(p.wornTitle).u8(p.cut).u8(p.slotsUsed).u8(p.slotsTotal);
+    const std::size_t n = writeCount8(w, p.listings.size());
+    for (std::size_t i = 0; i < n; ++i) w.u8(p.listings[i].id).u32(p.listings[i].price).u8(p.listings[i].state);
     return w;
 }
 

@@ -125,10 +125,10 @@ struct DungeonMember {
     u8 health = 100; // percent
 };
 
-struct StoreEntry {
-    u8 item = 0;
+struct StoreListing {
+    u8 id = 0;
     u32 price = 0;
-    u8 owned = 0;
+    u8 state = 0; // 0 can be bought, 1 owned, 2 not now
 };
 
 struct PremiumState {
@@ -136,9 +136,12 @@ struct PremiumState {
     u32 premiumDays = 0;
     u8 founding = 0;
     std::string foundingEnd;
-    u32 titles = 0;
-    std::array<u8, 4> bytes{}; // the second is the body flag; the third and fourth store slots used and total
-    std::vector<StoreEntry> catalogue;
+    u32 titles = 0; // bit n - 1: title n owned
+    u8 wornTitle = 0;
+    u8 cut = 0;
+    u8 slotsUsed = 0;
+    u8 slotsTotal = 0;
+    std::vector<StoreListing> listings;
 };
 
 struct ErrandOffer {

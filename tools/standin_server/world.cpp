@@ -22,7 +22,7 @@ clock 720 0
 step-ms 200
 start 100 100 0
 
-account tester lamplight 30 120
+account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
@@ -131,6 +131,23 @@ death-skill 4
 dungeon delve Hollow_Barrow 300 3 4000
 dungeon-member Tamsin 90
 dungeon-member Edric 65
+
+# The Dazi Ziza store: store-offer ID PRICE WHAT [VALUE], in the order shown.
+#   WHAT: premium DAYS, title NUMBER (2-4), rename, cut, slot, outfit, mount
+#   founding-days [END]: anything bought makes the account a Founder (title 1)
+store-offer 0 1000 premium 30
+store-offer 1 2700 premium 90
+store-offer 2 5000 premium 180
+store-offer 3 9000 premium 365
+store-offer 4 300 title 2
+store-offer 5 300 title 3
+store-offer 6 500 title 4
+store-offer 7 1000 rename
+store-offer 8 500 cut
+store-offer 9 500 slot
+store-offer 10 1200 outfit
+store-offer 14 1500 mount
+founding-days the_first_frost
 )";
 }
 
@@ -250,6 +267,8 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
     if (handled) return ok;
     ok = parseRunRecord(in, record, w, why, handled);
     if (handled) return ok;
+    ok = parseStoreRecord(in, record, w, why, handled);
+    if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
 }
@@ -321,11 +340,6 @@ bool validAccountName(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-bool validCharacterName(const std::string& s) {
-    if (s.size() < 3 || s.size() > 20 || s.front() == ' ' || s.back() == ' ') return false;
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == ' '; });
-}
-
 void wipeText(std::string& s) {
     mmo::crypto::wipe(s.data(), s.size());
     s.clear();
@@ -334,6 +348,11 @@ void wipeText(std::string& s) {
 constexpr std::size_t kCharactersPerAccount = 10;
 
 } // namespace
+
+bool validCharacterName(const std::string& s) {
+    if (s.size() < 3 || s.size() > 20 || s.front() == ' ' || s.back() == ' ') return false;
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == ' '; });
+}
 
 // ---------------------------------------------------------------- requests
 
@@ -492,7 +511,10 @@ void World::createAccount(Peer& peer, const std::string& name, const std::string
     if (!validAccountName(name)) return refuse(peer, "Account names are 3 to 20 letters or digits.");
     if (findAccount(name)) return refuse(peer, "That account name is taken.");
     if (password.size() < 4) return refuse(peer, "Passwords need at least 4 characters.");
-    script_.accounts.push_back(Account{name, password, 0, 0, {}, {}, {}});
+    Account a;
+    a.name = name;
+    a.password = password;
+    script_.accounts.push_back(std::move(a));
     signIn(peer, script_.accounts.back(), "new-account");
 }
 

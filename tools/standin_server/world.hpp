@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,16 +27,32 @@ struct Character {
     Pos pos;
     std::array<u64, 2> spells{}; // known spells, bit n of word n / 64
     Traits traits;               // the path and its trait ranks
+    u8 title = 0; // the title worn, 0 none
+    u8 cut = 0;   // 1 after a sex change
 };
 
 struct Account {
     std::string name;
     std::string password;
     u32 premiumDays = 0;
-    u32 balance = 0; // Dazi Zizas
+    u32 balance = 0;    // Dazi Zizas
+    u32 titles = 0;     // bit n - 1: title n owned
+    u8 extraSlots = 0;  // character slots bought beyond the five
+    std::set<u8> owned; // store listings bought for good (outfits, mounts)
     std::vector<Character> characters;
     std::string recoveryEmail;
     std::string recoveryCode; // the last code "mailed"; empty when none is waiting
+};
+
+// One listing of the store and what buying it does: "premium" adds value
+// days, "title" gives title number value, "rename" renames the character,
+// "cut" switches its cut, "slot" adds a character slot, "outfit" and "mount"
+// are owned for good.
+struct StoreOffer {
+    u8 id = 0;
+    u32 price = 0;
+    std::string what;
+    u32 value = 0;
 };
 
 struct SessionToken {
@@ -134,12 +151,20 @@ struct WorldScript {
     u8 blessings = 0;    // bits 0..4
     std::vector<u8> deathSkills;
     std::optional<DungeonScript> dungeon;
+    // The store: its listings in order, and the founding days while foundingDays is set.
+    std::vector<StoreOffer> storeOffers;
+    bool foundingDays = false;
+    std::string foundingEnd;
 };
 
 // The records of mounts, blessings, death and the dungeon run; handled is
 // false for any other record.
 bool parseRunRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                     bool& handled);
+
+// The store's records (store-offer, founding-days); handled is false for any other.
+bool parseStoreRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                      bool& handled);
 
 // The records of play (fights, loot, talk, items, backpack); handled is false
 // for any other record.
@@ -163,6 +188,9 @@ public:
     std::string account; // signed in to this account; empty before
     u32 creatureId = 0;  // in the world with this creature; 0 outside
 };
+
+// 3 to 20 letters and spaces, no space at either end.
+bool validCharacterName(const std::string& s);
 
 // Walkable ground that no solid object stands on.
 bool isOpenTile(const Tile& t);
@@ -300,6 +328,12 @@ private:
     void considerRuns(const std::function<void(Clock::time_point)>& consider) const;
     void sendInventory(Peer& peer, u32 characterId);
     void sendStatistics(Peer& peer, const Online& me);
+    // The store (world_store.cpp): request 42 and the premium record it answers with.
+    void storeRequest(Online& me, mmo::Reader& body);
+    void storeAnswer(Online& me, bool ok, const std::string& title, const std::string& text);
+    void sendPremium(const Online& o);
+    void buy(Online& me, u8 id, u32 price, const std::string& text);
+    void sendMarks(Online& me, u32 amount, const std::string& name);
     Progress& progressOf(u32 characterId);
     Character& characterOf(const Online& o);
     void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);

@@ -363,17 +363,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         if (body.ok) look(me, at);
         break;
     }
-    case RequestKind::Store: {
-        // Only the store's state is known here; buying is left to the real store.
-        if (body.u8() != 0 || !body.ok) break;
-        const Account& a = script_.accounts[me.account];
-        PremiumState p;
-        p.balance = a.balance;
-        p.premiumDays = a.premiumDays;
-        mmo::Writer w = premiumState(p);
-        peer.send(w);
-        break;
-    }
+    case RequestKind::Store: storeRequest(me, body); break;
     case RequestKind::SecureMode: {
         const u8 on = body.u8();
         if (!body.ok) break;

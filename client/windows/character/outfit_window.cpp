@@ -61,7 +61,7 @@ void Client::outfitClick(float x, float y) {
     const u8 ownedAddons = addonMasks[chosen];
     for (int i = 0; i < 2; ++i)
         if (hit(w.addonToggles[i], x, y) && (ownedAddons >> i) & 1u) w.addons ^= static_cast<u8>(1u << i);
-    const int lock = kPremiumOnly[chosen] && !premiumFlag                         ? 1
+    const int lock = kPremiumOnly[chosen] && !isPremium                         ? 1
                      : kOrderNeeded[chosen] != 0 && kOrderNeeded[chosen] != stats.order ? 2
                                                                                     : 0;
     if (hit(w.confirm, x, y) && lock == 0) {

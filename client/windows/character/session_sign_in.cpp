@@ -45,12 +45,11 @@ void Client::leaveWorldToCharacters() {
     outfitWindow.open = 0;
     inspect.open = 0;
     contextMenu.open = 0;
-    storeWindow.open = 0;
+    resetStore(); // closed, its record forgotten
     optionsOpen = 0;
     questLog.open = 0;
     errandOffer.open = 0;
     bestiaryWindow.open = 0;
-    premium = PremiumState{};
     // Windows of the world that the next character must not inherit.
     closeLogOut();
     container.open = 0;

@@ -151,7 +151,7 @@ void Client::drawSpellBook(u64 now) {
         if (row.y + row.h <= list.y || row.y >= list.y + list.h) continue;
         const bool isKnown = isSpellKnown(stats.knownSpells, n);
         const bool premiumSpell = isPremiumSpell(n);
-        const bool learnable = !isKnown && stats.level >= sp.level && (!premiumSpell || premiumFlag);
+        const bool learnable = !isKnown && stats.level >= sp.level && (!premiumSpell || isPremium);
         if (n == spellBook.selection) {
             fillRect(row, colourOf(52, 48, 40));
             fillRect({row.x, row.y, 2 * s, row.h}, kGold);
@@ -276,7 +276,7 @@ void Client::drawSpellBook(u64 now) {
         py += 4 * s;
         if (low)
             drawText("You can learn it at level " + std::to_string(sp.level) + ".", ix, py, kWarn, s);
-        else if (premiumSpell && !premiumFlag)
+        else if (premiumSpell && !isPremium)
             drawText("It is taught only to Wardens with premium time.", ix, py, kWarn, s);
         else if (anyTeacher)
             drawText("You can learn it now: greet the teacher and ask for it by name.", ix, py, kGreen, s);
@@ -315,5 +315,5 @@ void Client::drawSpellBook(u64 now) {
         drawText("You cannot cast it until level " + std::to_string(sp.level) + ".", ix, py, kWarn, s);
         py += 15 * s;
     }
-    if (premiumSpell && !premiumFlag) drawText("It will not answer without premium time.", ix, py, kWarn, s);
+    if (premiumSpell && !isPremium) drawText("It will not answer without premium time.", ix, py, kWarn, s);
 }

@@ -20,11 +20,6 @@ void Client::pickTradeItem(u32) {}
 void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}
 void Client::drawAmountDialog() {}
 void Client::confirmAmount(bool) {}
-void Client::drawStore(u64) {}
-void Client::openStore(int) {}
-bool Client::storeHasPage(i32) { return false; }
-void Client::storeKey(int) {}
-void Client::storeClick(float, float) {}
 void Client::drawGuildCard() {}
 void Client::drawGuildWindow(u64) {}
 void Client::drawGuildAsk() {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/session/world.hpp"
+#include "client/windows/commerce/store_state.hpp"
 
 struct TradeState {
     mmo::u8 state = 0;
@@ -105,38 +106,4 @@ struct AmountDialog {
     mmo::u32 price = 0;
     mmo::u8 sliderDrag = 0;
     SDL_FRect slider{}, minus{}, plus{}, ok{}, cancel{};
-};
-
-struct StoreWindow {
-    mmo::u8 open = 0;
-    mmo::i32 page = 0;
-    mmo::i32 chosen = -1;
-    std::string sendAmount, recipient, itemText;
-    mmo::u8 busy = 0;
-};
-
-struct StoreEntry {
-    mmo::u8 item = 0; // store item id, below 17
-    mmo::u32 price = 0;
-    mmo::u8 owned = 0;
-};
-
-inline constexpr mmo::u8 kStoreItemLimit = 17;
-
-struct PremiumState {
-    mmo::u32 zizas = 0;
-    mmo::u32 premiumDays = 0;
-    mmo::u32 ownedTitles = 0;
-    mmo::u8 received = 0;
-    mmo::u8 founding = 0;
-    std::string foundingEnd;
-    mmo::u8 bytes[4] = {0, 0, 0, 0}; // the second is the body flag; then slots used and total
-    std::vector<StoreEntry> catalogue;
-};
-
-struct StoreNotice {
-    mmo::u8 shown = 0;
-    std::string text;
-    mmo::u8 success = 0;
-    std::string title;
 };

@@ -1,0 +1,318 @@
+// What the player does in the Dazi Ziza Store: the send-marks page, the buy
+// dialog, the send confirmation and the result dialog, the store's presses and
+// keys, and the three requests that change the account. What was typed is
+// checked before anything is sent; the server's answer (kind 50) tells the rest.
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/core/client.hpp"
+#include "shared/files.hpp"
+
+namespace {
+
+constexpr Colour kGold = colourOf(255, 220, 120);
+constexpr Colour kGrey = colourOf(160, 156, 150);
+constexpr Colour kWhite = colourOf(240, 240, 240);
+constexpr Colour kProblem = colourOf(230, 150, 110);
+
+bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+} // namespace
+
+std::string checkCharacterName(const std::string& name) {
+    if (name.empty()) return "Type the new name.";
+    if (name.size() < 3 || name.size() > 20) return "Names are 3-20 characters long.";
+    if (name.front() == ' ' || name.back() == ' ') return "No space at the start or the end.";
+    for (const char c : name)
+        if (!isAsciiLetterOrDigit(c) && c != ' ') return "Only letters, digits and spaces.";
+    return "";
+}
+
+u32 Client::storeAmount() const {
+    u64 value = 0;
+    for (const char c : storeAmountText) {
+        if (c < '0' || c > '9') continue;
+        value = value * 10 + static_cast<u64>(c - '0');
+        if (value > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    }
+    return static_cast<u32>(value);
+}
+
+// The price the buy dialog shows and sends: the last listing of the row, else the list price.
+u32 Client::storePrice(int id) const {
+    if (id < 0 || id >= kStoreItemCount) return 0;
+    u32 price = storeItems[static_cast<std::size_t>(id)].price;
+    for (const StoreListing& l : premium.listings)
+        if (l.id == id) price = l.price;
+    return price;
+}
+
+std::string Client::checkMarkTransfer() const {
+    const u32 amount = storeAmount();
+    if (amount == 0) return "Type how many Dazi Zizas to send.";
+    if (amount < kLeastMarksSent) return "Send at least " + std::to_string(kLeastMarksSent) + ".";
+    if (amount > premium.marks) return "That is more than your account has.";
+    if (storeRecipient.empty()) return "Type the name of a character on the other account.";
+    return checkCharacterName(storeRecipient);
+}
+
+void Client::buyStoreItem(int id) {
+    if (id < 0 || id >= kStoreItemCount) return;
+    const bool rename = storeItems[static_cast<std::size_t>(id)].kind == NameChange;
+    auto request = storeBuyRequest(static_cast<u8>(id), storePrice(id), rename ? storeItemText : std::string());
+    send(request);
+    storeSelected = -1;
+    storeFocus = NoStoreField;
+}
+
+void Client::sendMarks() {
+    auto request = storeSendRequest(storeAmount(), storeRecipient);
+    send(request);
+    storeConfirmSend = 0;
+    storeFocus = NoStoreField;
+}
+
+void Client::wearTitle(int title) {
+    auto request = storeTitleRequest(static_cast<u8>(std::clamp(title, 0, 4)));
+    send(request);
+    sound.play(SoundId::Click, 1.0f);
+}
+
+SDL_FRect Client::storeDialogFrame(float height, const std::string& title) {
+    const auto s = static_cast<float>(uiScale);
+    const float width = std::min(340 * s, storeRect.w - 40 * s);
+    const SDL_FRect box{std::floor(storeRect.x + (storeRect.w - width) / 2),
+                        std::floor(storeRect.y + (storeRect.h - height) / 2 + 10 * s), width, height};
+    fillRect(storeRect, colourOf(0, 0, 0, 110));
+    drawPanel(box, true);
+    drawWindowHeader(box, box.y + 6 * s, title);
+    return box;
+}
+
+void Client::storeField(const SDL_FRect& box, const std::string& label, const std::string& text, i32 field, u64 now) {
+    const auto s = static_cast<float>(uiScale);
+    if (!label.empty()) drawText(label, box.x, box.y - 12 * s, kGrey, s);
+    fillRect(box, colourOf(24, 26, 32));
+    drawBevel(box, colourOf(12, 13, 17), colourOf(74, 80, 94));
+    std::string shown = text;
+    if (storeFocus == field) {
+        constexpr Colour kFocus = colourOf(150, 128, 82);
+        drawBevel({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, kFocus, kFocus);
+        if ((now / 500) % 2 == 1) shown += '_';
+    }
+    drawText(fitText(shown, box.w - 10 * s, s), box.x + 5 * s, box.y + (box.h - 8 * s) / 2, kWhite, s);
+    storeFieldRects[field] = box;
+}
+
+void Client::drawStoreSend(const SDL_FRect& area, u64 now) {
+    const auto s = static_cast<float>(uiScale);
+    const float x0 = area.x + 12 * s;
+    drawText("Send Dazi Zizas to another account", x0, area.y + 10 * s, kGold, s);
+    const float d = std::min(420 * s, area.w - 24 * s);
+    const std::vector<std::string> lines = wrapText(
+        "Name any character on the other account and the marks go to that account at once. This is how marks "
+        "change hands between Wardens, for gold or as a gift: agree the price first, and only trade with people you "
+        "trust. Sending cannot be undone.",
+        d, s);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        drawText(lines[i], x0, area.y + 26 * s + static_cast<float>(i) * 12 * s, colourOf(196, 198, 206), s);
+    const float y1 = area.y + 26 * s + 12 * s * static_cast<float>(lines.size());
+    storeField({x0, y1 + 20 * s, 110 * s, 20 * s}, "Dazi Zizas", storeAmountText, AmountField, now);
+    storeField({x0 + 122 * s, y1 + 20 * s, d - 122 * s, 20 * s}, "Character on the other account", storeRecipient,
+               RecipientField, now);
+    const std::string problem = checkMarkTransfer();
+    if (storeAmountText.empty() && storeRecipient.empty()) {
+        drawText("At least " + std::to_string(kLeastMarksSent) + ". Your account has " +
+                     marksText(premium.marks, true) + ".",
+                 x0, y1 + 50 * s, kGrey, s);
+    } else if (!problem.empty()) {
+        drawText(fitText(problem, d, s), x0, y1 + 50 * s, kProblem, s);
+    } else {
+        drawText("After sending, your account keeps " + marksText(premium.marks - storeAmount(), true) + ".", x0,
+                 y1 + 50 * s, kGrey, s);
+    }
+    storeSendRect = {x0, y1 + 68 * s, 110 * s, 20 * s};
+    drawButtonFace(storeSendRect, problem.empty() ? "Send" : "Send...");
+}
+
+void Client::drawStoreConfirm(u64 now) {
+    const auto s = static_cast<float>(uiScale);
+    if (storeConfirmSend) {
+        const SDL_FRect box = storeDialogFrame(140 * s, "Send Dazi Zizas");
+        const float cx = box.x + box.w / 2, by = box.y + box.h - 30 * s;
+        const std::vector<std::string> lines = wrapText(
+            "Send " + marksText(storeAmount(), true) + " to " + storeRecipient + "'s account?", box.w - 28 * s, s);
+        float y = box.y + 30 * s;
+        for (const std::string& line : lines) {
+            drawText(line, box.x + 14 * s, y, kWhite, s);
+            y += 12 * s;
+        }
+        drawText("Sending cannot be undone.", box.x + 14 * s, y + 4 * s, colourOf(230, 180, 110), s);
+        storeOkRect = {cx - 96 * s, by, 90 * s, 20 * s};
+        storeCancelRect = {cx + 6 * s, by, 90 * s, 20 * s};
+        drawButtonFace(storeOkRect, "Send");
+        drawButtonFace(storeCancelRect, "Cancel");
+        return;
+    }
+    if (storeSelected < 0 || storeSelected >= kStoreItemCount) return;
+    const StoreItem& item = storeItems[static_cast<std::size_t>(storeSelected)];
+    const u32 price = storePrice(storeSelected);
+    const bool rename = item.kind == NameChange;
+    const SDL_FRect box = storeDialogFrame((rename ? 196 : 150) * s, "Buy");
+    const float cx = box.x + box.w / 2, by = box.y + box.h - 30 * s, x1 = box.x + 14 * s;
+    drawText(fitText(item.name, box.w - 28 * s, s), x1, box.y + 30 * s, kGold, s);
+    drawText("Price", x1, box.y + 46 * s, kGrey, s);
+    drawMarkPrice(price, x1 + 50 * s, box.y + 46 * s, s);
+    const bool short_ = premium.marks < price;
+    if (short_)
+        drawText("You need " + marksText(price - premium.marks, true) + " more.", x1, box.y + 62 * s,
+                 colourOf(230, 120, 110), s);
+    else
+        drawText("Your account keeps " + marksText(premium.marks - price, true) + ".", x1, box.y + 62 * s, kGrey, s);
+    bool nameProblem = false;
+    switch (item.kind) {
+    case NameChange: {
+        const CreatureView* own = findCreature(ownId);
+        const std::string label = "New name for " + (own != nullptr ? own->name : std::string("this character"));
+        if (storeFocus == NoStoreField) storeFocus = ItemTextField;
+        storeField({x1, box.y + 90 * s, box.w - 28 * s, 20 * s}, label, storeItemText, ItemTextField, now);
+        const std::string problem = checkCharacterName(storeItemText);
+        nameProblem = !problem.empty();
+        if (nameProblem) drawText(problem, x1, box.y + 114 * s, kProblem, s);
+        else drawText("The name changes at once, for everyone.", x1, box.y + 114 * s, kGrey, s);
+        break;
+    }
+    case SexChange: drawText("Every outfit is worn in the other cut from now on.", x1, box.y + 78 * s, kGrey, s); break;
+    case PremiumTime: drawText("Added to any premium time the account has left.", x1, box.y + 78 * s, kGrey, s); break;
+    default: break;
+    }
+    storeCancelRect = {cx + 6 * s, by, 90 * s, 20 * s};
+    if (short_ || nameProblem) {
+        drawButtonFace(storeCancelRect, "Close");
+        return;
+    }
+    storeOkRect = {cx - 96 * s, by, 90 * s, 20 * s};
+    drawButtonFace(storeOkRect, "Buy");
+    drawButtonFace(storeCancelRect, "Cancel");
+}
+
+void Client::drawStoreNotice() {
+    const auto s = static_cast<float>(uiScale);
+    const SDL_FRect box = storeDialogFrame(130 * s, storeNotice.ok ? "Done" : "Not done");
+    const float bottom = box.y + box.h;
+    drawText(fitText(storeNotice.title, box.w - 28 * s, s), box.x + 14 * s, box.y + 30 * s,
+             storeNotice.ok ? colourOf(150, 230, 150) : colourOf(240, 140, 120), s);
+    const std::vector<std::string> lines = wrapText(storeNotice.text, box.w - 28 * s, s);
+    for (std::size_t i = 0; i < lines.size() && i < 3; ++i)
+        drawText(lines[i], box.x + 14 * s, box.y + 45 * s + static_cast<float>(i) * 12 * s, kWhite, s);
+    drawMarkIcon(box.x + 14 * s, bottom - 28 * s, 16 * s);
+    drawText(marksText(premium.marks, true) + " left", box.x + 34 * s, bottom - 24 * s, kGold, s);
+    storeOkRect = {box.x + box.w - 104 * s, bottom - 30 * s, 90 * s, 20 * s};
+    drawButtonFace(storeOkRect, "OK");
+}
+
+void Client::storeClick(float x, float y) {
+    auto click = [&] { sound.play(SoundId::Click, 1.0f); };
+    auto on = [&](const SDL_FRect& r) { return mmo::pointInRect(r, x, y); };
+    if (storeSelected >= 0 || storeConfirmSend) {
+        if (on(storeOkRect)) {
+            click();
+            if (storeConfirmSend) sendMarks();
+            else buyStoreItem(storeSelected);
+        } else if (on(storeCancelRect)) {
+            click();
+            storeSelected = -1;
+            storeConfirmSend = 0;
+            storeFocus = storePage == SendMarksPage ? AmountField : NoStoreField;
+        } else if (on(storeFieldRects[ItemTextField])) {
+            storeFocus = ItemTextField;
+        }
+        return;
+    }
+    if (storeNotice.shown) {
+        storeNotice.shown = 0;
+        if (on(storeRect)) click();
+        else storeOpen = 0;
+        return;
+    }
+    if (!on(storeRect) || on(storeCloseRect)) {
+        storeOpen = 0;
+        click();
+        return;
+    }
+    for (const StoreHit& tab : storeTabHits)
+        if (on(tab.rect)) {
+            storePage = tab.value;
+            storeFocus = storePage == SendMarksPage ? AmountField : NoStoreField;
+            click();
+            return;
+        }
+    for (const StoreHit& buy : storeBuyHits)
+        if (on(buy.rect)) {
+            storeSelected = buy.value;
+            storeItemText.clear();
+            const bool rename = buy.value >= 0 && buy.value < kStoreItemCount &&
+                                storeItems[static_cast<std::size_t>(buy.value)].kind == NameChange;
+            storeFocus = rename ? ItemTextField : NoStoreField;
+            click();
+            return;
+        }
+    for (const StoreHit& title : storeTitleHits)
+        if (on(title.rect)) {
+            wearTitle(title.value);
+            return;
+        }
+    for (const i32 field : {AmountField, RecipientField})
+        if (on(storeFieldRects[field])) {
+            storeFocus = field;
+            return;
+        }
+    if (on(storeSendRect)) {
+        click();
+        if (checkMarkTransfer().empty()) {
+            storeConfirmSend = 1;
+            storeFocus = NoStoreField;
+        } else {
+            const u32 amount = storeAmount();
+            storeFocus = amount < kLeastMarksSent || amount > premium.marks ? AmountField : RecipientField;
+        }
+    }
+}
+
+void Client::storeKey(int scancode) {
+    const bool dialog = storeSelected >= 0 || storeConfirmSend;
+    switch (scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        if (storeConfirmSend) sendMarks();
+        else if (storeNotice.shown && storeSelected < 0) storeNotice.shown = 0;
+        else if (storeSelected >= 0) {
+            if (storeOkRect.w > 0) buyStoreItem(storeSelected);
+        } else if (storePage == SendMarksPage && checkMarkTransfer().empty()) {
+            storeConfirmSend = 1;
+            storeFocus = NoStoreField;
+        }
+        break;
+    case SDL_SCANCODE_ESCAPE:
+        if (dialog) {
+            storeSelected = -1;
+            storeConfirmSend = 0;
+            storeFocus = NoStoreField;
+        } else if (storeNotice.shown) {
+            storeNotice.shown = 0;
+        } else {
+            storeOpen = 0;
+        }
+        break;
+    case SDL_SCANCODE_BACKSPACE:
+        if (std::string* field = storeFocusedText(); field != nullptr && !field->empty()) field->pop_back();
+        break;
+    case SDL_SCANCODE_TAB:
+        if (storePage == SendMarksPage && !storeConfirmSend)
+            storeFocus = storeFocus == AmountField ? RecipientField : AmountField;
+        break;
+    default: break;
+    }
+}
