@@ -201,10 +201,6 @@ const std::array<MountInfo, 5> mountTable = {{
 
 const std::array<const char*, 5> orderNames = {"Warden", "Bulwark", "Strider", "Kindler", "Zarvospeaker"};
 
-const std::array<const char*, 14> regionNames = {"Candlewick", "Brannoch",    "Deepholm",  "Fenmarket", "Greenhallow",
-                                                 "Lampfast",   "Ravensford",  "Gullhaven", "Kestrelby", "Briarwatch",
-                                                 "Thistledown", "Tidewell",   "Cindermouth", "Exiles' Quay"};
-
 const std::array<BlessingInfo, 5> blessingTable = {{
     {"the Blessing of the Ember", "Ember", "Aldith of the Ember", "the temple of Brannoch"},
     {"the Blessing of the Root", "Root", "Wynn of the Root", "the temple of Greenhallow"},
@@ -407,7 +403,8 @@ int countBlessings(u8 mask) { return std::popcount(static_cast<unsigned>(mask & 
 bool isMonster(bool player, bool npc) { return !player && !npc; }
 
 const char* orderName(u8 order) { return order < orderNames.size() ? orderNames[order] : orderNames[0]; }
-const char* regionName(u8 region) { return region < regionNames.size() ? regionNames[region] : regionNames[0]; }
+// The character list names a region by the place of the same row.
+const char* regionName(u8 region) { return worldPlaces[region < worldPlaces.size() ? region : 0].name; }
 
 int floorChange(u16 object) {
     using namespace object_kinds;

@@ -108,7 +108,6 @@ extern const std::array<const char*, 5> orderNames;
 const char* orderName(u8 order);                 // "Warden" outside 0..4
 
 // The home regions 0..13 of the characters, by name.
-extern const std::array<const char*, 14> regionNames;
 const char* regionName(u8 region);               // "Candlewick" outside 0..13
 
 // Object kinds.
