@@ -405,9 +405,36 @@ public:
     void sendShopRequest(bool sell, u16 item, u16 count);
     void drawDepot();
     void drawTopWindows(u64 now);
+    // --- the market: its record, messages, checks and keys (windows/commerce/market.cpp),
+    //     its window and pages (windows/commerce/market_window.cpp) ---
     void openMarket();
     void onMarketMessage(u8 kind, mmo::Reader& reader, u64 now);
     bool marketKey(int scancode);
+    void sendMarketRequest(u8 kind, u16 item);
+    void marketSelectItem(u16 item);
+    void marketNotice(const std::string& text, bool good);
+    u64 totalCoin() const;
+    u32 countStored(u16 item) const;
+    u32 marketPrice() const;
+    const MarketOffer* marketSelectedOffer() const;
+    u32 marketTakeLimit() const;
+    std::string marketOfferError() const;
+    void marketAskPlace();
+    void marketAskTake();
+    void marketCommit();
+    bool marketType(const char* text);
+    bool marketWheel(float notches);
+    std::vector<u16> marketItemList() const;
+    bool marketHover(const SDL_FRect& row, const SDL_FRect& box) const;
+    void drawMarket(u64 now);
+    void drawMarketBrowse(const SDL_FRect& page, u64 now);
+    void drawMarketMine(const SDL_FRect& page);
+    void drawMarketHistory(const SDL_FRect& page);
+    void drawMarketConfirm();
+    void marketField(const SDL_FRect& rect, int field, const char* placeholder, u64 now, bool rightAligned);
+    // The scrolled list every market list uses; row(index, rowRect) draws one visible row.
+    template <class Row>
+    void drawList(const SDL_FRect& box, float rowHeight, std::size_t count, float& scroll, Row& row);
     void onTradeMessage(mmo::Reader& reader, u64 now);
     void pickTradeItem(u32 creature);
     void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
@@ -554,6 +581,10 @@ public:
     // player trade and market
     TradeState trade;
     MarketState market;
+    // the market window as drawn in the last frame (windows/commerce/market_window.cpp)
+    SDL_FRect marketRect{};                            // zero while the window is closed
+    SDL_FRect marketListRects[kMarketScrolls]{};       // in the order of market.scroll
+    std::vector<MarketFieldHit> marketFieldHits;
 
     // guild, friends and the social windows' click list
     GuildState guild;

@@ -190,7 +190,6 @@ void Client::draw(u64 now) {
         drawText(panelHint, x + 5 * s, y + 4 * s, 0xff6ec8fa, s);
     }
     panelHint.clear();
-    market.rect = {};
     depotWindow.rect = {};
     if (depotWindow.open && !market.open) drawDepot();
     drawTopWindows(now);

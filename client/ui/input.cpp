@@ -295,7 +295,7 @@ bool Client::commerceClick(u8 button, float x, float y) {
         openMarket();
         return true;
     }
-    const bool onMarket = market.open && inRect(market.rect, x, y);
+    const bool onMarket = market.open && inRect(marketRect, x, y);
     const bool onTrade = trade.state != 0 && inRect(trade.rect, x, y);
     const bool confirming = market.open && market.confirm != 0; // a confirmation takes every press
     if (!onMarket && !onTrade && !confirming) {
@@ -311,8 +311,8 @@ bool Client::commerceClick(u8 button, float x, float y) {
     }
     if (!left) return true;
     if (onMarket && !confirming &&
-        std::none_of(std::begin(market.fieldRects), std::end(market.fieldRects),
-                     [&](const SDL_FRect& r) { return inRect(r, x, y); }))
+        std::none_of(marketFieldHits.begin(), marketFieldHits.end(),
+                     [&](const MarketFieldHit& hit) { return inRect(hit.rect, x, y); }))
         market.focus = -1;
     for (auto it = topClicks.rbegin(); it != topClicks.rend(); ++it)
         if (mmo::pointInRect(it->rect, x, y)) {
@@ -670,7 +670,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
             offerItem(0, drag.from, drag.thing, ctrl);
             return;
         }
-        const bool onWorld = inRect(viewRect, x, y) && !overFloatingPanel(x, y) && !(market.open && inRect(market.rect, x, y));
+        const bool onWorld = inRect(viewRect, x, y) && !overFloatingPanel(x, y) && !(market.open && inRect(marketRect, x, y));
         if (onWorld && (drag.from.place == 1 || drag.from.place == 2)) {
             const TilePos tile = screenToTile(x, y, z);
             for (const auto& [id, c] : creatures)
@@ -726,13 +726,7 @@ void Client::mouseWheel(float dy) {
         amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);
         return;
     }
-    if (market.open) {
-        if (market.confirm) return;
-        if (inRect(market.rect, x, y))
-            for (int i = 0; i < kMarketScrolls; ++i)
-                if (inRect(market.scrollAreas[i], x, y)) market.scrolls[i] -= static_cast<i32>(33 * dy * s);
-        return;
-    }
+    if (marketWheel(dy)) return;
     if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
         stepMapZoom(dir);
         return;

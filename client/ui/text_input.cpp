@@ -8,10 +8,6 @@
 
 namespace {
 
-// The market's page that takes typed text.
-constexpr mmo::i32 kMarketBrowseTab = 0;
-constexpr std::size_t kMarketFieldLimits[kMarketFields] = {24, 4, 4, 4, 2, 2};
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Appends each printable byte that accept allows while the field is below limit.
@@ -25,7 +21,6 @@ void typeInto(std::string& field, const char* text, std::size_t limit, Accept ac
 }
 
 bool anyPrintable(char, const std::string&) { return true; }
-bool digitOnly(char c, const std::string&) { return isDigit(c); }
 
 } // namespace
 
@@ -45,21 +40,7 @@ void Client::textInput(const char* text) {
         storeTextInput(text);
         return;
     }
-    if (market.open) {
-        if (market.confirm != 0 || market.tab != kMarketBrowseTab) return;
-        if (market.focus < 0 || market.focus >= kMarketFields) return;
-        const auto f = static_cast<std::size_t>(market.focus);
-        std::string& field = market.fields[f];
-        if (f == 0) {
-            const std::size_t before = field.size();
-            typeInto(field, text, kMarketFieldLimits[0], anyPrintable);
-            if (field.size() != before) market.scrolls[0] = 0; // the search starts the list at its top
-            return;
-        }
-        typeInto(field, text, kMarketFieldLimits[f], digitOnly);
-        while (field.size() > 1 && field.front() == '0') field.erase(0, 1);
-        return;
-    }
+    if (marketType(text)) return;
     if (friendsWindow.editing) {
         typeInto(friendsWindow.field, text, 20, [](char c, const std::string&) {
             return isDigit(c) || c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -253,7 +253,7 @@ TEST(ClientRecords, DefaultsThatMatter) {
     EXPECT_EQ(DeathReport{}.percent, 100);
     EXPECT_EQ(TileMarks{}.duration, 1500u);
     EXPECT_EQ(HotkeyBinding{}.value, -1);
-    EXPECT_EQ(MarketState{}.flag, 1);
+    EXPECT_EQ(MarketState{}.noticeGood, 1);
     const PlayerStats stats;
     EXPECT_EQ(stats.level, 1u);
     EXPECT_EQ(stats.nextLevel, 100u);

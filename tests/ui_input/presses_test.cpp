@@ -42,7 +42,7 @@ TEST_F(Presses, AnOpenMenuTakesThePressBeforeTheWorld) {
 
 TEST_F(Presses, TopClicksRunTheLastRegisteredOnly) {
     client->market.open = 1;
-    client->market.rect = {0, 0, 400, 300};
+    client->marketRect = {0, 0, 400, 300};
     std::vector<int> ran;
     client->topClicks.push_back({{10, 10, 100, 100}, [&] { ran.push_back(1); }});
     client->topClicks.push_back({{50, 50, 100, 100}, [&] { ran.push_back(2); }});
@@ -221,8 +221,8 @@ namespace {
 
 TEST_F(Presses, TheMarketDropsItsFocusOffItsFieldsAndItsConfirmationTakesEveryPress) {
     client->market.open = 1;
-    client->market.rect = {300, 50, 150, 150};
-    client->market.fieldRects[0] = {310, 60, 50, 12};
+    client->marketRect = {300, 50, 150, 150};
+    client->marketFieldHits.push_back({{310, 60, 50, 12}, MarketSearch});
     client->market.focus = 0;
     client->mouseDown(SDL_BUTTON_LEFT, 315, 65, 0, false);
     EXPECT_EQ(client->market.focus, 0) << "a press on a field keeps it";

@@ -81,17 +81,17 @@ TEST_F(TextInput, MarketFields) {
     client->textInput("123");
     EXPECT_EQ(client->market.fields[5], "12");
     client->market.focus = 0;
-    client->market.scrolls[0] = 6;
+    client->market.scroll[0] = 6;
     client->textInput("Iron sword");
     EXPECT_EQ(client->market.fields[0], "Iron sword");
-    EXPECT_EQ(client->market.scrolls[0], 0);
+    EXPECT_EQ(client->market.scroll[0], 0);
     client->market.confirm = 1;
     client->textInput("!");
     EXPECT_EQ(client->market.fields[0], "Iron sword");
     client->market.confirm = 0;
     client->market.focus = -1;
     client->textInput("!");
-    EXPECT_TRUE(client->chatLine.empty());
+    EXPECT_EQ(client->chatLine, "!") << "text no market field takes goes on to the chat line";
 }
 
 TEST_F(TextInput, FriendAndGuildFields) {

@@ -26,6 +26,9 @@ account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
+# A second player, so the market (and anything else between two players) can be tried.
+account trader goldleaf 0 0
+character trader Cadmus 8 0 0
 
 ground 82 82 118 118 0 1
 ground 99 82 100 118 0 2

@@ -245,6 +245,7 @@ private:
             Clock::time_point started{};
             Clock::time_point next{};
         } run{};
+        bool depotOpen = false; // the depot window is open: depot changes are shown
     };
     // What a character carries and has done, kept across log-outs.
     struct Progress {
@@ -256,6 +257,7 @@ private:
         u8 blessings = 0;
         u8 mountKind = 0; // the mount last ridden
         bool riding = false;
+        std::array<Slot, 40> depot{};
     };
     struct Corpse {
         u16 item = 0;
@@ -334,6 +336,21 @@ private:
     void sendPremium(const Online& o);
     void buy(Online& me, u8 id, u32 price, const std::string& text);
     void sendMarks(Online& me, u32 amount, const std::string& name);
+    // The market (world_market.cpp): requests 55 to 59 on the one order book of the server's run.
+    bool marketRequest(Online& me, u8 kind, mmo::Reader& body);
+    void sendMarketState(Online& me);
+    void sendMarketOffers(Online& me, u16 item);
+    void placeOffer(Online& me, u8 side, u16 item, u32 amount, u32 price, Clock::time_point now);
+    void takeOffer(Online& me, u32 id, u32 amount, u32 price, Clock::time_point now);
+    void cancelOffer(Online& me, u32 id);
+    void marketNoticeTo(Online& me, bool good, const std::string& text);
+    u64 coinOf(u32 characterId);
+    void payCoin(u32 characterId, u64 copper);
+    u32 storedOf(u32 characterId, u16 item);
+    void takeStored(u32 characterId, u16 item, u32 count);
+    void giveToDepot(u32 characterId, u16 item, u32 count);
+    void recordDeal(u32 characterId, u8 side, u16 item, u32 amount, u32 price, Clock::time_point now);
+    void marketChanged(u32 characterId, bool inventory);
     Progress& progressOf(u32 characterId);
     Character& characterOf(const Online& o);
     void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);
@@ -368,6 +385,30 @@ private:
     std::map<u32, Pos> homes_;    // where each monster stood at the start
     std::map<u32, Clock::time_point> strollAt_;
     u32 strolls_ = 0; // turns the strolling walkers' first direction
+
+    // The market's order book, the market banks and the deals, for the server's run.
+    struct BookOffer {
+        u32 id = 0;
+        u32 owner = 0; // character creature id
+        u8 side = 0;   // 0 sell, 1 buy
+        u16 item = 0;
+        u32 left = 0;
+        u32 price = 0;
+        Clock::time_point ends{};
+    };
+    struct BookDeal {
+        u8 side = 0; // 0 bought, 1 sold
+        u16 item = 0;
+        u32 amount = 0;
+        u32 price = 0;
+        Clock::time_point when{};
+    };
+    std::vector<BookOffer> book_;                   // in the order placed
+    u32 nextOfferId_ = 1;
+    std::map<u32, u64> marketBank_;                 // by character creature id, copper
+    std::map<u32, std::vector<BookDeal>> deals_;    // by character creature id, newest first
+    std::map<u32, std::vector<Slot>> waiting_;      // bought things with no room in the depot yet
+    std::map<u16, std::vector<u32>> recentPrices_;  // by item, the prices of one of its last deals
 };
 
 } // namespace standin

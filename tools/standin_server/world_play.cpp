@@ -314,7 +314,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Say: case RequestKind::Turn: case RequestKind::Greet: case RequestKind::Look:
     case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
     case RequestKind::SecureMode: case RequestKind::Paths: case RequestKind::Bestiary: case RequestKind::Guild:
-    case RequestKind::PrivateMessage: case RequestKind::Mount: break;
+    case RequestKind::PrivateMessage: case RequestKind::Mount: case RequestKind::MarketItem:
+    case RequestKind::MarketPlace: case RequestKind::MarketTake: case RequestKind::MarketCancel: break;
     default: return false;
     }
     if (self == online_.end()) return true; // play needs a creature in the world
@@ -412,12 +413,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         break;
     }
-    case RequestKind::MarketSummary: {
-        // The stand-in keeps no market: an empty one.
-        mmo::Writer w = marketSummary(0, 0, 0, 0, {});
-        peer.send(w);
-        break;
-    }
+    case RequestKind::MarketSummary: case RequestKind::MarketItem: case RequestKind::MarketPlace:
+    case RequestKind::MarketTake: case RequestKind::MarketCancel: marketRequest(me, kind, body); break;
     case RequestKind::Guild: {
         if (body.u8() != 0 || !body.ok) break; // only the state is asked for; nobody here has a guild
         mmo::Writer w = guildState(std::nullopt, {});

@@ -58,6 +58,8 @@ void Client::leaveWorldToCharacters() {
     talk.isOpen = 0;
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
+    market.open = 0; // the next character finds the market closed, with no confirmation pending
+    market.confirm = MarketNothing;
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }

@@ -11,10 +11,24 @@ void Client::drawShop() {}
 int Client::shopMaxAmount() { return 0; }
 void Client::sendShopRequest(bool, u16, u16) {}
 void Client::drawDepot() {}
-void Client::drawTopWindows(u64) { topClicks.clear(); }
-void Client::openMarket() {}
-void Client::onMarketMessage(u8, mmo::Reader&, u64) {}
-bool Client::marketKey(int) { return false; }
+// The top layer: the market over the depot, then the trade. Item slots hidden
+// under them take no press.
+void Client::drawTopWindows(u64 now) {
+    topClicks.clear();
+    marketRect = {};
+    if (market.open) {
+        if (depotWindow.open) {
+            drawMarket(now);
+        } else {
+            // The market lives at the depot: it closes with it.
+            market.open = 0;
+            market.confirm = MarketNothing;
+        }
+    }
+    std::erase_if(itemSlotHits, [&](const ItemSlotHit& hit) {
+        return mmo::pointInRect(marketRect, hit.rect.x + hit.rect.w / 2, hit.rect.y + hit.rect.h / 2);
+    });
+}
 void Client::onTradeMessage(mmo::Reader&, u64) {}
 void Client::pickTradeItem(u32) {}
 void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}

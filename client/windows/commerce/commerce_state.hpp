@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "client/session/world.hpp"
+#include "client/windows/commerce/market_state.hpp"
 #include "client/windows/commerce/store_state.hpp"
 
 struct TradeState {
     mmo::u8 state = 0;
     SDL_FRect rect{};
     mmo::u32 pendingPartner = 0;
-};
-
-inline constexpr int kMarketFields = 6;
-inline constexpr int kMarketScrolls = 5;
-
-struct MarketState {
-    mmo::u8 open = 0;
-    mmo::i32 tab = 0;
-    mmo::i32 confirm = 0;
-    mmo::i32 focus = -1;
-    std::string fields[kMarketFields];
-    SDL_FRect rect{};
-    SDL_FRect scrollAreas[kMarketScrolls]{};
-    mmo::i32 scrolls[kMarketScrolls] = {0, 0, 0, 0, 0};
-    SDL_FRect fieldRects[kMarketFields]{};
-    mmo::u8 flag = 1;
 };
 
 struct GuildState {
