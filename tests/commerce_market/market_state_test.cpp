@@ -311,6 +311,18 @@ TEST_F(MarketTest, KeysMoveTheFocusConfirmAndClose) {
     EXPECT_EQ(client->notice.text, "The market is at the depots: open a depot chest first.");
 }
 
+TEST_F(MarketTest, LeavingForTheCharacterListClosesTheMarketAndEnteringForgetsIt) {
+    m().open = 1;
+    m().confirm = MarketTake;
+    m().item = 7;
+    client->leaveWorldToCharacters();
+    EXPECT_EQ(m().open, 0);
+    EXPECT_EQ(m().confirm, MarketNothing);
+    client->resetTradeAndMarket();
+    EXPECT_EQ(m().item, 0);
+    EXPECT_EQ(m().focus, MarketSearch);
+}
+
 TEST_F(MarketTest, TypingKeepsToEachFieldsCharactersAndLength) {
     m().open = 1;
     m().focus = MarketTakeAmount;
