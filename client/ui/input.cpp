@@ -632,7 +632,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
     const ItemDrag drag = itemDrag;
     worldPressed = 0;
     amountDragging = 0;
-    itemDrag.armed = 0;
+    itemDrag = ItemDrag{}; // every release ends the drag, or its "moved" would make the next world press no walk
     const CreatureView* own = findCreature(ownId);
     if (ownId == 0 || !own) return;
     const u8 z = own->position.z;
