@@ -32,8 +32,7 @@ void Client::drawTopWindows(u64 now) {
 void Client::onTradeMessage(mmo::Reader&, u64) {}
 void Client::pickTradeItem(u32) {}
 void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}
-void Client::drawAmountDialog() {}
-void Client::confirmAmount(bool) {}
+void Client::sendTradeOffer(u32, const ThingPlace&, u16) {}
 void Client::drawGuildCard() {}
 void Client::drawGuildWindow(u64) {}
 void Client::drawGuildAsk() {}
