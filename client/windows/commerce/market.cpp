@@ -292,7 +292,7 @@ bool Client::marketKey(int scancode) {
             trade.pendingPartner = 0;
             return true;
         }
-        if (trade.state != 0 && !amountDialog.open) {
+        if (trade.state != 0 && !amountOpen) {
             auto answer = tradeCancelRequest();
             send(answer);
             return true;
