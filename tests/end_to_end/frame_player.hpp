@@ -5,7 +5,9 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct Player {
     FrameLoop<Client> loop;
     SDL_Keymod mods = SDL_KMOD_NONE;
     SDL_MouseButtonFlags buttons = 0;
+    std::deque<std::string> typed; // the texts of pushed text events, kept while SDL points at them
 
     explicit Player(HeadlessClient& c) : client(c), loop(*c, c.sdl.window, c.sdl.renderer, 1, argv) {
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
@@ -81,6 +84,19 @@ struct Player {
         SDL_Event e{};
         e.type = SDL_EVENT_MOUSE_WHEEL;
         e.wheel.y = notches;
+        push(e);
+        pass();
+    }
+    // Held modifier keys, as the frame loop and the client's own look-ups see them.
+    void hold(SDL_Keymod m) {
+        mods = m;
+        SDL_SetModState(m);
+    }
+    void type(const std::string& text) {
+        typed.push_back(text);
+        SDL_Event e{};
+        e.type = SDL_EVENT_TEXT_INPUT;
+        e.text.text = typed.back().c_str();
         push(e);
         pass();
     }
