@@ -120,6 +120,11 @@ struct Player {
             if (h.place.place == place && h.thing.item == item) return &h;
         return nullptr;
     }
+    SDL_FRect keyMenuRow(i32 type) const {
+        for (const KeyMenuHit& h : client->keyMenuHits)
+            if (h.binding.type == type) return h.rect;
+        return {};
+    }
     SDL_FRect code(const std::vector<CodeHit>& list, i32 c) const {
         for (const CodeHit& h : list)
             if (h.code == c) return h.rect;

@@ -18,12 +18,6 @@ namespace {
 
 using Pixel = std::array<int, 3>;
 
-SDL_FRect keyMenuRow(const Client& c, i32 type) {
-    for (const KeyMenuHit& h : c.keyMenuHits)
-        if (h.binding.type == type) return h.rect;
-    return {};
-}
-
 struct Drawn {
     std::string text;
     float x, y;
@@ -58,7 +52,7 @@ TEST(HudPlay, ASpellLearnedIsPutOnAKeyThroughTheKeyMenuAndCastWithIt) {
     // While the key menu waits for a backpack item the pointer is a crosshair; any press ends the wait.
     EXPECT_EQ(client->cursors.crosshairWanted, 0);
     player.click(client->keyRects[4], SDL_BUTTON_RIGHT);
-    player.click(keyMenuRow(*client, kAssignItem));
+    player.click(player.keyMenuRow(kAssignItem));
     EXPECT_EQ(client->itemKeyPending, 4);
     EXPECT_EQ(client->cursors.crosshairWanted, 1);
     player.click(client->viewRect.x + 30, client->viewRect.y + 200);
@@ -69,7 +63,7 @@ TEST(HudPlay, ASpellLearnedIsPutOnAKeyThroughTheKeyMenuAndCastWithIt) {
     // F4's menu: "Assign a spell..." opens the book to fill F4; its button puts the spell there.
     player.click(client->keyRects[3], SDL_BUTTON_RIGHT);
     ASSERT_EQ(client->keyMenuKey, 3);
-    player.click(keyMenuRow(*client, kAssignSpell));
+    player.click(player.keyMenuRow(kAssignSpell));
     ASSERT_EQ(client->spellBook.open, 1);
     EXPECT_EQ(client->spellBook.keyToFill, 3);
     drawn.texts.clear();
@@ -162,7 +156,7 @@ TEST(HudPlay, EscapeClosesOneThingAtATimeInItsOrder) {
     player.hold(SDL_KMOD_NONE);
     ASSERT_EQ(client->outfitWindow.open, 1);
     player.click(client->keyRects[1], SDL_BUTTON_RIGHT);
-    player.click(keyMenuRow(*client, kAssignSpell));
+    player.click(player.keyMenuRow(kAssignSpell));
     ASSERT_EQ(client->spellBook.open, 1);
     ASSERT_EQ(client->spellBook.keyToFill, 1);
     const SDL_FPoint beside{client->spellBook.rect.x - 12, own.y}; // on the world, clear of the book
