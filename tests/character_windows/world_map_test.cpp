@@ -1,4 +1,4 @@
-// The world map: opened from the side panel's menu only while its picture is
+// The world map: opened by its menu action only while its picture is
 // loaded, fitted into the world view over a veil with the four lands named
 // on it, and shut by the next left press.
 #include <SDL3/SDL_mouse.h>
@@ -20,7 +20,7 @@ struct WorldMap : WindowTest {
     }
 };
 
-TEST_F(WorldMap, WithoutItsPictureTheMenuButtonLeavesItShut) {
+TEST_F(WorldMap, WithoutItsPictureTheMenuActionLeavesItShut) {
     client->menuAction(menu_actions::WorldMap, 0);
     EXPECT_EQ(client->worldMap.open, 0);
     client->drawWorldMap();
@@ -84,7 +84,7 @@ TEST_F(WorldMap, ThePictureFitsTheViewWithTheLandsNamedAndALeftPressShutsIt) {
     EXPECT_EQ(text("Brannoch"), nullptr);
     EXPECT_EQ(client->worldMap.rect.w, 0);
 
-    // The menu button toggles it, and leaving for the character list shuts it.
+    // The menu action toggles it, and leaving for the character list shuts it.
     client->menuAction(menu_actions::WorldMap, 0);
     client->menuAction(menu_actions::WorldMap, 0);
     EXPECT_EQ(client->worldMap.open, 0);

@@ -77,7 +77,7 @@ struct PathsWindow {
     SDL_FRect rect{}; // zero in a frame without the window
 };
 
-// The world map over the view; opened from the side panel's menu, and only
+// The world map over the view; opened by its menu action, and only
 // while its picture is loaded.
 struct WorldMapWindow {
     mmo::u8 open = 0;

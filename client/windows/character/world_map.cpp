@@ -1,6 +1,6 @@
 // The world map: worldmap.png fitted into the world view over a dark veil,
-// with the names of the four lands written on it. The side panel's menu
-// button opens and closes it; any left press closes it.
+// with the names of the four lands written on it. The menu action for it
+// opens and closes it; any left press closes it.
 #include <SDL3/SDL.h>
 
 #include <algorithm>
