@@ -60,6 +60,7 @@ void Client::leaveWorldToCharacters() {
     pathsWindow.open = 0;
     market.open = 0; // the next character finds the market closed, with no confirmation pending
     market.confirm = MarketNothing;
+    worldMap.open = 0;
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }
