@@ -238,6 +238,7 @@ private:
         std::size_t account; // accounts are never removed, so the index stays good
         Fight fight{};
         std::optional<Pos> container{}; // the corpse whose contents are open
+        std::optional<Pos> depotChest{}; // the depot chest whose depot is open
         // The dungeon run under way; state 0 when there is none.
         struct Run {
             u8 state = 0;
@@ -245,19 +246,18 @@ private:
             Clock::time_point started{};
             Clock::time_point next{};
         } run{};
-        bool depotOpen = false; // the depot window is open: depot changes are shown
     };
     // What a character carries and has done, kept across log-outs.
     struct Progress {
         std::array<Slot, 20> backpack{};
         std::array<Slot, 10> equipment{};
+        std::array<Slot, 40> depot{};
         u64 experience = 0;
         std::map<u16, u32> kills; // by creature kind
         std::array<u16, 14> skills{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
         u8 blessings = 0;
         u8 mountKind = 0; // the mount last ridden
         bool riding = false;
-        std::array<Slot, 40> depot{};
     };
     struct Corpse {
         u16 item = 0;

@@ -237,7 +237,7 @@ void World::marketChanged(u32 who, bool inventory) {
     if (it == online_.end()) return;
     Online& o = it->second;
     if (inventory) sendInventory(*o.peer, who);
-    if (o.depotOpen) {
+    if (o.depotChest) { // an open depot window shows what came and went
         mmo::Writer w = depotOpened(progressOf(who).depot);
         o.peer->send(w);
     }
