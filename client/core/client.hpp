@@ -384,10 +384,11 @@ public:
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
     // The bestiary window (bestiary.cpp).
-    void drawBestiary();
-    void drawBestiaryGrid(float x0, float y0, float W, float H);
-    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H);
-    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest);
+    void drawBestiary(u64 now);
+    void drawBestiaryGrid(float x0, float y0, float W, float H, u64 now);
+    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H, u64 now);
+    // The portrait's idle frame follows now, the frame's tick.
+    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest, u64 now);
     // The spell book (windows/character/spell_book.cpp).
     void drawSpellBook(u64 now);
     bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
