@@ -1461,9 +1461,12 @@ TEST(StandinErrands, ABringErrandCountsTheBackpackIsGivenUpAndNeedsTheGiverNearb
     TestClient c(server.port());
     ASSERT_TRUE(c.handshake());
     ASSERT_NE(enter(c), 0u);
-    // Toma stands five tiles north: three steps bring Ann into earshot, out of Mara's.
-    for (int i = 0; i < 3; ++i) c.send(stepRequest(0));
-    settle(c);
+    // Two steps north bring Toma into earshot, with Mara nearer still: greeted, Toma answers.
+    for (int i = 0; i < 2; ++i) c.send(stepRequest(0));
+    mmo::Writer greet(mmo::RequestKind::Greet);
+    greet.u32(601);
+    c.send(greet);
+    EXPECT_EQ(lastSpoken(settle(c)).name, "Toma");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         c.send(sayRequest(0, "mission"));
@@ -1486,7 +1489,7 @@ TEST(StandinErrands, ABringErrandCountsTheBackpackIsGivenUpAndNeedsTheGiverNearb
         EXPECT_EQ(marksIn(*lastOf(got, 44)).marks[40], 1) << "on offer again";
     }
 
-    // The hand-in is asked for beside Toma but answered five tiles away.
+    // The hand-in is asked for near Toma but answered six tiles away.
     c.send(sayRequest(0, "mission"));
     std::vector<Body> got = settle(c);
     ASSERT_NE(firstOf(got, 90), nullptr);
@@ -1500,7 +1503,7 @@ TEST(StandinErrands, ABringErrandCountsTheBackpackIsGivenUpAndNeedsTheGiverNearb
 
     // Dropping two of the three loaves puts the errand back under way.
     mmo::Writer drop(mmo::RequestKind::Move);
-    drop.u8(2).u8(0).u8(0).i32(10).i32(11).u8(0).u16(2);
+    drop.u8(2).u8(0).u8(0).i32(10).i32(12).u8(0).u16(2);
     c.send(drop);
     got = settle(c);
     ASSERT_NE(lastOf(got, 29), nullptr);

@@ -287,6 +287,7 @@ private:
             bool handIn = false;
         } offer{};
         u8 lastContext = 0;
+        u32 greeted = 0; // the NPC greeted last: it answers what is said near it
     };
     // An errand a character took: under way (0), ready to hand in (1) or completed (2).
     struct HeldErrand {

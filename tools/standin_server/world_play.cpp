@@ -353,8 +353,10 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Greet: {
         const u32 id = body.u32();
         for (const Creature& c : script_.creatures)
-            if (body.ok && c.id == id && c.type == 2 && c.pos.z == me.creature.pos.z && distance(c.pos, me.creature.pos) <= 3)
+            if (body.ok && c.id == id && c.type == 2 && c.pos.z == me.creature.pos.z && distance(c.pos, me.creature.pos) <= 3) {
+                me.greeted = c.id;
                 npcAnswers(me, c, "hi");
+            }
         break;
     }
     case RequestKind::Look: {
@@ -726,11 +728,13 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
     if (channel == 0 && castSpell(me, text)) return;
     if (channel == 0) {
         showAt(player.pos, spokenText(player.id, 0, player.name, text));
-        // The nearest NPC in earshot answers; the lowest id among equals.
+        // The NPC greeted last answers while in earshot; else the nearest,
+        // the lowest id among equals.
         const Creature* npc = nullptr;
         for (const Creature& c : script_.creatures) {
             if (c.type != 2 || c.pos.z != player.pos.z || distance(c.pos, player.pos) > 3) continue;
-            if (!npc || distance(c.pos, player.pos) < distance(npc->pos, player.pos) ||
+            if (npc && npc->id == me.greeted) continue;
+            if (!npc || c.id == me.greeted || distance(c.pos, player.pos) < distance(npc->pos, player.pos) ||
                 (distance(c.pos, player.pos) == distance(npc->pos, player.pos) && c.id < npc->id))
                 npc = &c;
         }
