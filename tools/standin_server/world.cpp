@@ -127,15 +127,15 @@ note 6 in the clearing by the cottage
 # ready one to be handed in; the marks over the givers follow.
 #   errand ID GIVER-ID GIVER-ROW kill LOOK|bring ITEM COUNT EXPERIENCE COPPER [LEVEL [AFTER]]
 #   errand-text ID title|story|asked|where|found-at|target|thanks TEXT...
-# Harbourmaster Orrin, two steps north-east of the start, wants three of the
-# clearing's sewer rats killed; Sister Ilva, by the cottage two steps
-# north-west, wants two of the rat tails they drop.
+# Harbourmaster Orrin, north-east of the start, wants three of the clearing's
+# sewer rats killed; Sister Ilva, north-west of it, wants two of the rat tails
+# they leave in their bodies.
 errand 3 2002 2 kill 20 3 30 20 2
 errand-text 3 title Rats in the Rope Store
 errand-text 3 story The rats are at my ropes again, gnawing through good hemp. Put three of them down for me.
 errand-text 3 asked Kill three sewer rats in the clearing.
-errand-text 3 where Round the cottage and south-east of the lamp ring.
-errand-text 3 found-at on the path north-east of the lamp ring
+errand-text 3 where South-east of the lamp ring.
+errand-text 3 found-at east of the path, north of the lamp ring
 errand-text 3 target sewer rats
 errand-text 3 thanks Three fewer rats. The ropes thank you, and so do I.
 errand 5 2001 6 bring 73 2 20 10
