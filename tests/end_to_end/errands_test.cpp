@@ -226,6 +226,10 @@ TEST(ErrandsPlay, ANewPlayerTakesErrandsHandsOneInTracksGivesUpAndReadsTheBestia
     player.passes(2);
     EXPECT_TRUE(seen.has("Click to track this errand at the top right."));
     EXPECT_TRUE(seen.has("Sister Ilva"));
+    EXPECT_TRUE(seen.has("rat tails  0/2")) << "the row under the giver's name";
+    EXPECT_TRUE(seen.has("Found in the clearing by the cottage"));
+    EXPECT_TRUE(seen.has("Under way"));
+    EXPECT_TRUE(seen.has("20 experience and 10 copper")) << "under REWARD";
     player.click(again->questLog.abandonRect);
     seen.forget();
     player.passes(2);
