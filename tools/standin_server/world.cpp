@@ -26,6 +26,8 @@ account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
+# A second Warden on an account of no premium, to meet, inspect and watch change looks.
+character wanderer Maelis 8 2 0
 
 ground 82 82 118 118 0 1
 ground 99 82 100 118 0 2
@@ -125,6 +127,8 @@ traits tester Brenna 1 3 12345
 # with, the skills a death takes a level off, and the dungeon a spoken keyword starts:
 #   dungeon KEYWORD NAME SECONDS HALLS HALL-MS     dungeon-member NAME HEALTH
 mounts-owned 5
+# Looks: the add-ons every character owns, one mask per outfit row (bit 1 the first piece).
+addons-owned 1 0 0 0 0 0
 blessings 3
 death-skill 1
 death-skill 4
@@ -268,6 +272,8 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
     ok = parseRunRecord(in, record, w, why, handled);
     if (handled) return ok;
     ok = parseStoreRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseLooksRecord(in, record, w, why, handled);
     if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
@@ -625,6 +631,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.light = 2;
     const Progress& progress = progressOf(me.id);
     me.mount = progress.riding ? progress.mountKind : 0;
+    me.title = ch.title;
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
@@ -635,6 +642,8 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
     sendMountsAndBlessings(online_[me.id]);
+    mmo::Writer addons = ownedAddons(script_.addonsOwned);
+    peer.send(addons);
     if (!script_.marks.empty()) {
         mmo::Writer marks = npcMarks(script_.marks);
         peer.send(marks);
