@@ -127,14 +127,16 @@ traits tester Brenna 1 3 12345
 # with, the skills a death takes a level off, and the dungeon a spoken keyword starts:
 #   dungeon KEYWORD NAME SECONDS HALLS HALL-MS     dungeon-member NAME HEALTH
 mounts-owned 5
-# Looks: the add-ons every character owns, one mask per outfit row (bit 1 the first piece).
-addons-owned 1 0 0 0 0 0
 blessings 3
 death-skill 1
 death-skill 4
 dungeon delve Hollow_Barrow 300 3 4000
 dungeon-member Tamsin 90
 dungeon-member Edric 65
+
+# Looks: the add-ons every character owns, one mask per outfit row (bit 1 the first piece);
+#   titles-owned ACCOUNT MASK (bit t-1 for title t) gives an account titles without the store.
+addons-owned 1 0 0 0 0 0
 
 # The Dazi Ziza store: store-offer ID PRICE WHAT [VALUE], in the order shown.
 #   WHAT: premium DAYS, title NUMBER (2-4), rename, cut, slot, outfit, mount

@@ -164,7 +164,7 @@ struct WorldScript {
 bool parseRunRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                     bool& handled);
 
-// The records of looks (addons-owned); handled is false for any other.
+// The records of looks (addons-owned MASK..., titles-owned ACCOUNT MASK); handled is false for any other.
 bool parseLooksRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                       bool& handled);
 

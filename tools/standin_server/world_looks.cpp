@@ -1,4 +1,4 @@
-// The scripted world's looks: a change of outfit (request 19), refused for a
+// The scripted world's looks: the add-ons and titles owned, a change of outfit (request 19), refused for a
 // premium outfit without premium time and for another order's outfit, worn in
 // the character's cut and shown to everyone round it; and the description of
 // another Warden in view (request 25, answered with kind 40 in full).
@@ -29,9 +29,21 @@ constexpr std::size_t kOutfitRows = std::size(kOutfits);
 
 } // namespace
 
-bool parseLooksRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string&,
+bool parseLooksRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                       bool& handled) {
     handled = true;
+    if (record == "titles-owned") {
+        std::string name;
+        u32 mask = 0;
+        if (!(in >> name) || !readInt(in, mask, 0, 15)) return false;
+        const auto a = std::find_if(w.accounts.begin(), w.accounts.end(), [&](const Account& x) { return x.name == name; });
+        if (a == w.accounts.end()) {
+            why = "titles of an account not listed before them";
+            return false;
+        }
+        a->titles = mask;
+        return true;
+    }
     if (record == "addons-owned") {
         w.addonsOwned.clear();
         u8 mask = 0;
