@@ -413,12 +413,13 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         useTargetPending = 0;
         return;
     }
-    if (outfitWindow.open) {
-        outfitClick(x, y);
-        return;
-    }
+    // The inspect window is drawn over the outfit window, so it takes the press first.
     if (inspectInfo.open) {
         if (inRect(inspectInfo.closeBox, x, y) || !mmo::pointInRect(inspectInfo.rect, x, y)) inspectInfo.open = 0;
+        return;
+    }
+    if (outfitWindow.open) {
+        outfitClick(x, y);
         return;
     }
     if (left) leftPress(slot, x, y, now, self);

@@ -297,6 +297,15 @@ TEST_F(InspectDraw, ItClosesOnceTheWardenIsNoLongerKnownAndOnPresses) {
     EXPECT_EQ(in().open, 1) << "a press inside does nothing";
     client->mouseDown(SDL_BUTTON_LEFT, in().closeBox.x + 3, in().closeBox.y + 3, 2000, false);
     EXPECT_EQ(in().open, 0);
+    // Over the outfit window it is drawn last and takes the press first.
+    client->openOutfitWindow();
+    client->drawOutfit(2000);
+    receive(upToSkills());
+    draw();
+    client->mouseDown(SDL_BUTTON_LEFT, in().closeBox.x + 3, in().closeBox.y + 3, 2000, false);
+    EXPECT_EQ(in().open, 0);
+    EXPECT_EQ(client->outfitWindow.open, 1);
+    client->outfitWindow.open = 0;
     receive(upToSkills());
     client->creatures.erase(kTam);
     draw();

@@ -96,7 +96,7 @@ void World::sendInspected(Online& me, u32 id) {
     i.name = ch.summary.name;
     i.level = ch.summary.level;
     i.order = ch.summary.order;
-    i.detail = ch.cut ? "Worn in the other cut" : "Keeper of the clearing";
+    i.detail = ch.cut ? "Worn in the other cut" : "Of the clearing";
     i.outfit = them.creature.look;
     i.premium = script_.accounts[them.account].premiumDays > 0;
     i.worn = p.equipment;
