@@ -307,7 +307,7 @@ TEST(StandinMessages, EveryBuilderWritesItsFieldsInOrder) {
                          for (int i = 0; i < 13; ++i) EXPECT_EQ(r.u16(), 0);
                          EXPECT_EQ(r.u16(), 44);
                      }});
-    ins.path = 2;
+    ins.title = 2;
     ins.blessings = 3;
     ins.texts = std::make_pair(std::string("a"), std::string("b"));
     cases.push_back({"inspect with its tail", inspected(ins), 40, [](mmo::Reader& r) {

@@ -1512,3 +1512,139 @@ TEST(StandinErrands, ABringErrandCountsTheBackpackIsGivenUpAndNeedsTheGiverNearb
     EXPECT_EQ(list[0].done, 1);
     EXPECT_EQ(list[0].state, 0);
 }
+
+namespace {
+
+struct Shown {
+    u32 id = 0;
+    u16 look = 0;
+    u8 addons = 0;
+    u8 mount = 0;
+    u8 title = 0;
+};
+
+// Kind 5 as far as the looks go; the tail only when it came.
+Shown shownOf(const Body& b) {
+    mmo::Reader r = fields(b);
+    Shown s;
+    s.id = r.u32();
+    r.u8();
+    s.look = r.u16();
+    r.str(100);
+    r.i32();
+    r.i32();
+    r.u8();
+    r.u8();
+    r.i32();
+    r.i32();
+    s.addons = r.u8();
+    r.u32(); // the colours
+    r.u8();
+    if (r.remaining()) {
+        r.u8();
+        s.mount = r.u8();
+    }
+    if (r.remaining()) {
+        r.u8();
+        r.u16();
+        s.title = r.u8();
+    }
+    return s;
+}
+
+TEST(StandinLooks, OutfitsAreCheckedMaskedAndShownWithTheTitleAndInspectTellsAll) {
+    StandIn server(ownWorld, std::string(kPlayWorld) +
+                                 "account bob pass 30\ncharacter bob Bob\naddons-owned 1 0 2\ntitles-owned ann 2\n"
+                                 "blessings 5\nstore-offer 8 0 cut\n");
+    TestClient ann(server.port()), bob(server.port());
+    ASSERT_TRUE(ann.handshake());
+    ASSERT_TRUE(bob.handshake());
+    ann.send(accountRequest(1, "ann", "secret", "Ann"));
+    const std::vector<Body> entering = until(ann, kind(26));
+    const auto addons = std::find_if(entering.begin(), entering.end(), kind(31));
+    ASSERT_NE(addons, entering.end()) << "the add-ons owned come on entering";
+    EXPECT_EQ(*addons, (Body{31, 3, 1, 0, 2}));
+    u32 annId = 0;
+    for (const Body& b : entering)
+        if (b[0] == 1) annId = fields(b).u32();
+    ASSERT_NE(enter(bob, "bob", "pass", "Bob"), 0u);
+    settle(ann);
+    settle(bob);
+
+    // Ann is a Strider without premium time.
+    struct Case {
+        u16 look;
+        u8 addons;
+        bool worn;
+        u8 addonsShown;
+    };
+    for (const Case c : {Case{86, 0, false, 0}, Case{82, 0, false, 0}, Case{83, 3, true, 2}, Case{1, 3, true, 1},
+                         Case{84, 0, false, 0}, Case{7, 3, true, 0}}) {
+        SCOPED_TRACE(c.look);
+        mmo::Writer dress(mmo::RequestKind::Outfit);
+        dress.u16(c.look).u8(0).u8(0).u8(0).u8(0).u8(c.addons);
+        ann.send(dress);
+        const std::vector<Body> toAnn = settle(ann);
+        const std::vector<Body> toBob = settle(bob);
+        const auto shown = std::find_if(toBob.begin(), toBob.end(), kind(5));
+        EXPECT_EQ(shown != toBob.end(), c.worn);
+        EXPECT_EQ(std::any_of(toAnn.begin(), toAnn.end(), kind(10)), !c.worn) << "a refusal says why";
+        if (shown == toBob.end()) continue;
+        const Shown s = shownOf(*shown);
+        EXPECT_EQ(s.id, annId);
+        EXPECT_EQ(s.look, c.look);
+        EXPECT_EQ(s.addons, c.addonsShown) << "only owned add-ons are worn";
+    }
+    EXPECT_TRUE(server.logHas("refused outfit=86"));
+
+    // A title owned is worn, answered with the premium record and seen by Bob.
+    mmo::Writer title(mmo::RequestKind::Store);
+    title.u8(3).u8(2);
+    ann.send(title);
+    const std::vector<Body> answer = settle(ann);
+    EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), kind(49)));
+    const std::vector<Body> toBob = settle(bob);
+    const auto shown = std::find_if(toBob.begin(), toBob.end(), kind(5));
+    ASSERT_NE(shown, toBob.end());
+    EXPECT_EQ(shownOf(*shown).title, 2);
+
+    // Bob inspects Ann: everything, to the last note.
+    mmo::Writer inspect(mmo::RequestKind::Inspect);
+    inspect.u32(annId);
+    bob.send(inspect);
+    auto card = bob.receiveKind(40);
+    ASSERT_TRUE(card);
+    mmo::Reader i = fields(*card);
+    EXPECT_EQ(i.u32(), annId);
+    EXPECT_EQ(i.str(100), "Ann");
+    EXPECT_EQ(i.u32(), 7u);
+    EXPECT_EQ(i.u8(), 2);
+    EXPECT_FALSE(i.str(100).empty());
+    EXPECT_EQ(i.u16(), 7) << "the look worn now";
+    EXPECT_EQ(i.u8(), 0) << "no premium";
+    EXPECT_EQ(i.u8(), 0);
+    for (int n = 0; n < 10; ++n) i.u32(); // the worn items
+    for (int n = 0; n < 14; ++n) EXPECT_EQ(i.u16(), 10) << "skill " << n;
+    EXPECT_EQ(i.u8(), 2) << "the title";
+    EXPECT_EQ(i.u8(), 5) << "the blessings";
+    EXPECT_EQ(i.str(100), "0 creatures felled");
+    EXPECT_FALSE(i.str(100).empty());
+    EXPECT_TRUE(i.ok);
+    EXPECT_EQ(i.remaining(), 0u);
+
+    // After the change of cut the same outfit is worn in its other look.
+    mmo::Writer cut(mmo::RequestKind::Store);
+    cut.u8(1).u8(8).u32(0).str("");
+    ann.send(cut);
+    settle(ann);
+    mmo::Writer dress(mmo::RequestKind::Outfit);
+    dress.u16(83).u8(0).u8(0).u8(0).u8(0).u8(0);
+    ann.send(dress);
+    settle(ann);
+    const std::vector<Body> later = settle(bob);
+    const auto again = std::find_if(later.begin(), later.end(), kind(5));
+    ASSERT_NE(again, later.end());
+    EXPECT_EQ(shownOf(*again).look, 88);
+}
+
+} // namespace

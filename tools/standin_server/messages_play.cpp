@@ -258,11 +258,11 @@ mmo::Writer bagContents(u8 bag, u16 bagItem, const std::vector<Slot>& slots) {
 
 mmo::Writer inspected(const InspectInfo& i) {
     mmo::Writer w(ServerKind::Inspected);
-    w.u32(i.id).str(i.name).u32(i.level).u8(i.order).str(i.guild).u16(i.outfit).u8(i.premium).u8(i.gm);
+    w.u32(i.id).str(i.name).u32(i.level).u8(i.order).str(i.detail).u16(i.outfit).u8(i.premium).u8(i.gm);
     writeSlots(w, i.worn);
     for (u16 s : i.skills) w.u16(s);
-    if (!i.path) return w;
-    w.u8(*i.path);
+    if (!i.title) return w;
+    w.u8(*i.title);
     if (!i.blessings) return w;
     w.u8(*i.blessings);
     if (i.texts) w.str(i.texts->first).str(i.texts->second);

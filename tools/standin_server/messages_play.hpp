@@ -100,14 +100,14 @@ struct InspectInfo {
     std::string name;
     u32 level = 1;
     u8 order = 0;
-    std::string guild;
+    std::string detail; // a line the window shows under the order
     u16 outfit = 0;
     u8 premium = 0;
     u8 gm = 0;
     std::array<Slot, 10> worn{};
     std::array<u16, 14> skills{};
-    // The optional end: path, blessings, then both texts together.
-    std::optional<u8> path;
+    // The optional end: the title worn, blessings, then both texts together.
+    std::optional<u8> title;
     std::optional<u8> blessings;
     std::optional<std::pair<std::string, std::string>> texts;
 };

@@ -26,6 +26,8 @@ account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
+# A second Warden on an account of no premium, to meet, inspect and watch change looks.
+character wanderer Maelis 8 2 0
 
 ground 82 82 118 118 0 1
 ground 99 82 100 118 0 2
@@ -159,6 +161,10 @@ death-skill 4
 dungeon delve Hollow_Barrow 300 3 4000
 dungeon-member Tamsin 90
 dungeon-member Edric 65
+
+# Looks: the add-ons every character owns, one mask per outfit row (bit 1 the first piece);
+#   titles-owned ACCOUNT MASK (bit t-1 for title t) gives an account titles without the store.
+addons-owned 1 0 0 0 0 0
 
 # The Dazi Ziza store: store-offer ID PRICE WHAT [VALUE], in the order shown.
 #   WHAT: premium DAYS, title NUMBER (2-4), rename, cut, slot, outfit, mount
@@ -298,6 +304,8 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
     ok = parseStoreRecord(in, record, w, why, handled);
     if (handled) return ok;
     ok = parseErrandRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseLooksRecord(in, record, w, why, handled);
     if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
@@ -655,6 +663,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.light = 2;
     const Progress& progress = progressOf(me.id);
     me.mount = progress.riding ? progress.mountKind : 0;
+    me.title = ch.title;
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
@@ -665,6 +674,8 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
     sendMountsAndBlessings(online_[me.id]);
+    mmo::Writer addons = ownedAddons(script_.addonsOwned);
+    peer.send(addons);
     if (!script_.errands.empty()) {
         sendErrands(peer, me.id); // the list, then the marks with the work on offer
     } else if (!script_.marks.empty()) {

@@ -178,12 +178,18 @@ struct WorldScript {
     std::vector<StoreOffer> storeOffers;
     bool foundingDays = false;
     std::string foundingEnd;
+    // Looks (world_looks.cpp): the add-ons every character owns, one mask per outfit row.
+    std::vector<u8> addonsOwned;
 };
 
 // The records of mounts, blessings, death and the dungeon run; handled is
 // false for any other record.
 bool parseRunRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                     bool& handled);
+
+// The records of looks (addons-owned MASK..., titles-owned ACCOUNT MASK); handled is false for any other.
+bool parseLooksRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                      bool& handled);
 
 // The store's records (store-offer, founding-days); handled is false for any other.
 bool parseStoreRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
@@ -378,6 +384,9 @@ private:
     void considerRuns(const std::function<void(Clock::time_point)>& consider) const;
     void sendInventory(Peer& peer, u32 characterId);
     void sendStatistics(Peer& peer, const Online& me);
+    // Looks (world_looks.cpp): outfits (request 19) and another Warden inspected (request 25).
+    void changeOutfit(Online& me, mmo::Reader& body);
+    void sendInspected(Online& me, u32 id);
     // The store (world_store.cpp): request 42 and the premium record it answers with.
     void storeRequest(Online& me, mmo::Reader& body);
     void storeAnswer(Online& me, bool ok, const std::string& title, const std::string& text);

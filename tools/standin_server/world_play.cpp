@@ -398,33 +398,10 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         if (body.ok) ride(me, mount);
         break;
     }
-    case RequestKind::Outfit: {
-        Creature& c = me.creature;
-        const u16 outfit = body.u16();
-        std::array<u8, 4> colours{};
-        body.bytes(colours.data(), colours.size());
-        const u8 addons = body.u8();
-        if (!body.ok) break;
-        c.look = outfit;
-        c.colours = colours;
-        c.addons = addons;
-        showAt(c.pos, creatureShown(c)); // on the same tile: only the looks change
-        break;
-    }
+    case RequestKind::Outfit: changeOutfit(me, body); break;
     case RequestKind::Inspect: {
         const u32 id = body.u32();
-        auto other = online_.find(id);
-        if (!body.ok || other == online_.end() || !inView(me.creature.pos, other->second.creature.pos)) break;
-        const Character& ch = characterOf(other->second);
-        InspectInfo i;
-        i.id = id;
-        i.name = ch.summary.name;
-        i.level = ch.summary.level;
-        i.order = ch.summary.order;
-        i.outfit = other->second.creature.look;
-        i.premium = script_.accounts[other->second.account].premiumDays > 0;
-        mmo::Writer w = inspected(i);
-        peer.send(w);
+        if (body.ok) sendInspected(me, id);
         break;
     }
     case RequestKind::MarketSummary: {
