@@ -1,7 +1,7 @@
 // The market tried as two new users would: two real Clients against one
 // stand-in server on loopback, driven by the platform's mouse, key and text
 // events through the frame loop, checked by what they drew and what the
-// server logged. Aldric puts a torch up for sale and sees the fee, Cadmus buys
+// server logged. Aldric puts a torch up for sale and sees the fee, Maelis buys
 // it, both find the deal in their History, and Aldric puts up another offer
 // and takes it down again.
 #include <SDL3/SDL.h>
@@ -132,9 +132,9 @@ void sellOneTorch(Trader& t, const char* copper, const std::string& sumUp) {
 
 TEST(MarketPlay, ASellOfferIsBoughtByAnotherPlayerAndBothSeeTheDeal) {
     StandIn server({}, "", "backpack 13 10\n");
-    Trader aldric, cadmus;
+    Trader aldric, maelis;
     ASSERT_TRUE(enter(aldric, server.port(), "tester", "lamplight", "Aldric"));
-    ASSERT_TRUE(enter(cadmus, server.port(), "trader", "goldleaf", "Cadmus"));
+    ASSERT_TRUE(enter(maelis, server.port(), "wanderer", "firstlight", "Maelis"));
     const auto torches = [](Trader& t) {
         int n = 0;
         for (const ItemSlot& s : t.client->backpack)
@@ -155,24 +155,24 @@ TEST(MarketPlay, ASellOfferIsBoughtByAnotherPlayerAndBothSeeTheDeal) {
     EXPECT_EQ(torches(aldric), carried - 1) << "the torch left the backpack";
     EXPECT_TRUE(aldric.until([&] { return aldric.shows("yours"); })) << "his own offer is marked";
 
-    // Cadmus finds it and buys it.
-    ASSERT_NO_FATAL_FAILURE(openAtDepot(cadmus));
-    ASSERT_NO_FATAL_FAILURE(chooseTorch(cadmus));
-    ASSERT_TRUE(cadmus.until([&] { return cadmus.shows("1 offer"); })) << cadmus.screen();
-    ASSERT_TRUE(cadmus.press("5c"));
-    ASSERT_NE(cadmus.client->market.chosenOffer, 0u);
-    EXPECT_TRUE(cadmus.until([&] { return cadmus.shows("of 1 at 5c  =  5c"); })) << cadmus.screen();
-    cadmus.key(SDL_SCANCODE_RETURN); // Enter in the amount asks to buy
-    ASSERT_TRUE(cadmus.until([&] { return cadmus.shows("You pay 5c."); })) << cadmus.screen();
-    ASSERT_TRUE(cadmus.press("Buy  (Enter)"));
-    ASSERT_TRUE(cadmus.until([&] { return server.logHas("market deal"); }));
-    ASSERT_TRUE(cadmus.until([&] { return cadmus.shows("You bought a torch."); })) << cadmus.screen();
+    // Maelis finds it and buys it.
+    ASSERT_NO_FATAL_FAILURE(openAtDepot(maelis));
+    ASSERT_NO_FATAL_FAILURE(chooseTorch(maelis));
+    ASSERT_TRUE(maelis.until([&] { return maelis.shows("1 offer"); })) << maelis.screen();
+    ASSERT_TRUE(maelis.press("5c"));
+    ASSERT_NE(maelis.client->market.chosenOffer, 0u);
+    EXPECT_TRUE(maelis.until([&] { return maelis.shows("of 1 at 5c  =  5c"); })) << maelis.screen();
+    maelis.key(SDL_SCANCODE_RETURN); // Enter in the amount asks to buy
+    ASSERT_TRUE(maelis.until([&] { return maelis.shows("You pay 5c."); })) << maelis.screen();
+    ASSERT_TRUE(maelis.press("Buy  (Enter)"));
+    ASSERT_TRUE(maelis.until([&] { return server.logHas("market deal"); }));
+    ASSERT_TRUE(maelis.until([&] { return maelis.shows("You bought a torch."); })) << maelis.screen();
 
     // Both find the deal in their History.
-    ASSERT_TRUE(cadmus.press("History"));
-    ASSERT_TRUE(cadmus.until([&] { return cadmus.shows("Bought"); })) << cadmus.screen();
-    EXPECT_TRUE(cadmus.shows("just now"));
-    EXPECT_TRUE(cadmus.shows("Torch"));
+    ASSERT_TRUE(maelis.press("History"));
+    ASSERT_TRUE(maelis.until([&] { return maelis.shows("Bought"); })) << maelis.screen();
+    EXPECT_TRUE(maelis.shows("just now"));
+    EXPECT_TRUE(maelis.shows("Torch"));
     ASSERT_TRUE(aldric.until([&] { return aldric.shows("Sold a torch on the market."); })) << aldric.screen();
     ASSERT_TRUE(aldric.press("History"));
     ASSERT_TRUE(aldric.until([&] { return aldric.shows("Sold"); })) << aldric.screen();
