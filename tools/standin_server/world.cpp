@@ -26,6 +26,8 @@ account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
+# A second Warden on an account of no premium, to meet, inspect and watch change looks.
+character wanderer Corwin 8 2 0
 
 ground 82 82 118 118 0 1
 ground 99 82 100 118 0 2
@@ -643,9 +645,12 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
         mmo::Writer notes = spellNotes(script_.notes);
         peer.send(notes);
     }
+    sendFriends(online_[me.id]);
+    sendIgnored(online_[me.id]);
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);
+    announceFriend(me.name);
 }
 
 void World::step(Peer& peer, u8 direction) {
@@ -689,8 +694,10 @@ void World::leave(Peer& peer) {
     if (self == online_.end()) return;
     const Pos at = self->second.creature.pos;
     const u32 id = self->first;
+    const std::string name = self->second.creature.name;
     online_.erase(self);
     peer.note("left-world id=" + std::to_string(id));
+    announceFriend(name);
     for (auto& [other, o] : online_) {
         if (!inView(o.creature.pos, at)) continue;
         mmo::Writer w = creatureGone(id);
