@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,6 +90,15 @@ struct Player {
         e.type = SDL_EVENT_KEY_DOWN;
         e.key.scancode = code;
         e.key.down = true;
+        push(e);
+        pass();
+    }
+
+    // Typed text; the event points at text until the pass has read it.
+    void type(const std::string& text) {
+        SDL_Event e{};
+        e.type = SDL_EVENT_TEXT_INPUT;
+        e.text.text = text.c_str();
         push(e);
         pass();
     }
