@@ -77,6 +77,7 @@ public:
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
+    void setCursor();
 
     // --- connection and requests: session/connection.cpp, the senders session/senders.cpp ---
     bool connect(const std::string& host, u16 port);
@@ -175,6 +176,7 @@ public:
     // The action keys and their key menu (ui/action_bar.cpp).
     void drawHudBars(const CreatureView& me);
     void drawActionBar();
+    bool drawSpellEffectFrame(int spell, const SDL_FRect& dest, u8 tint);
     void drawKeyBar();
     void keyMenuPress(u8 button, float x, float y, u64 now);
     void openSpellBookToFill(int key);
@@ -394,6 +396,9 @@ public:
     bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
     void bindSpellKey(int key, int spell, u64 now);
     // The paths and traits window (windows/character/paths.cpp); togglePaths above opens it.
+    // The world map (world_map.cpp).
+    void drawWorldMap();
+    void toggleWorldMap();
     // The options window and the guide (options.cpp).
     void drawOptions(float width, float height);
     void optionsAction(int code);
@@ -412,8 +417,18 @@ public:
     void onTradeMessage(mmo::Reader& reader, u64 now);
     void pickTradeItem(u32 creature);
     void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
-    void drawAmountDialog();
+    // Request 50 to a Warden (warden != 0) or 52 into the open trade.
+    void sendTradeOffer(u32 warden, const ThingPlace& from, u16 count);
+    // The amount dialog (windows/commerce/amount_dialog.cpp): both openers, its
+    // drawing over the whole output, its presses, keys and slider.
+    void openAmountDialog(i32 kind, const ThingPlace& from, const ThingPlace& to, ItemSlot thing);
+    void drawAmountDialog(float width, float height);
     void confirmAmount(bool ok);
+    void amountPress(u8 button, float x, float y);
+    void amountKey(int scancode);
+    void stepAmount(int delta);
+    int amountFromSlider(float x);
+    int amountCount() const; // the most that can be chosen, at least 1
     // The Dazi Ziza Store: its state, opening and typing (client/windows/commerce/store.cpp), its
     // window and pages (store_pages.cpp), its dialogs, presses, keys and requests (store_dialogs.cpp).
     void drawStore(u64 now);
@@ -505,7 +520,6 @@ public:
     void drawMarkIcon(float x, float y, float size);
     void drawBlessingIcon(int index, const SDL_FRect& rect, u8 brightness);
     void drawContextMenu();
-    int amountFromSlider(float x);
     void closePrivateTab(int slot);
     // Empties the lists a frame fills while it draws, so nothing that is not
     // drawn this frame can be pressed.
@@ -583,11 +597,12 @@ public:
     bool socialClicksBlocked = false; // while set, no social click is registered
     std::string guildFields[kGuildTextFields]; // the guild window's six text fields
 
-    // traits and paths, bestiary, spell book
+    // traits and paths, bestiary, world map, spell book
     PathsWindow pathsWindow;
     PathTraits pathTraits;
     Bestiary bestiary;
     BestiaryWindow bestiaryWindow;
+    WorldMapWindow worldMap;
     SpellBookState spellBook;
 
     // interface rectangles, drags, the round map, floating sections
@@ -599,6 +614,7 @@ public:
     SDL_FRect leftColumnRect{};
     SDL_FRect rightColumnRect{};
     HeadingDrag headingDrag;
+    PointerCursors cursors;
     HudFrameState hudFrames;
     std::array<std::array<float, 2>, kHudFrameCount> hudFrameOffset{}; // each HUD frame's move from its default place
     std::array<u8, kHudFrameCount> hudHidden{}; // HUD frames the player has hidden
@@ -606,7 +622,7 @@ public:
     u8 trackerCollapsed = 0; // the errand tracker folded to its title ("tracker" of the HUD file)
     u8 firstRun = 0; // layout_hud1.txt was missing; the first frame in the world consumes it
     mmo::i32 mapZoomStep = 1; // the round map's zoom index, 0..4
-    SDL_FPoint mapCentre{}; // the round map's pan from the own position, in tiles
+    SDL_FPoint mapPan{}; // the round map's pan from the own position, in tiles
     RoundMapState roundMap;
     std::map<mmo::i32, SDL_FPoint> floatingPanels; // section id -> its top left corner
     std::set<mmo::i32> followsDefault; // floating sections still at their default place (not written to the file)
@@ -900,12 +916,22 @@ public:
     ThingPlace useTarget;
     u8 useTargetPending = 0; // set while useTarget waits for its press
 
-    // pointer, item drag, amount dialog, map box zoom
+    // pointer, item drag, map box zoom
     float mouseX = 0;
     float mouseY = 0;
     ItemDrag itemDrag; // the item being dragged, if any
     u8 worldPressed = 0; // the left button went down on the world view
-    AmountDialog amountDialog;
+    // --- the amount dialog (client/windows/commerce/amount_dialog.cpp)
+    u8 amountOpen = 0;
+    ThingPlace amountFrom;
+    ThingPlace amountTo;              // where a moved thing goes (move only)
+    ItemSlot amountItem;              // the item, and in its count the most that can be chosen
+    mmo::i32 amountValue = 1;         // the amount chosen, 1 to the count
+    mmo::i32 amountKind = MoveAmount; // an AmountKind: what the confirmation does
+    u8 amountDragging = 0;            // the slider is held
+    // as last drawn; zeroed at the start of every frame
+    SDL_FRect amountBarRect{}, amountMinusRect{}, amountPlusRect{}, amountOkRect{}, amountCancelRect{};
+    u32 tradeOfferTarget = 0; // the Warden a trade offer of the dialog goes to; 0 the open trade
     float mapBoxZoom = 2.0f;
     SDL_FRect mapBoxRect{}; // the classic map box drawn this frame and its cell size
     float mapBoxCell = 0;
