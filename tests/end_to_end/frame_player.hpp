@@ -109,15 +109,6 @@ struct Player {
         pass();
     }
 
-    // Typed text; the event points at text until the pass has read it.
-    void type(const std::string& text) {
-        SDL_Event e{};
-        e.type = SDL_EVENT_TEXT_INPUT;
-        e.text.text = text.c_str();
-        push(e);
-        pass();
-    }
-
     // What the last frame drew, found the way a player finds it on the screen.
     const ItemSlotHit* slot(u8 place, u8 index) const {
         for (const ItemSlotHit& h : client->itemSlotHits)

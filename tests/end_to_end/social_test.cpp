@@ -150,9 +150,9 @@ TEST(SocialPlay, TwoWardensBefriendWriteToEachOtherAndOneIgnoresTheOther) {
         return aldric.tileCentre(p.x, p.y);
     }();
     auto menuOnCorwin = [&] {
-        SDL_SetModState(SDL_KMOD_LALT);
+        aldric.hold(SDL_KMOD_LALT);
         aldric.click(at.x, at.y, SDL_BUTTON_RIGHT);
-        SDL_SetModState(SDL_KMOD_NONE);
+        aldric.hold(SDL_KMOD_NONE);
         std::vector<std::string> labels;
         for (const MenuEntry& e : first->contextMenu.entries) labels.push_back(e.label);
         return labels;
