@@ -67,10 +67,10 @@ TEST(AccountRoad, SignInCharactersWorldLogOutDeletionPasswordsAndTheLostPassword
     p.then("the character list", [&] { return p.drawn("Aldric") && p.drawn("Level 12 Bulwark") && p.drawn("Brenna"); },
            [&] {
                p.clickText("New character, or one to delete", 14);
-               p.type("Rowan");
+               p.type("Corwin");
                p.clickText("Create");
            });
-    p.then("the new character listed", [&] { return p.drawn("Rowan"); },
+    p.then("the new character listed", [&] { return p.drawn("Corwin"); },
            [&] { p.key(SDL_SCANCODE_RETURN); }); // the name box is empty: the first character
     p.then("in the world as Aldric, the side panel's menu shown",
            [&] {
@@ -86,13 +86,13 @@ TEST(AccountRoad, SignInCharactersWorldLogOutDeletionPasswordsAndTheLostPassword
     p.then("back at the list", [&] { return c.accountStage == CharacterList && p.drawn("Aldric") && c.ownId == 0; },
            [&] {
                p.clickText("New character, or one to delete", 14);
-               p.type("Rowan");
+               p.type("Corwin");
                p.clickText("Delete");
            });
     p.then("the deletion armed",
-           [&] { return p.drawn("Sure?") && p.drawn("Press again to delete Rowan for good."); },
+           [&] { return p.drawn("Sure?") && p.drawn("Press again to delete Corwin for good."); },
            [&] { p.clickText("Sure?"); });
-    p.then("the character gone", [&] { return !p.drawn("Rowan") && p.drawn("Aldric") && p.drawn("Delete"); },
+    p.then("the character gone", [&] { return !p.drawn("Corwin") && p.drawn("Aldric") && p.drawn("Delete"); },
            [&] {
                p.clickText("Password now", 14);
                p.type("lamplight");
@@ -154,10 +154,10 @@ TEST(AccountRoad, SignInCharactersWorldLogOutDeletionPasswordsAndTheLostPassword
 
     // What reached the server, in the order the road took.
     EXPECT_EQ(countLines(server, "mode=0 account=\"tester\""), 6);
-    EXPECT_EQ(countLines(server, "mode=3 account=\"tester\" password=(set) third=\"Rowan\""), 1);
+    EXPECT_EQ(countLines(server, "mode=3 account=\"tester\" password=(set) third=\"Corwin\""), 1);
     EXPECT_EQ(countLines(server, "mode=1 account=\"tester\" password=(set) third=\"Aldric\""), 1);
     EXPECT_EQ(countLines(server, "secure kind=26"), 1);
-    EXPECT_EQ(countLines(server, "mode=5 account=\"tester\" password=(set) third=\"Rowan\""), 1);
+    EXPECT_EQ(countLines(server, "mode=5 account=\"tester\" password=(set) third=\"Corwin\""), 1);
     EXPECT_EQ(countLines(server, "password-changed account=\"tester\""), 1);
     EXPECT_EQ(countLines(server, "recovery-email account=\"tester\""), 1);
     EXPECT_EQ(countLines(server, "password-reset account=\"tester\""), 1);

@@ -117,7 +117,7 @@ void enter(HeadlessClient& client, u16 port, const std::string& account, const s
 }
 
 TEST(WorldFollow, AnotherPlayersArrivalStepsAndLeavingAreSeen) {
-    StandIn server; // the built-in world's second Warden
+    StandIn server({}, "", "character wanderer Corwin 5 0 0\n");
     HeadlessClient first;
     ASSERT_NO_FATAL_FAILURE(enter(first, server.port(), "tester", "lamplight", "Aldric"));
     HeadlessClient second;
