@@ -15,18 +15,6 @@
 
 namespace {
 
-// Signs in by password and enters the world with the account's character.
-bool enterAs(HeadlessClient& client, Player& player, mmo::u16 port, const std::string& account,
-             const std::string& password, const std::string& character) {
-    if (!client->connect("127.0.0.1", port)) return false;
-    auto signIn = accountRequest(0, account, password, "");
-    client->send(signIn);
-    if (!player.passUntil([&] { return client->accountStage == CharacterList; })) return false;
-    auto pick = accountRequest(1, account, password, character);
-    client->send(pick);
-    return player.passUntil([&] { return client->findCreature(client->ownId) != nullptr; });
-}
-
 struct Texts {
     std::vector<std::string> lastFrame, drawing;
     explicit Texts(Client& c) {
@@ -80,8 +68,8 @@ TEST(SocialPlay, TwoWardensBefriendWriteToEachOtherAndOneIgnoresTheOther) {
         return shot.pixel(static_cast<int>(row->rect.x + 6 * s), static_cast<int>(row->rect.y + 7 * s));
     };
 
-    ASSERT_TRUE(enterAs(first, aldric, server.port(), "tester", "lamplight", "Aldric")) << first->lastServerText;
-    ASSERT_TRUE(enterAs(second, maelis, server.port(), "wanderer", "firstlight", "Maelis")) << second->lastServerText;
+    ASSERT_TRUE(enterWorld(first, aldric, server.port())) << first->lastServerText;
+    ASSERT_TRUE(enterWorld(second, maelis, server.port(), "wanderer", "firstlight", "Maelis")) << second->lastServerText;
     const u32 maelisId = second->ownId;
     ASSERT_TRUE(both([&] { return first->findCreature(maelisId) != nullptr; })) << "Aldric sees Maelis arrive";
 
