@@ -8,8 +8,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Appends each printable byte that accept allows while the field is below limit.
 template <class Accept>
 void typeInto(std::string& field, const char* text, std::size_t limit, Accept accept) {
@@ -41,12 +39,7 @@ void Client::textInput(const char* text) {
         return;
     }
     if (marketType(text)) return;
-    if (friendsWindow.editing) {
-        typeInto(friendsWindow.field, text, 20, [](char c, const std::string&) {
-            return isDigit(c) || c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        });
-        return;
-    }
+    if (socialType(text)) return;
     if (guild.windowOpen) {
         if (guild.pendingConfirm != 0 || guild.fieldMode == 0) return;
         const std::size_t limit = guild.fieldMode == 1 ? 24 : guild.fieldMode == 3 ? 100 : guild.fieldMode == 4 ? 16 : 20;

@@ -61,6 +61,7 @@ void Client::leaveWorldToCharacters() {
     market.open = 0; // the next character finds the market closed, with no confirmation pending
     market.confirm = MarketNothing;
     worldMap.open = 0;
+    resetFriends(); // the lists, the add field and a pending private echo
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }
