@@ -58,6 +58,10 @@ void Client::leaveWorldToCharacters() {
     talk.isOpen = 0;
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
+    // The shop, the depot and the amount dialog belong to the world left behind.
+    resetShop();
+    resetDepot();
+    confirmAmount(false);
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }

@@ -7,10 +7,6 @@
 #include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
 
-void Client::drawShop() {}
-int Client::shopMaxAmount() { return 0; }
-void Client::sendShopRequest(bool, u16, u16) {}
-void Client::drawDepot() {}
 void Client::drawTopWindows(u64) { topClicks.clear(); }
 void Client::openMarket() {}
 void Client::onMarketMessage(u8, mmo::Reader&, u64) {}
