@@ -76,6 +76,7 @@ public:
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
+    void setCursor();
 
     // --- connection and requests: session/connection.cpp, the senders session/senders.cpp ---
     bool connect(const std::string& host, u16 port);
@@ -104,8 +105,6 @@ public:
     HotkeyBinding actionKeyBinding(int key) const;
     void attack(u32 creature);
     void moveItem(const ThingPlace& from, const ThingPlace& to, u16 count);
-    // Named apart from the inspect window's record it fills.
-    void sendInspect(u32 creature);
     void sendTalk(u32 creature);
     bool overWorld(float x, float y) const;
     bool overFloatingPanel(float x, float y) const;
@@ -174,6 +173,7 @@ public:
     // The action keys and their key menu (ui/action_bar.cpp).
     void drawHudBars(const CreatureView& me);
     void drawActionBar();
+    bool drawSpellEffectFrame(int spell, const SDL_FRect& dest, u8 tint);
     void drawKeyBar();
     void keyMenuPress(u8 button, float x, float y, u64 now);
     void openSpellBookToFill(int key);
@@ -357,10 +357,15 @@ public:
     std::vector<u16> questLogEntries(i32 tab) const;
     const Errand* questLogErrand(u16 id) const;
     void drawQuestTracker();
+    // The outfit window (outfit_window.cpp): its drawing, opening and presses.
     void drawOutfit(u64 now);
+    void drawOutfitPreview(const SDL_FRect& box, int row, bool wearable, u64 now);
     void openOutfitWindow();
     void outfitClick(float x, float y);
+    // The inspect window (inspect_window.cpp): request 25 and the window kind 40 opens.
+    void inspect(u32 creature);
     void drawInspect(u64 now);
+    void onInspected(mmo::Reader& reader);
     void drawLogout();
     // The death report (death_screen.cpp) and the dungeon run panel (dungeon_run.cpp).
     void drawDeath(u64 now);
@@ -384,15 +389,19 @@ public:
     bool craftingClick(float x, float y);
     void drawPaths(u64 now);
     // The bestiary window (bestiary.cpp).
-    void drawBestiary();
-    void drawBestiaryGrid(float x0, float y0, float W, float H);
-    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H);
-    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest);
+    void drawBestiary(u64 now);
+    void drawBestiaryGrid(float x0, float y0, float W, float H, u64 now);
+    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H, u64 now);
+    // The portrait's idle frame follows now, the frame's tick.
+    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest, u64 now);
     // The spell book (windows/character/spell_book.cpp).
     void drawSpellBook(u64 now);
     bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
     void bindSpellKey(int key, int spell, u64 now);
     // The paths and traits window (windows/character/paths.cpp); togglePaths above opens it.
+    // The world map (world_map.cpp).
+    void drawWorldMap();
+    void toggleWorldMap();
     // The options window and the guide (options.cpp).
     void drawOptions(float width, float height);
     void optionsAction(int code);
@@ -587,11 +596,12 @@ public:
     bool socialClicksBlocked = false; // while set, no social click is registered
     std::string guildFields[kGuildTextFields]; // the guild window's six text fields
 
-    // traits and paths, bestiary, spell book
+    // traits and paths, bestiary, world map, spell book
     PathsWindow pathsWindow;
     PathTraits pathTraits;
     Bestiary bestiary;
     BestiaryWindow bestiaryWindow;
+    WorldMapWindow worldMap;
     SpellBookState spellBook;
 
     // interface rectangles, drags, the round map, floating sections
@@ -603,6 +613,7 @@ public:
     SDL_FRect leftColumnRect{};
     SDL_FRect rightColumnRect{};
     HeadingDrag headingDrag;
+    PointerCursors cursors;
     HudFrameState hudFrames;
     std::array<std::array<float, 2>, kHudFrameCount> hudFrameOffset{}; // each HUD frame's move from its default place
     std::array<u8, kHudFrameCount> hudHidden{}; // HUD frames the player has hidden
@@ -610,7 +621,7 @@ public:
     u8 trackerCollapsed = 0; // the errand tracker folded to its title ("tracker" of the HUD file)
     u8 firstRun = 0; // layout_hud1.txt was missing; the first frame in the world consumes it
     mmo::i32 mapZoomStep = 1; // the round map's zoom index, 0..4
-    SDL_FPoint mapCentre{}; // the round map's pan from the own position, in tiles
+    SDL_FPoint mapPan{}; // the round map's pan from the own position, in tiles
     RoundMapState roundMap;
     std::map<mmo::i32, SDL_FPoint> floatingPanels; // section id -> its top left corner
     std::set<mmo::i32> followsDefault; // floating sections still at their default place (not written to the file)
@@ -640,7 +651,7 @@ public:
     u32 followTarget = 0; // creature id followed; 0 none
     std::vector<TileMarks> tileMarks; // marked tiles, each with its own duration
     PartyInfo party;
-    InspectInfo inspect;
+    InspectInfo inspectInfo; // the inspect window (windows/character/inspect_window.cpp)
     LogoutDialog logoutDialog;
     ErrandOffer errandOffer;
     DungeonRun dungeonRun;

@@ -151,6 +151,18 @@ TEST_F(Presses, ADragOfFivePixelsIsAClick) {
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(Presses, AStillPressAfterADropStillWalks) {
+    client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
+    client->mouseDown(kLeft, 610, 110, 0, false);
+    client->mouseUp(kLeft, sx(101), sy(101), false);
+    ASSERT_FALSE(sent.empty()) << "the ring went onto the ground";
+    client->itemSlotHits.clear();
+    client->mouseDown(kLeft, sx(103), sy(102), 0, false);
+    client->mouseUp(kLeft, sx(103), sy(102), false);
+    EXPECT_EQ(client->walkGoalActive, 1) << "the release ended the drag, so the world press is a walk";
+    EXPECT_EQ(client->walkGoal.x, 103);
+}
+
 TEST_F(Presses, ADropOnTheOpenContainerStaysPut) {
     client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
     client->itemSlotHits.push_back(slotHit({600, 300, 36, 36}, 3, 0, {0, 0}));

@@ -5,7 +5,6 @@
 // Warden opens the character's 40 depot places (kind 24), kept for the
 // server's run; a step away from the chest closes them (kind 25).
 #include <algorithm>
-#include <cstdlib>
 
 #include "shared/files.hpp"
 #include "tools/standin_server/request_log.hpp"
@@ -19,8 +18,6 @@ namespace {
 constexpr u16 kCopper = 1, kSilver = 13, kGold = 14;
 constexpr u16 kDepotChest = 34; // the object kind of a depot chest
 constexpr int kKeeperReach = 3;
-
-int distance(const Pos& a, const Pos& b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
 u64 coinValue(u16 item) {
     switch (item) {
@@ -45,7 +42,7 @@ bool countOut(std::array<Slot, 20>& pack, u64 total) {
         u64 n = total / coinValue(coin);
         total %= coinValue(coin);
         for (; n > 0; n -= std::min<u64>(n, 65535))
-            if (!stow(pack, {coin, static_cast<u16>(std::min<u64>(n, 65535))}, 255)) return false;
+            if (!store(pack, {coin, static_cast<u16>(std::min<u64>(n, 65535))}, 255)) return false;
     }
     return true;
 }
@@ -123,7 +120,7 @@ void World::shopRequest(Online& me, bool sell, mmo::Reader& body) {
         if (!countOut(pack, coin + total)) return refuse("There is no room in your backpack.");
     } else {
         if (coin < total) return refuse("You cannot afford that.");
-        if (!countOut(pack, coin - total) || !stow(pack, {item, count}, 255))
+        if (!countOut(pack, coin - total) || !store(pack, {item, count}, 255))
             return refuse("There is no room in your backpack.");
     }
     p.backpack = pack;

@@ -43,7 +43,7 @@ void Client::leaveWorldToCharacters() {
     chasing = false;
     attackTarget = 0;
     outfitWindow.open = 0;
-    inspect.open = 0;
+    inspectInfo.open = 0;
     contextMenu.open = 0;
     resetStore(); // closed, its record forgotten
     optionsOpen = 0;
@@ -58,6 +58,7 @@ void Client::leaveWorldToCharacters() {
     talk.isOpen = 0;
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
+    worldMap.open = 0;
     // The shop, the depot and the amount dialog belong to the world left behind.
     resetShop();
     resetDepot();
