@@ -994,15 +994,15 @@ void World::move(Online& me, mmo::Reader& body) {
     p.backpack = pack;
     p.equipment = worn;
     p.depot = vault;
-    if (from.place == 4 || to.place == 4) {
-        mmo::Writer w = depotOpened(p.depot);
-        me.peer->send(w);
-    }
     if (source) {
         (*source)[index].count = static_cast<u16>((*source)[index].count - moved);
         if (!(*source)[index].count) source->erase(source->begin() + static_cast<std::ptrdiff_t>(index));
     }
     sendInventory(*me.peer, me.creature.id);
+    if (from.place == 4 || to.place == 4) {
+        mmo::Writer w = depotOpened(p.depot);
+        me.peer->send(w);
+    }
     if (from.place == 3) {
         const Corpse& c = corpses_[*me.container];
         mmo::Writer w = containerOpened(c.item, c.contents, c.title, 20);
