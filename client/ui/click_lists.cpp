@@ -32,7 +32,8 @@ void Client::clearFrameHits() {
     backpackSectionRect = {};
     containerCloseRect = {};
     hoveredItem = {};
-    friendsWindow.rect = {};
+    friendRows.clear();
+    friendsBoxRect = {};
     shopCells.clear();
     shopRect = shopCloseRect = shopListRect = {};
     std::fill(std::begin(shopButtons), std::end(shopButtons), SDL_FRect{});
