@@ -193,7 +193,7 @@ void Client::draw(u64 now) {
         drawHudBars(*own);
     }
 
-    if (shopWindow.open) drawShop();
+    if (shopOpen) drawShop();
     craftingWindow.listRect = {};
     if (craftingWindow.open) drawBench();
     if (hudMode() && !panelHint.empty()) {
@@ -205,8 +205,8 @@ void Client::draw(u64 now) {
         drawText(panelHint, x + 5 * s, y + 4 * s, 0xff6ec8fa, s);
     }
     panelHint.clear();
-    depotWindow.rect = {};
-    if (depotWindow.open && !market.open) drawDepot();
+    depotRect = depotMarketButton = {};
+    if (depotOpen && !market.open) drawDepot();
     drawTopWindows(now);
 
     socialClicks.clear();

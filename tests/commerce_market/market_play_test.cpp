@@ -1,12 +1,14 @@
 // The market tried as two new users would: two real Clients against one
 // stand-in server on loopback, driven by the platform's mouse, key and text
 // events through the frame loop, checked by what they drew and what the
-// server logged. Aldric puts a torch up for sale and sees the fee, Maelis buys
+// server logged. Each opens the market from the depot chest beside the start.
+// Aldric puts a torch up for sale and sees the fee, Maelis buys
 // it, both find the deal in their History, and Aldric puts up another offer
 // and takes it down again.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,7 +16,6 @@
 #include "client/session/requests.hpp"
 #include "shared/message_kinds.hpp"
 #include "tests/end_to_end/frame_player.hpp"
-#include "tests/support/body.hpp"
 #include "tests/support/standin_harness.hpp"
 
 namespace {
@@ -97,14 +98,24 @@ bool enter(Trader& t, mmo::u16 port, const std::string& account, const std::stri
     return t.until([&] { return t.client->findCreature(t.client->ownId) && t.client->backpack[0].item != 0; });
 }
 
-// The depot stands open as a depot chest leaves it, and its Market button opens the market.
+// A right press on the depot chest one step south-east of the start opens the
+// depot; its Market button opens the market.
 void openAtDepot(Trader& t) {
-    Body depot(mmo::ServerKind::DepotOpened);
-    for (int i = 0; i < 40; ++i) depot.u16(0).u16(0);
-    t.client->dispatch(depot.bytes, t.client.clock);
-    t.pass();
-    if (t.client->depotWindow.marketButton.w > 0) t.player.click(t.client->depotWindow.marketButton);
-    else t.client->openMarket();
+    const auto beside = [&] {
+        const CreatureView* self = t.client->findCreature(t.client->ownId);
+        return self && std::abs(self->position.x - 101) <= 1 && std::abs(self->position.y - 101) <= 1;
+    };
+    if (!beside()) { // a press on the ground beside the chest walks there
+        const SDL_FPoint ground = t.player.tileCentre(102, 101);
+        t.player.click(ground.x, ground.y);
+        ASSERT_TRUE(t.until(beside, 6000)) << "walked beside the chest";
+        t.player.passes(30);
+    }
+    const SDL_FPoint chest = t.player.tileCentre(101, 101);
+    t.player.click(chest.x, chest.y, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(t.until([&] { return t.client->depotMarketButton.w > 0; }, 2000))
+        << "the depot window with its Market button: " << t.screen();
+    t.player.click(t.client->depotMarketButton);
     ASSERT_TRUE(t.until([&] { return t.client->marketRect.w > 0; })) << "the market window is drawn";
 }
 

@@ -273,7 +273,7 @@ TEST_F(MarketTest, TakingChecksTheAmountThenAsksThenSendsTheShownPrice) {
 }
 
 TEST_F(MarketTest, KeysMoveTheFocusConfirmAndClose) {
-    client->depotWindow.open = 1;
+    client->depotOpen = 1;
     client->openMarket();
     ASSERT_EQ(m().open, 1);
     EXPECT_EQ(m().focus, MarketSearch);
@@ -305,7 +305,7 @@ TEST_F(MarketTest, KeysMoveTheFocusConfirmAndClose) {
     EXPECT_EQ(m().open, 0);
     EXPECT_FALSE(client->marketKey(SDL_SCANCODE_ESCAPE)) << "a closed market leaves Escape to the rest";
 
-    client->depotWindow.open = 0;
+    client->depotOpen = 0;
     client->openMarket();
     EXPECT_EQ(m().open, 0);
     EXPECT_EQ(client->notice.text, "The market is at the depots: open a depot chest first.");

@@ -62,6 +62,10 @@ void Client::leaveWorldToCharacters() {
     market.confirm = MarketNothing;
     worldMap.open = 0;
     resetFriends(); // the lists, the add field and a pending private echo
+    // The shop, the depot and the amount dialog belong to the world left behind.
+    resetShop();
+    resetDepot();
+    confirmAmount(false);
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }

@@ -5,17 +5,13 @@
 #include "client/session/requests.hpp"
 #include "shared/files.hpp"
 
-void Client::drawShop() {}
-int Client::shopMaxAmount() { return 0; }
-void Client::sendShopRequest(bool, u16, u16) {}
-void Client::drawDepot() {}
 // The top layer: the market over the depot, then the trade. Item slots hidden
 // under them take no press.
 void Client::drawTopWindows(u64 now) {
     topClicks.clear();
     marketRect = {};
     if (market.open) {
-        if (depotWindow.open) {
+        if (depotOpen) {
             drawMarket(now);
         } else {
             // The market lives at the depot: it closes with it.

@@ -149,7 +149,7 @@ void Client::sendMarketRequest(u8 kind, u16 item) {
 }
 
 void Client::openMarket() {
-    if (!depotWindow.open) {
+    if (!depotOpen) {
         showNotice("The market is at the depots: open a depot chest first.", kNeutral, networkNow);
         return;
     }
