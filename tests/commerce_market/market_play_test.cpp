@@ -8,6 +8,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -178,6 +179,11 @@ TEST(MarketPlay, ASellOfferIsBoughtByAnotherPlayerAndBothSeeTheDeal) {
     ASSERT_TRUE(maelis.press("Buy  (Enter)"));
     ASSERT_TRUE(maelis.until([&] { return server.logHas("market deal"); }));
     ASSERT_TRUE(maelis.until([&] { return maelis.shows("You bought a torch."); })) << maelis.screen();
+    const auto inDepot = [](Trader& t) {
+        return std::any_of(std::begin(t.client->depot), std::end(t.client->depot),
+                           [](const ItemSlot& s) { return s.item == kTorch; });
+    };
+    EXPECT_TRUE(maelis.until([&] { return inDepot(maelis); })) << "the goods go to the buyer's depot";
 
     // Both find the deal in their History.
     ASSERT_TRUE(maelis.press("History"));
@@ -207,6 +213,7 @@ TEST(MarketPlay, ASellOfferIsBoughtByAnotherPlayerAndBothSeeTheDeal) {
         return aldric.shows("You have no offers standing. Put one up from the Browse page.");
     })) << aldric.screen();
     EXPECT_TRUE(aldric.shows("My offers (0)"));
+    EXPECT_TRUE(aldric.until([&] { return inDepot(aldric); })) << "the goods come back to the depot";
     EXPECT_TRUE(server.logHas("market-take"));
     EXPECT_TRUE(server.logHas("market-cancel"));
 }
