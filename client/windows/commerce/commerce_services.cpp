@@ -20,23 +20,23 @@ void Client::pickTradeItem(u32) {}
 void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}
 void Client::drawAmountDialog() {}
 void Client::confirmAmount(bool) {}
-void Client::drawGuildCard() {}
-void Client::drawGuildWindow(u64) {}
-void Client::drawGuildAsk() {}
-void Client::toggleGuildWindow() {}
-void Client::onSocialMessage(u8, mmo::Reader&, u64) {}
+// Kinds 70 and 71 are the guild's (windows/social/guild_messages.cpp); the
+// friends, ignore and private-message kinds come with their windows.
+void Client::onSocialMessage(u8 kind, mmo::Reader& reader, u64 now) { onGuildMessage(kind, reader, now); }
 std::string Client::friendsTitle() { return "Friends"; }
 float Client::drawFriends(const SDL_FRect&, float, float y, float, float) { return y; }
-bool Client::textFieldKey(int) { return false; }
-// The chat tab row comes first; the friends rows and social windows come with their windows.
-// Until the social windows join, the social layer's list holds the paths
-// window's, the bestiary's and the spell book's buttons; a press elsewhere on them is used up.
+bool Client::textFieldKey(int scancode) { return guildFieldKey(scancode); }
+// The chat tab row comes first, then the social layer: the guild windows, the
+// paths window, the bestiary and the spell book take every press on them (and
+// any press while a guild confirmation waits). The friends rows come with their window.
 bool Client::socialClick(u8 button, float x, float y) {
-    if (button == SDL_BUTTON_LEFT && pressClickTarget(socialClicks, x, y)) return true;
-    if (mmo::pointInRect(spellBook.rect, x, y) || mmo::pointInRect(pathsWindow.rect, x, y) ||
-        mmo::pointInRect(bestiaryWindow.rect, x, y))
+    if (chatTabClick(button, x, y)) return true;
+    if (guildTakesPress(x, y) || mmo::pointInRect(spellBook.rect, x, y) || mmo::pointInRect(pathsWindow.rect, x, y) ||
+        mmo::pointInRect(bestiaryWindow.rect, x, y)) {
+        if (button == SDL_BUTTON_LEFT) pressClickTarget(socialClicks, x, y);
         return true;
-    return chatTabClick(button, x, y);
+    }
+    return false;
 }
 void Client::socialMenu(const std::string&, const std::string&,
                         const std::function<void(const std::string&, std::function<void()>)>&) {}

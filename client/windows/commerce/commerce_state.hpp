@@ -8,6 +8,7 @@
 
 #include "client/session/world.hpp"
 #include "client/windows/commerce/store_state.hpp"
+#include "client/windows/social/guild_state.hpp"
 
 struct TradeState {
     mmo::u8 state = 0;
@@ -30,26 +31,6 @@ struct MarketState {
     SDL_FRect fieldRects[kMarketFields]{};
     mmo::u8 flag = 1;
 };
-
-struct GuildState {
-    mmo::u8 windowOpen = 0;
-    mmo::u8 inGuild = 0;
-    mmo::i32 pendingConfirm = 0;
-    mmo::i32 fieldMode = 0;
-    std::string fieldText;
-    SDL_FRect rect{};
-    SDL_FRect memberList{};
-    mmo::i32 scroll = 0;
-};
-
-struct GuildNotice {
-    mmo::u8 invitePending = 0;
-    std::string guildName;
-    std::string notice;
-    SDL_FRect cardRect{};
-};
-
-inline constexpr int kGuildTextFields = 6;
 
 struct FriendEntry {
     std::string name;
