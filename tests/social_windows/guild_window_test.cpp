@@ -444,6 +444,27 @@ TEST_F(GuildTest, TheCardShowsTheFirstInvitationNotPutAside) {
     EXPECT_FALSE(hasStarting("Tide invites"));
 }
 
+TEST_F(GuildTest, ReturningToTheCharacterListClosesTheWindowAndItsDialog) {
+    receive(guildBody("Lanterns", "", 2, {{"Wren", 2}}));
+    open();
+    ASSERT_TRUE(pressText("Leave..."));
+    EXPECT_EQ(client->guildWindow.pending, PendingLeave);
+    receive(Body(mmo::ServerKind::BackToCharacters));
+    EXPECT_EQ(client->guildWindow.open, 0);
+    EXPECT_EQ(client->guildWindow.pending, NothingPending);
+    EXPECT_FALSE(client->guildTakesPress(5, 5)) << "no waiting dialog swallows presses";
+}
+
+TEST_F(GuildTest, EscapeLeavesTheLogOutDialogFirst) {
+    open();
+    client->logoutDialog.open = 1;
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(client->logoutDialog.open, 0);
+    EXPECT_EQ(client->guildWindow.open, 1);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(client->guildWindow.open, 0);
+}
+
 TEST_F(GuildTest, ItemSlotsUnderTheGuildWindowTakeNoPress) {
     receive(guildBody("Lanterns", "", 2, {{"Wren", 2}}));
     open();

@@ -244,12 +244,12 @@ void Client::drawGuildWindow(u64 now) {
         drawText("Invited:", m, b, kMuted, s);
         float ix = m + textWidth("Invited: ", s);
         for (const std::string& name : guild.invited) {
-            const std::string label = name + " x";
-            const float nw = textWidth(label, s);
+            // The " x" after the name lies inside its press area.
+            const float nw = textWidth(name, s);
             if (ix + nw + 14 * s > m + w) break;
             const SDL_FRect hit{ix, b - 2 * s, nw + 10 * s, 12 * s};
             const bool hover = !socialClicksBlocked && mmo::pointInRect(hit, mouseX, mouseY);
-            drawText(label, ix, b, hover ? kWhite : kInvitedName, s);
+            drawText(name + " x", ix, b, hover ? kWhite : kInvitedName, s);
             addSocialClick(hit, [this, name] { sendGuild(kWithdraw, name, -1, nullptr); });
             ix += nw + 18 * s;
         }
@@ -407,7 +407,8 @@ bool Client::guildFieldKey(int scancode) {
         return true;
     }
     if (guildWindow.fieldMode == NoGuildField) {
-        if (scancode != SDL_SCANCODE_ESCAPE) return false;
+        // Escape closes the log-out dialog before anything else.
+        if (scancode != SDL_SCANCODE_ESCAPE || logoutDialog.open) return false;
         guildWindow.open = 0;
         return true;
     }
