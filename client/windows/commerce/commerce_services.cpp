@@ -18,8 +18,7 @@ bool Client::marketKey(int) { return false; }
 void Client::onTradeMessage(mmo::Reader&, u64) {}
 void Client::pickTradeItem(u32) {}
 void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}
-void Client::drawAmountDialog() {}
-void Client::confirmAmount(bool) {}
+void Client::sendTradeOffer(u32, const ThingPlace&, u16) {}
 // Kinds 70 and 71 are the guild's (windows/social/guild_messages.cpp); the
 // friends, ignore and private-message kinds come with their windows.
 void Client::onSocialMessage(u8 kind, mmo::Reader& reader, u64 now) { onGuildMessage(kind, reader, now); }
