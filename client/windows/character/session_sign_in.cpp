@@ -58,6 +58,7 @@ void Client::leaveWorldToCharacters() {
     talk.isOpen = 0;
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
+    worldMap.open = 0;
     guildWindow = GuildWindowState{}; // closed, with no field or confirmation left for the next character
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
