@@ -83,7 +83,7 @@ void enter(Warden& w, u16 port, const std::string& account, const std::string& p
 TEST(GuildPlay, TwoWardensFoundJoinPromoteSetTheMessageAndLeave) {
     StandIn server;
     Warden maelis, aldric;
-    ASSERT_NO_FATAL_FAILURE(enter(maelis, server.port(), "seeker", "emberlight", "Maelis"));
+    ASSERT_NO_FATAL_FAILURE(enter(maelis, server.port(), "wanderer", "firstlight", "Maelis"));
     ASSERT_NO_FATAL_FAILURE(enter(aldric, server.port(), "tester", "lamplight", "Aldric"));
 
     // Maelis, level 24, opens the guild window from the side panel and founds a guild.

@@ -121,7 +121,7 @@ void Client::drawSocialLayer(u64 now) {
         socialClicksBlocked = false;
     }
     drawPaths(now);
-    drawBestiary();
+    drawBestiary(now);
     drawSpellBook(now);
     // An item slot under one of these windows shows no tooltip and takes no press.
     const SDL_FRect covers[] = {guildRect, guildCardRect, pathsWindow.rect, bestiaryWindow.rect, spellBook.rect};
