@@ -49,13 +49,6 @@ struct Warden {
         player.click(at->x + client->textWidth(label, static_cast<float>(client->uiScale)) / 2, at->y + 3);
         return true;
     }
-    void type(const std::string& text) {
-        SDL_Event e{};
-        e.type = SDL_EVENT_TEXT_INPUT;
-        e.text.text = text.c_str();
-        SDL_PushEvent(&e);
-        player.pass(); // the text is read while it still lives
-    }
     std::string screen() const {
         std::string all;
         for (const Seen& s : drawn) all += "[" + s.text + "] ";
@@ -67,31 +60,19 @@ struct Warden {
     }
 };
 
-void enter(Warden& w, u16 port, const std::string& account, const std::string& password, const std::string& name) {
-    ASSERT_TRUE(w.client->connect("127.0.0.1", port)) << w.client->disconnectText;
-    auto signIn = accountRequest(0, account, password, "");
-    w.client->send(signIn);
-    ASSERT_TRUE(w.player.passUntil([&] { return w.client->accountStage == CharacterList; })) << w.client->lastServerText;
-    auto pick = accountRequest(1, account, password, name);
-    w.client->send(pick);
-    ASSERT_TRUE(w.player.passUntil([&] {
-        const CreatureView* own = w.client->findCreature(w.client->ownId);
-        return own && own->name == name && !w.client->menuButtonHits.empty();
-    }));
-}
-
 TEST(GuildPlay, TwoWardensFoundJoinPromoteSetTheMessageAndLeave) {
     StandIn server;
     Warden maelis, aldric;
-    ASSERT_NO_FATAL_FAILURE(enter(maelis, server.port(), "wanderer", "firstlight", "Maelis"));
-    ASSERT_NO_FATAL_FAILURE(enter(aldric, server.port(), "tester", "lamplight", "Aldric"));
+    ASSERT_TRUE(enterWorld(maelis.client, maelis.player, server.port(), "wanderer", "firstlight", "Maelis"))
+        << maelis.client->lastServerText;
+    ASSERT_TRUE(enterWorld(aldric.client, aldric.player, server.port())) << aldric.client->lastServerText;
 
     // Maelis, level 24, opens the guild window from the side panel and founds a guild.
     maelis.player.press(maelis.client->menuButtonHits, menu_actions::Guild);
     ASSERT_TRUE(maelis.player.passUntil([&] { return server.logHas("kind=70 guild sub=0"); }));
     ASSERT_TRUE(maelis.sees("You belong to no guild.")) << maelis.screen();
     ASSERT_TRUE(maelis.press("Found a guild..."));
-    maelis.type("Lantern Wardens");
+    maelis.player.type("Lantern Wardens");
     maelis.player.key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guild.inGuild != 0; }));
     EXPECT_TRUE(server.logHas("kind=70 guild sub=1 name=\"Lantern Wardens\""));
@@ -101,7 +82,7 @@ TEST(GuildPlay, TwoWardensFoundJoinPromoteSetTheMessageAndLeave) {
 
     // She invites Aldric by name; his screen shows the invitation card at once.
     ASSERT_TRUE(maelis.press("Invite..."));
-    maelis.type("aldric");
+    maelis.player.type("aldric");
     maelis.player.key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guild.invited.size() == 1; }));
     EXPECT_TRUE(server.logHas("kind=70 guild sub=2 name=\"aldric\""));
@@ -137,7 +118,7 @@ TEST(GuildPlay, TwoWardensFoundJoinPromoteSetTheMessageAndLeave) {
 
     // She sets the message of the day; it reaches his Guild tab.
     ASSERT_TRUE(maelis.press("Edit"));
-    maelis.type("Meet at the well at dusk");
+    maelis.player.type("Meet at the well at dusk");
     maelis.player.key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(aldric.player.passUntil([&] { return !aldric.client->chatLog[kGuildTab].empty(); }));
     EXPECT_EQ(aldric.client->chatLog[kGuildTab].back().text, "Message of the day: Meet at the well at dusk");
