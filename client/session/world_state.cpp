@@ -123,8 +123,7 @@ void Client::resetGuild() {
     guild = GuildState{};
     guildWindow = GuildWindowState{};
     guildLater.clear();
-    friendsList.clear();
-    ignoreList.clear();
+    resetFriends();
     for (int tab : {kTradeTab, kHelpTab, kGuildTab}) {
         chatLog[tab].clear();
         chatUnread[tab] = 0;
@@ -178,7 +177,7 @@ bool Client::isPartyMember(u32 id) const {
 bool Client::isFriend(const std::string& name) const {
     const std::string wanted = mmo::toLower(name);
     return std::any_of(friendsList.begin(), friendsList.end(),
-                       [&](const FriendEntry& f) { return mmo::toLower(f.name) == wanted; });
+                       [&](const Friend& f) { return mmo::toLower(f.name) == wanted; });
 }
 
 bool Client::isIgnored(const std::string& name) const {

@@ -60,12 +60,6 @@ void Client::textInput(const char* text) {
         while (field.size() > 1 && field.front() == '0') field.erase(0, 1);
         return;
     }
-    if (friendsWindow.editing) {
-        typeInto(friendsWindow.field, text, 20, [](char c, const std::string&) {
-            return isDigit(c) || c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        });
-        return;
-    }
-    if (guildType(text)) return;
+    if (socialType(text)) return; // the friend field, then the guild's
     typeInto(chatLine, text, 100, anyPrintable);
 }

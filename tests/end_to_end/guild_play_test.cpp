@@ -1,8 +1,8 @@
 // Guilds tried as two new players would: two real clients, each driven by
 // window events through its own frame loop, against one stand-in server on
-// loopback. Maelis founds a guild and invites Aldric, who joins on the card;
-// she promotes him and sets a message of the day, he leaves, and she leaves
-// last, which disbands it. The server's log and what each screen drew show it.
+// loopback. Maelis founds a guild and invites Aldric from the menu that Alt
+// and a right press on him open; he joins on the card; she promotes him and
+// sets a message of the day, he leaves, and she leaves last, which disbands it. The server's log and what each screen drew show it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,13 +80,30 @@ TEST(GuildPlay, TwoWardensFoundJoinPromoteSetTheMessageAndLeave) {
     EXPECT_TRUE(maelis.sees("Your rank: Leader      Members: 1 (1 in the world)")) << maelis.screen();
     EXPECT_TRUE(maelis.sees("You founded Lantern Wardens.")) << "the notice in the window";
 
-    // She invites Aldric by name; his screen shows the invitation card at once.
-    ASSERT_TRUE(maelis.press("Invite..."));
-    maelis.player.type("aldric");
-    maelis.player.key(SDL_SCANCODE_RETURN);
+    // She closes the window and invites Aldric with Alt and a right press on him in the world.
+    maelis.player.key(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(maelis.client->guildWindow.open, 0);
+    const u32 aldricId = aldric.client->ownId;
+    ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->findCreature(aldricId) != nullptr; }));
+    const TilePos where = maelis.client->findCreature(aldricId)->position;
+    const SDL_FPoint onAldric = maelis.player.tileCentre(where.x, where.y);
+    maelis.player.hold(SDL_KMOD_LALT);
+    maelis.player.click(onAldric.x, onAldric.y, SDL_BUTTON_RIGHT);
+    maelis.player.hold(SDL_KMOD_NONE);
+    ASSERT_EQ(maelis.client->contextMenu.open, 1);
+    const std::vector<MenuEntry>& entries = maelis.client->contextMenu.entries;
+    const auto invite = std::find_if(entries.begin(), entries.end(),
+                                     [](const MenuEntry& e) { return e.label == "Invite to guild"; });
+    ASSERT_NE(invite, entries.end()) << "a Leader sees the entry on a Warden of no guild";
+    const float k = static_cast<float>(maelis.client->uiScale);
+    const SDL_FRect menu = maelis.client->contextMenu.rect;
+    maelis.player.click(menu.x + menu.w / 2,
+                        menu.y + 3 * k + 18 * k * static_cast<float>(invite - entries.begin()) + 9 * k);
     ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guild.invited.size() == 1; }));
-    EXPECT_TRUE(server.logHas("kind=70 guild sub=2 name=\"aldric\""));
-    EXPECT_TRUE(maelis.sees("Aldric x")) << "the invited row, in the server's spelling";
+    EXPECT_TRUE(server.logHas("kind=70 guild sub=2 name=\"Aldric\""));
+    maelis.player.press(maelis.client->menuButtonHits, menu_actions::Guild);
+    ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guildRect.w > 0; }));
+    EXPECT_TRUE(maelis.sees("Aldric x")) << "the invited row";
     ASSERT_TRUE(aldric.player.passUntil([&] { return aldric.client->guildCardRect.w > 0; }))
         << "Aldric, level 12 and in no guild, gets the card";
     EXPECT_EQ(aldric.client->guild.invitations, std::vector<std::string>{"Lantern Wardens"});

@@ -687,9 +687,12 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
         mmo::Writer notes = spellNotes(script_.notes);
         peer.send(notes);
     }
+    sendFriends(online_[me.id]);
+    sendIgnored(online_[me.id]);
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);
+    announceFriend(me.name);
     // The guild and the invitations held come without asking; the members see one more online.
     if (guildOf(me.name)) guildPresence(me.name);
     else if (std::any_of(guilds_.begin(), guilds_.end(), [&](const GuildRecord& g) {
@@ -743,6 +746,7 @@ void World::leave(Peer& peer) {
     const std::string name = self->second.creature.name;
     online_.erase(self);
     peer.note("left-world id=" + std::to_string(id));
+    announceFriend(name);
     guildPresence(name);
     for (auto& [other, o] : online_) {
         if (!inView(o.creature.pos, at)) continue;

@@ -38,19 +38,6 @@ World::GuildRecord* World::guildOf(const std::string& character) {
     return nullptr;
 }
 
-const Character* World::characterNamed(const std::string& name) const {
-    for (const Account& a : script_.accounts)
-        for (const Character& c : a.characters)
-            if (sameName(c.summary.name, name)) return &c;
-    return nullptr;
-}
-
-World::Online* World::onlineNamed(const std::string& name) {
-    for (auto& [id, o] : online_)
-        if (sameName(o.creature.name, name)) return &o;
-    return nullptr;
-}
-
 void World::sendGuildState(const std::string& character) {
     Online* o = onlineNamed(character);
     if (!o) return;

@@ -60,6 +60,7 @@ void Client::leaveWorldToCharacters() {
     pathsWindow.open = 0;
     worldMap.open = 0;
     guildWindow = GuildWindowState{}; // closed, with no field or confirmation left for the next character
+    resetFriends(); // the lists, the add field and a pending private echo
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }

@@ -32,19 +32,6 @@ struct MarketState {
     mmo::u8 flag = 1;
 };
 
-struct FriendEntry {
-    std::string name;
-    mmo::u8 online = 0;
-};
-
-struct FriendsWindow {
-    mmo::u8 shown = 0;
-    SDL_FRect rect{};
-    mmo::i32 scroll = 0;
-    std::string field;
-    mmo::u8 editing = 0;
-};
-
 struct ShopItem {
     mmo::u16 item = 0;
     mmo::u32 buyPrice = 0;
