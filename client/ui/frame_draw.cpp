@@ -193,7 +193,7 @@ void Client::draw(u64 now) {
         drawHudBars(*own);
     }
 
-    if (shopWindow.open) drawShop();
+    if (shopOpen) drawShop();
     craftingWindow.listRect = {};
     if (craftingWindow.open) drawBench();
     if (hudMode() && !panelHint.empty()) {
@@ -206,8 +206,8 @@ void Client::draw(u64 now) {
     }
     panelHint.clear();
     market.rect = {};
-    depotWindow.rect = {};
-    if (depotWindow.open && !market.open) drawDepot();
+    depotRect = depotMarketButton = {};
+    if (depotOpen && !market.open) drawDepot();
     drawTopWindows(now);
 
     drawSocialLayer(now);

@@ -3,10 +3,6 @@
 // readers leave their message unread.
 #include "client/core/client.hpp"
 
-void Client::drawShop() {}
-int Client::shopMaxAmount() { return 0; }
-void Client::sendShopRequest(bool, u16, u16) {}
-void Client::drawDepot() {}
 void Client::drawTopWindows(u64) { topClicks.clear(); }
 void Client::openMarket() {}
 void Client::onMarketMessage(u8, mmo::Reader&, u64) {}
