@@ -697,6 +697,7 @@ void Client::mouseWheel(float dy) {
         return;
     }
     if (marketWheel(dy)) return;
+    if (guildWheel(dy)) return;
     if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
         stepMapZoom(dir);
         return;

@@ -39,12 +39,6 @@ void Client::textInput(const char* text) {
         return;
     }
     if (marketType(text)) return;
-    if (socialType(text)) return;
-    if (guild.windowOpen) {
-        if (guild.pendingConfirm != 0 || guild.fieldMode == 0) return;
-        const std::size_t limit = guild.fieldMode == 1 ? 24 : guild.fieldMode == 3 ? 100 : guild.fieldMode == 4 ? 16 : 20;
-        typeInto(guild.fieldText, text, limit, anyPrintable);
-        return;
-    }
+    if (socialType(text)) return; // the friend field, then the guild's
     typeInto(chatLine, text, 100, anyPrintable);
 }

@@ -470,6 +470,27 @@ private:
     bool ignores(u32 listener, const std::string& name) const;
     const Character* characterNamed(const std::string& name) const;
     Online* onlineNamed(const std::string& name);
+    // Guilds (world_guilds.cpp): request 70 and the states and notices it answers with.
+    struct GuildSeat {
+        std::string name; // the character's
+        u8 rank = 0;      // 0 member, 1 officer, 2 leader
+        std::string title;
+    };
+    struct GuildRecord {
+        std::string name;
+        std::string motd;
+        std::vector<GuildSeat> members;
+        std::vector<std::string> invited; // character names
+    };
+    void guildRequest(Online& me, mmo::Reader& body);
+    void guildAction(Online& me, u8 sub, mmo::Reader& body);
+    GuildRecord* guildOf(const std::string& character);
+    void sendGuildState(const std::string& character);
+    void sendGuildStates(const std::vector<std::string>& characters);
+    void guildNoticeTo(const std::string& character, bool good, const std::string& text);
+    void guildNoticeToAll(const GuildRecord& g, const std::string& text);
+    // A member came into the world or left it: the others' counts change.
+    void guildPresence(const std::string& character);
     Progress& progressOf(u32 characterId);
     Character& characterOf(const Online& o);
     void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);
@@ -529,6 +550,7 @@ private:
     std::map<u32, std::vector<BookDeal>> deals_;    // by character creature id, newest first
     std::map<u32, std::vector<Slot>> waiting_;      // bought things with no room in the depot yet
     std::map<u16, std::vector<u32>> recentPrices_;  // by item, the prices of one of its last deals
+    std::vector<GuildRecord> guilds_; // kept for the server's run
 };
 
 } // namespace standin

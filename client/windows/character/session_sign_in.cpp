@@ -61,6 +61,7 @@ void Client::leaveWorldToCharacters() {
     market.open = 0; // the next character finds the market closed, with no confirmation pending
     market.confirm = MarketNothing;
     worldMap.open = 0;
+    guildWindow = GuildWindowState{}; // closed, with no field or confirmation left for the next character
     resetFriends(); // the lists, the add field and a pending private echo
     // The shop, the depot and the amount dialog belong to the world left behind.
     resetShop();

@@ -9,33 +9,13 @@
 #include "client/session/world.hpp"
 #include "client/windows/commerce/market_state.hpp"
 #include "client/windows/commerce/store_state.hpp"
+#include "client/windows/social/guild_state.hpp"
 
 struct TradeState {
     mmo::u8 state = 0;
     SDL_FRect rect{};
     mmo::u32 pendingPartner = 0;
 };
-
-struct GuildState {
-    mmo::u8 windowOpen = 0;
-    mmo::u8 inGuild = 0;
-    mmo::u8 rank = 0; // the player's own rank: 0 Member, 1 Officer, 2 Leader
-    mmo::i32 pendingConfirm = 0;
-    mmo::i32 fieldMode = 0;
-    std::string fieldText;
-    SDL_FRect rect{};
-    SDL_FRect memberList{};
-    mmo::i32 scroll = 0;
-};
-
-struct GuildNotice {
-    mmo::u8 invitePending = 0;
-    std::string guildName;
-    std::string notice;
-    SDL_FRect cardRect{};
-};
-
-inline constexpr int kGuildTextFields = 6;
 
 struct ShopItem {
     mmo::u16 item = 0;
