@@ -119,7 +119,6 @@ public:
     void rightPressOnItem(const ItemSlotHit& slot, u64 now);
     void rightPressOnWorld(float x, float y, u64 now, const CreatureView& self);
     bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
-    void openCrafting(TilePos station);
 
     // --- the in-client update: core/install_update.cpp ---
     void readUpdateList(mmo::Reader& reader, u64 now);
@@ -380,8 +379,12 @@ public:
     // A local line of kind 17 as the conversation takes it; false when it
     // belongs to no conversation and becomes a speech bubble.
     bool talkHeard(u32 speaker, u8 chatChannel, const std::string& name, const std::string& text, u64 now);
+    // The crafting window at a work station (crafting.cpp); the mouse handler opens it.
+    void openBench(const TilePos& station);
     void drawBench();
     bool craftingClick(float x, float y);
+    bool scrollBench(float steps);
+    void resetBench();
     void drawPaths(u64 now);
     // The bestiary window (bestiary.cpp).
     void drawBestiary();
@@ -646,7 +649,7 @@ public:
     SDL_FRect storeSendRect{};
     SDL_FRect storeFieldRects[4]{};       // by StoreField; 0 is never set
 
-    CraftingWindow craftingWindow; // the bench: its station and selection (-1 none)
+    CraftingWindow craftingWindow; // the bench at a work station (client/windows/character/crafting.cpp)
 
     // the connection
     mmo::SecureChannel channel{}; // the link's keys and counters; all zero until the handshake

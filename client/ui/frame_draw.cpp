@@ -179,7 +179,6 @@ void Client::draw(u64 now) {
     }
 
     if (shopWindow.open) drawShop();
-    craftingWindow.listRect = {};
     if (craftingWindow.open) drawBench();
     if (hudMode() && !panelHint.empty()) {
         // The hint of a burning light under the pointer.

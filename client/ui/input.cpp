@@ -70,10 +70,6 @@ bool usableObject(u16 kind) {
     return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
-bool craftingStation(u16 kind) {
-    return kind == ObjectKind::Campfire || kind == ObjectKind::Anvil || kind == ObjectKind::Cauldron;
-}
-
 } // namespace
 
 void Client::keyDown(int scancode, bool ctrl) {
@@ -604,8 +600,8 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     }
     if (targetObject == ObjectKind::LampRing) {
         openLampExit(target);
-    } else if (craftingStation(targetObject)) {
-        openCrafting(target);
+    } else if (isCraftingStation(targetObject)) {
+        openBench(target);
     } else {
         sendUse(onMap(target));
     }
@@ -622,14 +618,6 @@ bool Client::attackOrTalkAt(float x, float y, u64 now, bool exactTile) {
         return true;
     }
     return false;
-}
-
-void Client::openCrafting(TilePos station) {
-    craftingWindow.station = station;
-    craftingWindow.open = 1;
-    craftingWindow.recipe = -1;
-    craftingWindow.scroll = 0;
-    sound.play(SoundId::Click, 1.0f);
 }
 
 void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
@@ -743,8 +731,7 @@ void Client::mouseWheel(float dy) {
     }
     if (inRect(skillsListRect, x, y)) skillsScroll -= 26 * dy * s;
     if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
-    if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
-        craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
+    scrollBench(dy);
     if (inRect(chatLogRect, x, y)) {
         chatScroll += static_cast<i32>(std::trunc(3 * dy));
         if (chatScroll < 1) chatScroll = 0;

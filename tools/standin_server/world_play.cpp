@@ -191,6 +191,7 @@ World::Progress& World::progressOf(u32 characterId) {
     std::copy_n(script_.backpack.begin(), std::min<std::size_t>(script_.backpack.size(), 20), p.backpack.begin());
     p.equipment = script_.equipment;
     p.blessings = script_.blessings;
+    p.skills = script_.skills;
     return p;
 }
 
@@ -315,6 +316,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
     case RequestKind::SecureMode: case RequestKind::Paths: case RequestKind::Bestiary: case RequestKind::Guild:
     case RequestKind::PrivateMessage: case RequestKind::Mount: break;
+    case RequestKind::Craft: case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
+    case RequestKind::TradeConfirm: case RequestKind::TradeCancel: break;
     default: return false;
     }
     if (self == online_.end()) return true; // play needs a creature in the world
@@ -383,6 +386,13 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         if (body.ok) ride(me, mount);
         break;
     }
+    case RequestKind::Craft: {
+        const u8 number = body.u8();
+        if (body.ok) craft(me, number);
+        break;
+    }
+    case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
+    case RequestKind::TradeConfirm: case RequestKind::TradeCancel: tradeRequest(me, kind, body); break;
     case RequestKind::Outfit: {
         Creature& c = me.creature;
         const u16 outfit = body.u16();
@@ -882,7 +892,8 @@ Place readPlace(mmo::Reader& r) {
     return p;
 }
 
-// Puts a stack into the backpack: onto the same item, else the given or first free slot.
+} // namespace
+
 bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot) {
     if (slot < 20 && (pack[slot].item == 0 || pack[slot].item == thing.item) && pack[slot].count + thing.count <= 65535) {
         pack[slot] = {thing.item, static_cast<u16>(pack[slot].count + thing.count)};
@@ -900,8 +911,6 @@ bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot) {
         }
     return false;
 }
-
-} // namespace
 
 bool World::leaveByLamp(Online& me, const Pos& at) {
     const Tile* tile = script_.map.find(at);

@@ -5,5 +5,3 @@
 
 void Client::drawOutfit(u64) {}
 void Client::drawInspect(u64) {}
-void Client::drawBench() {}
-bool Client::craftingClick(float, float) { return false; }
