@@ -414,8 +414,18 @@ public:
     void onTradeMessage(mmo::Reader& reader, u64 now);
     void pickTradeItem(u32 creature);
     void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
-    void drawAmountDialog();
+    // Request 50 to a Warden (warden != 0) or 52 into the open trade.
+    void sendTradeOffer(u32 warden, const ThingPlace& from, u16 count);
+    // The amount dialog (windows/commerce/amount_dialog.cpp): both openers, its
+    // drawing over the whole output, its presses, keys and slider.
+    void openAmountDialog(i32 kind, const ThingPlace& from, const ThingPlace& to, ItemSlot thing);
+    void drawAmountDialog(float width, float height);
     void confirmAmount(bool ok);
+    void amountPress(u8 button, float x, float y);
+    void amountKey(int scancode);
+    void stepAmount(int delta);
+    int amountFromSlider(float x);
+    int amountCount() const; // the most that can be chosen, at least 1
     // The Dazi Ziza Store: its state, opening and typing (client/windows/commerce/store.cpp), its
     // window and pages (store_pages.cpp), its dialogs, presses, keys and requests (store_dialogs.cpp).
     void drawStore(u64 now);
@@ -494,7 +504,6 @@ public:
     void drawMarkIcon(float x, float y, float size);
     void drawBlessingIcon(int index, const SDL_FRect& rect, u8 brightness);
     void drawContextMenu();
-    int amountFromSlider(float x);
     void closePrivateTab(int slot);
     // Empties the lists a frame fills while it draws, so nothing that is not
     // drawn this frame can be pressed.
@@ -885,12 +894,22 @@ public:
     ThingPlace useTarget;
     u8 useTargetPending = 0; // set while useTarget waits for its press
 
-    // pointer, item drag, amount dialog, map box zoom
+    // pointer, item drag, map box zoom
     float mouseX = 0;
     float mouseY = 0;
     ItemDrag itemDrag; // the item being dragged, if any
     u8 worldPressed = 0; // the left button went down on the world view
-    AmountDialog amountDialog;
+    // --- the amount dialog (client/windows/commerce/amount_dialog.cpp)
+    u8 amountOpen = 0;
+    ThingPlace amountFrom;
+    ThingPlace amountTo;              // where a moved thing goes (move only)
+    ItemSlot amountItem;              // the item, and in its count the most that can be chosen
+    mmo::i32 amountValue = 1;         // the amount chosen, 1 to the count
+    mmo::i32 amountKind = MoveAmount; // an AmountKind: what the confirmation does
+    u8 amountDragging = 0;            // the slider is held
+    // as last drawn; zeroed at the start of every frame
+    SDL_FRect amountBarRect{}, amountMinusRect{}, amountPlusRect{}, amountOkRect{}, amountCancelRect{};
+    u32 tradeOfferTarget = 0; // the Warden a trade offer of the dialog goes to; 0 the open trade
     float mapBoxZoom = 2.0f;
     SDL_FRect mapBoxRect{}; // the classic map box drawn this frame and its cell size
     float mapBoxCell = 0;

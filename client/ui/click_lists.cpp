@@ -39,6 +39,7 @@ void Client::clearFrameHits() {
     shopWindow.rect = {};
     shopWindow.closeBox = {};
     fieldHits.clear();
+    amountBarRect = amountMinusRect = amountPlusRect = amountOkRect = amountCancelRect = {};
 }
 
 bool pressClickTarget(const std::vector<ClickTarget>& list, float x, float y) {
@@ -85,16 +86,6 @@ void Client::addButton(const SDL_FRect& rect, const std::string& label, bool ena
     }
     drawButtonFace(rect, label);
     addSocialClick(rect, std::move(action));
-}
-
-int Client::amountFromSlider(float x) {
-    const SDL_FRect& slider = amountDialog.slider;
-    // A maximum of 0 would leave no amount to choose; the dialog then offers 1.
-    const int m = std::max<int>(1, amountDialog.maximum);
-    const float t = std::clamp((x - slider.x) / std::max(1.0f, slider.w), 0.0f, 1.0f);
-    const int amount = std::clamp(static_cast<int>(std::lround(static_cast<float>(m - 1) * t + 1)), 1, m);
-    amountDialog.value = amount;
-    return amount;
 }
 
 void Client::closePrivateTab(int slot) {

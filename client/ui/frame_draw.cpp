@@ -220,8 +220,8 @@ void Client::draw(u64 now) {
         drawOptions(static_cast<float>(W), static_cast<float>(H));
         return;
     }
-    if (amountDialog.open) {
-        drawAmountDialog();
+    if (amountOpen) {
+        drawAmountDialog(static_cast<float>(W), static_cast<float>(H));
         return;
     }
 

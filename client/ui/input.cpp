@@ -39,10 +39,6 @@ KeyAction keyAction(int scancode) {
 
 bool isEnter(int scancode) { return scancode == kReturn || scancode == kKeypadEnter; }
 
-// The amount dialog's step. A maximum of 0 offers 1, as the slider does, so
-// the keys, the buttons, the wheel and the slider agree.
-i32 clampAmount(i32 v, u16 maximum) { return std::clamp<i32>(v, 1, std::max<i32>(maximum, 1)); }
-
 void dropLast(std::string& text) {
     if (!text.empty()) text.pop_back();
 }
@@ -100,12 +96,12 @@ void Client::keyDown(int scancode, bool ctrl) {
         if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) dismissDeathPicture(now);
         return;
     }
-    if (storeOpen && !amountDialog.open) {
+    if (storeOpen && !amountOpen) {
         storeKey(scancode);
         return;
     }
-    if (!storeOpen && !amountDialog.open && !optionsOpen && marketKey(scancode)) return;
-    if (!amountDialog.open && !optionsOpen && textFieldKey(scancode)) return;
+    if (!storeOpen && !amountOpen && !optionsOpen && marketKey(scancode)) return;
+    if (!amountOpen && !optionsOpen && textFieldKey(scancode)) return;
     if (ctrl && ownId != 0) {
         static constexpr int turnKeys[4] = {kUp, kRight, kDown, kLeft};
         for (int d = 0; d < 4; ++d)
@@ -119,17 +115,8 @@ void Client::keyDown(int scancode, bool ctrl) {
             return;
         }
     }
-    if (amountDialog.open) {
-        if (isEnter(scancode)) {
-            confirmAmount(true);
-        } else if (scancode == kEscape) {
-            amountDialog.open = 0;
-            amountDialog.sliderDrag = 0;
-        } else if (scancode == kRight || scancode == kUp) {
-            amountDialog.value = clampAmount(amountDialog.value + 1, amountDialog.maximum);
-        } else if (scancode == kLeft || scancode == kDown) {
-            amountDialog.value = clampAmount(amountDialog.value - 1, amountDialog.maximum);
-        }
+    if (amountOpen) {
+        amountKey(scancode);
         return;
     }
     switch (keyAction(scancode)) {
@@ -279,7 +266,7 @@ void Client::mouseMove(float x, float y) {
     if (itemDrag.armed && (std::fabs(x - itemDrag.pressX) > 5 || std::fabs(y - itemDrag.pressY) > 5)) itemDrag.moved = 1;
     if (headingDrag.pressed && (std::fabs(x - headingDrag.pressX) > 5 || std::fabs(y - headingDrag.pressY) > 5))
         headingDrag.moved = 1;
-    if (amountDialog.open && amountDialog.sliderDrag) amountFromSlider(x);
+    if (amountOpen && amountDragging) amountFromSlider(x);
     if (resizingPanel >= 0)
         panelHeightLimit[resizingPanel] = std::max((y - resizeTop) / static_cast<float>(uiScale), 34.0f);
     hudDrag(x, y);
@@ -351,6 +338,11 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         optionsClick(button, x, y);
         return;
     }
+    // The dialog is modal: not even the action keys or a HUD drag reach past it.
+    if (amountOpen) {
+        amountPress(button, x, y);
+        return;
+    }
     if (newLayout && hudDragStart(button, x, y)) return;
     if (itemKeyPending >= 0) {
         const int key = itemKeyPending;
@@ -369,22 +361,6 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
             else useActionKey(k);
             return;
         }
-    if (amountDialog.open) {
-        if (!left) return;
-        if (inRect(amountDialog.slider, x, y)) {
-            amountDialog.sliderDrag = 1;
-            amountFromSlider(x);
-        } else if (inRect(amountDialog.minus, x, y)) {
-            amountDialog.value = clampAmount(amountDialog.value - 1, amountDialog.maximum);
-        } else if (inRect(amountDialog.plus, x, y)) {
-            amountDialog.value = clampAmount(amountDialog.value + 1, amountDialog.maximum);
-        } else if (inRect(amountDialog.ok, x, y)) {
-            confirmAmount(true);
-        } else if (inRect(amountDialog.cancel, x, y)) {
-            confirmAmount(false);
-        }
-        return;
-    }
     if (errandOffer.open && !logoutDialog.open) {
         if (inRect(errandOffer.accept, x, y)) {
             sound.play(SoundId::Click, 1.0f);
@@ -643,8 +619,8 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
     const bool pressedWorld = worldPressed != 0;
     const ItemDrag drag = itemDrag;
     worldPressed = 0;
-    amountDialog.sliderDrag = 0;
-    itemDrag.armed = 0;
+    amountDragging = 0;
+    itemDrag = ItemDrag{}; // every release ends the drag, or its "moved" would make the next world press no walk
     const CreatureView* own = findCreature(ownId);
     if (ownId == 0 || !own) return;
     const u8 z = own->position.z;
@@ -686,14 +662,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         if (count < 2 || ctrl) {
             moveItem(drag.from, to, count);
         } else {
-            amountDialog.open = 1;
-            amountDialog.kind = 0;
-            amountDialog.from = drag.from;
-            amountDialog.to = to;
-            amountDialog.thing = drag.thing;
-            amountDialog.maximum = count;
-            amountDialog.value = count;
-            amountDialog.sliderDrag = 0;
+            openAmountDialog(MoveAmount, drag.from, to, drag.thing);
         }
         return;
     }
@@ -710,8 +679,8 @@ void Client::mouseWheel(float dy) {
     const auto s = static_cast<float>(uiScale);
     if (deathReport.shown) return; // the report takes no wheel
     if (scrollControls(dy)) return;
-    if (amountDialog.open) {
-        amountDialog.value = clampAmount(amountDialog.value + dir, amountDialog.maximum);
+    if (amountOpen) {
+        stepAmount(dir);
         return;
     }
     if (market.open) {

@@ -40,7 +40,7 @@ void Client::textInput(const char* text) {
         typeInto(field, text, limit, anyPrintable);
         return;
     }
-    if (optionsOpen || amountDialog.open) return;
+    if (optionsOpen || amountOpen) return;
     if (storeOpen) {
         storeTextInput(text);
         return;

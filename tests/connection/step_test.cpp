@@ -111,7 +111,7 @@ TEST(StepGate, CtrlOptionsAndTheAmountDialogBlockSteps) {
         [](World& w) { w.keys[SDL_SCANCODE_LCTRL] = true; },
         [](World& w) { w.keys[SDL_SCANCODE_RCTRL] = true; },
         [](World& w) { w->optionsOpen = 1; },
-        [](World& w) { w->amountDialog.open = 1; },
+        [](World& w) { w->amountOpen = 1; },
     };
     for (std::size_t i = 0; i < blockers.size(); ++i) {
         World w;

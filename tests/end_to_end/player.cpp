@@ -58,23 +58,38 @@ void Player::type(const std::string& text) {
     SDL_PushEvent(&e);
 }
 
-void Player::click(float x, float y) {
+namespace {
+void pushMotion(float x, float y) {
     SDL_Event e{};
     e.type = SDL_EVENT_MOUSE_MOTION;
     e.motion.x = x;
     e.motion.y = y;
     SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.down = true;
+}
+void pushButton(bool down, Uint8 button, float x, float y) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+    e.button.button = button;
+    e.button.down = down;
     e.button.clicks = 1;
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
-    e.type = SDL_EVENT_MOUSE_BUTTON_UP;
-    e.button.down = false;
-    SDL_PushEvent(&e);
+}
+} // namespace
+
+void Player::click(float x, float y, Uint8 button) {
+    pushMotion(x, y);
+    pushButton(true, button, x, y);
+    pushButton(false, button, x, y);
+}
+
+void Player::drag(float x0, float y0, float x1, float y1) {
+    pushMotion(x0, y0);
+    pushButton(true, SDL_BUTTON_LEFT, x0, y0);
+    pushMotion((x0 + x1) / 2, (y0 + y1) / 2);
+    pushMotion(x1, y1);
+    pushButton(false, SDL_BUTTON_LEFT, x1, y1);
 }
 
 bool Player::clickText(const std::string& text, float below) {

@@ -31,7 +31,10 @@ public:
 
     void key(SDL_Scancode scancode);
     void type(const std::string& text);
-    void click(float x, float y);
+    void click(float x, float y, Uint8 button = SDL_BUTTON_LEFT);
+    void click(const SDL_FRect& r, Uint8 button = SDL_BUTTON_LEFT) { click(r.x + r.w / 2, r.y + r.h / 2, button); }
+    // A left press held from one point to another, with the motion between.
+    void drag(float x0, float y0, float x1, float y1);
     // A press on a text the last frame drew (a button's label), or below it
     // (into the box under a field's label); false when it was not drawn.
     bool clickText(const std::string& text, float below = 0);

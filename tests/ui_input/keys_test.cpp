@@ -99,9 +99,9 @@ TEST_F(Keys, EscapeWithNothingOpenStopsAttackingEvenWithoutATarget) {
 }
 
 TEST_F(Keys, TheAmountDialogTakesEveryKey) {
-    client->amountDialog.open = 1;
-    client->amountDialog.maximum = 3;
-    client->amountDialog.value = 3;
+    client->amountOpen = 1;
+    client->amountItem.count = 3;
+    client->amountValue = 3;
     client->chatLine = "keep";
     struct Case {
         int key;
@@ -111,23 +111,23 @@ TEST_F(Keys, TheAmountDialogTakesEveryKey) {
                          Case{kBackspace, 2}, Case{kF1, 2}, Case{kSpace, 2}})
     {
         client->keyDown(c.key, false);
-        EXPECT_EQ(client->amountDialog.value, c.value) << c.key;
+        EXPECT_EQ(client->amountValue, c.value) << c.key;
     }
     EXPECT_EQ(client->chatLine, "keep");
     client->keyDown(kEscape, false);
-    EXPECT_EQ(client->amountDialog.open, 0);
+    EXPECT_EQ(client->amountOpen, 0);
     EXPECT_TRUE(sent.empty()); // Escape closed only the dialog
 }
 
 TEST_F(Keys, AmountStepWithMaximumZero) {
-    client->amountDialog.open = 1;
-    client->amountDialog.maximum = 0;
-    client->amountDialog.value = 1;
+    client->amountOpen = 1;
+    client->amountItem.count = 0;
+    client->amountValue = 1;
     client->keyDown(kUp, false);
-    EXPECT_EQ(client->amountDialog.value, 1) << "as the slider gives";
-    client->amountDialog.value = 1;
+    EXPECT_EQ(client->amountValue, 1) << "as the slider gives";
+    client->amountValue = 1;
     client->keyDown(kDown, false);
-    EXPECT_EQ(client->amountDialog.value, 1);
+    EXPECT_EQ(client->amountValue, 1);
 }
 
 TEST_F(Keys, CtrlArrowsTurnAndNeedTheOwnCreature) {

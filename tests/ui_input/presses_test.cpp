@@ -113,11 +113,11 @@ TEST_P(Drops, OnTheWorld) {
     client->mouseDown(kLeft, 610, 110, 0, false);
     client->mouseMove(400, 150);
     client->mouseUp(kLeft, sx(101), sy(100), c.ctrl);
-    EXPECT_EQ(client->amountDialog.open, c.opensDialog ? 1 : 0);
+    EXPECT_EQ(client->amountOpen, c.opensDialog ? 1 : 0);
     if (c.opensDialog) {
         EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(client->amountDialog.value, c.count);
-        EXPECT_EQ(client->amountDialog.maximum, c.count);
+        EXPECT_EQ(client->amountValue, c.count);
+        EXPECT_EQ(client->amountItem.count, c.count);
         return;
     }
     ASSERT_EQ(kinds(), std::vector<int>{5});
@@ -139,6 +139,18 @@ TEST_F(Presses, ADragOfFivePixelsIsAClick) {
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(Presses, AStillPressAfterADropStillWalks) {
+    client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
+    client->mouseDown(kLeft, 610, 110, 0, false);
+    client->mouseUp(kLeft, sx(101), sy(101), false);
+    ASSERT_FALSE(sent.empty()) << "the ring went onto the ground";
+    client->itemSlotHits.clear();
+    client->mouseDown(kLeft, sx(103), sy(102), 0, false);
+    client->mouseUp(kLeft, sx(103), sy(102), false);
+    EXPECT_EQ(client->walkGoalActive, 1) << "the release ended the drag, so the world press is a walk";
+    EXPECT_EQ(client->walkGoal.x, 103);
+}
+
 TEST_F(Presses, ADropOnTheOpenContainerStaysPut) {
     client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
     client->itemSlotHits.push_back(slotHit({600, 300, 36, 36}, 3, 0, {0, 0}));
@@ -148,14 +160,14 @@ TEST_F(Presses, ADropOnTheOpenContainerStaysPut) {
 }
 
 TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
-    client->amountDialog.open = 1;
-    client->amountDialog.maximum = 4;
-    client->amountDialog.value = 4;
+    client->amountOpen = 1;
+    client->amountItem.count = 4;
+    client->amountValue = 4;
     client->mouseWheel(1);
-    EXPECT_EQ(client->amountDialog.value, 4);
+    EXPECT_EQ(client->amountValue, 4);
     client->mouseWheel(-2);
-    EXPECT_EQ(client->amountDialog.value, 3);
-    client->amountDialog.open = 0;
+    EXPECT_EQ(client->amountValue, 3);
+    client->amountOpen = 0;
     client->chatRect = {0, 400, 300, 100};
     client->chatLogRect = {0, 420, 300, 60};
     client->mouseMove(10, 410); // over the tabs, not the log

@@ -31,10 +31,10 @@ TEST_F(TextInput, ModalWindowsTakeNothing) {
     client->optionsOpen = 1;
     client->textInput("abc");
     client->optionsOpen = 0;
-    client->amountDialog.open = 1;
+    client->amountOpen = 1;
     client->textInput("abc");
     EXPECT_TRUE(client->chatLine.empty());
-    client->amountDialog.open = 0;
+    client->amountOpen = 0;
     client->textInput("hi");
     client->textInput(kLong.c_str());
     EXPECT_EQ(client->chatLine.size(), 100u);

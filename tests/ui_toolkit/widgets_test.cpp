@@ -129,7 +129,7 @@ TEST_F(ClickLists, AFoldedHeadingLiftsTheNextLine) {
 using Widgets = ToolkitTest;
 
 TEST_F(Widgets, TheSliderGivesAnAmountFromOneToTheMaximum) {
-    client->amountDialog.slider = {100, 0, 200, 10};
+    client->amountBarRect = {100, 0, 200, 10};
     struct Case {
         mmo::u16 maximum;
         float x;
@@ -140,12 +140,12 @@ TEST_F(Widgets, TheSliderGivesAnAmountFromOneToTheMaximum) {
         {1, 250, 1},  {0, 250, 1},  {100, 120, 11},
     };
     for (const Case& c : cases) {
-        client->amountDialog.maximum = c.maximum;
+        client->amountItem.count = c.maximum;
         EXPECT_EQ(client->amountFromSlider(c.x), c.amount) << c.maximum << " at " << c.x;
-        EXPECT_EQ(client->amountDialog.value, c.amount);
+        EXPECT_EQ(client->amountValue, c.amount);
     }
-    client->amountDialog.slider.w = 0; // no width: every point lies at one end
-    client->amountDialog.maximum = 5;
+    client->amountBarRect.w = 0; // no width: every point lies at one end
+    client->amountItem.count = 5;
     EXPECT_EQ(client->amountFromSlider(99), 1);
     EXPECT_EQ(client->amountFromSlider(101), 5);
 }

@@ -18,8 +18,7 @@ bool Client::marketKey(int) { return false; }
 void Client::onTradeMessage(mmo::Reader&, u64) {}
 void Client::pickTradeItem(u32) {}
 void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}
-void Client::drawAmountDialog() {}
-void Client::confirmAmount(bool) {}
+void Client::sendTradeOffer(u32, const ThingPlace&, u16) {}
 void Client::drawGuildCard() {}
 void Client::drawGuildWindow(u64) {}
 void Client::drawGuildAsk() {}

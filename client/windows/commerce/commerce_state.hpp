@@ -96,14 +96,5 @@ struct DepotWindow {
     SDL_FRect marketButton{};
 };
 
-struct AmountDialog {
-    mmo::u8 open = 0;
-    mmo::u8 kind = 0;
-    ThingPlace from, to;
-    ItemSlot thing;
-    mmo::u16 maximum = 0;
-    mmo::i32 value = 1;
-    mmo::u32 price = 0;
-    mmo::u8 sliderDrag = 0;
-    SDL_FRect slider{}, minus{}, plus{}, ok{}, cancel{};
-};
+// What the amount dialog's confirmation does; 1 and 2 are not used.
+enum AmountKind : mmo::i32 { MoveAmount = 0, TradeOfferAmount = 3 };
