@@ -411,11 +411,19 @@ public:
     void openMarket();
     void onMarketMessage(u8 kind, mmo::Reader& reader, u64 now);
     bool marketKey(int scancode);
+    // Player trade and the top layer it is drawn in (windows/commerce/trade.cpp). pickTradeItem is
+    // how a menu starts a trade with a Warden: the next press on a thing worn or carried offers it.
     void onTradeMessage(mmo::Reader& reader, u64 now);
     void pickTradeItem(u32 creature);
     void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
     // Request 50 to a Warden (warden != 0) or 52 into the open trade.
     void sendTradeOffer(u32 warden, const ThingPlace& from, u16 count);
+    void sendTradeAnswer(RequestKind kind); // 51 or 54, the kind alone
+    bool dropForTrade(const ThingPlace& from, ItemSlot thing, float x, float y, bool wholeStack);
+    void drawTradePrompt();
+    void drawTradeWindow(u64 now);
+    bool tradeKey(int scancode); // Escape: ends the pick, else cancels the trade
+    void resetTrade();
     // The amount dialog (windows/commerce/amount_dialog.cpp): both openers, its
     // drawing over the whole output, its presses, keys and slider.
     void openAmountDialog(i32 kind, const ThingPlace& from, const ThingPlace& to, ItemSlot thing);
@@ -563,8 +571,10 @@ public:
 
     // ================= state, in order of construction =================
 
-    // player trade and market
+    // player trade (client/windows/commerce/trade.cpp) and market
     TradeState trade;
+    SDL_FRect tradeRect{};   // the prompt or the window as last drawn; zero without a trade
+    u32 tradePickTarget = 0; // the Warden whose trade waits for a press on a thing; 0 not picking
     MarketState market;
 
     // guild, friends and the social windows' click list

@@ -110,7 +110,7 @@ void Client::cullCreatures(const TilePos& centre) {
 }
 
 void Client::resetTradeAndMarket() {
-    trade = TradeState{};
+    resetTrade();
     market = MarketState{};
 }
 

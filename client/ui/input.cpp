@@ -279,12 +279,12 @@ bool Client::commerceClick(u8 button, float x, float y) {
         return true;
     }
     const bool onMarket = market.open && inRect(market.rect, x, y);
-    const bool onTrade = trade.state != 0 && inRect(trade.rect, x, y);
+    const bool onTrade = trade.state != 0 && inRect(tradeRect, x, y);
     const bool confirming = market.open && market.confirm != 0; // a confirmation takes every press
     if (!onMarket && !onTrade && !confirming) {
-        if (trade.pendingPartner == 0) return false;
-        const u32 partner = trade.pendingPartner;
-        trade.pendingPartner = 0;
+        if (tradePickTarget == 0) return false;
+        const u32 partner = tradePickTarget;
+        tradePickTarget = 0;
         const ItemSlotHit* hit = rectAt(x, y);
         if (left && hit && hit->thing.item != 0) {
             offerItem(partner, hit->place, hit->thing, (SDL_GetModState() & SDL_KMOD_CTRL) != 0);
@@ -630,19 +630,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
                 bindItemKey(k, drag.thing.item);
                 return;
             }
-        if (trade.state != 0 && inRect(trade.rect, x, y)) {
-            offerItem(0, drag.from, drag.thing, ctrl);
-            return;
-        }
-        const bool onWorld = inRect(viewRect, x, y) && !overFloatingPanel(x, y) && !(market.open && inRect(market.rect, x, y));
-        if (onWorld && (drag.from.place == 1 || drag.from.place == 2)) {
-            const TilePos tile = screenToTile(x, y, z);
-            for (const auto& [id, c] : creatures)
-                if (id != ownId && c.player && c.position.x == tile.x && c.position.y == tile.y && c.position.z == z) {
-                    offerItem(id, drag.from, drag.thing, ctrl);
-                    return;
-                }
-        }
+        if (dropForTrade(drag.from, drag.thing, x, y, ctrl)) return;
         ThingPlace to;
         if (const ItemSlotHit* hit = rectAt(x, y)) {
             if (hit->place.place == 3) return;

@@ -59,6 +59,7 @@ void Client::leaveWorldToCharacters() {
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
     resetBench();
+    resetTrade();
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }

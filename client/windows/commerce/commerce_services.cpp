@@ -11,14 +11,10 @@ void Client::drawShop() {}
 int Client::shopMaxAmount() { return 0; }
 void Client::sendShopRequest(bool, u16, u16) {}
 void Client::drawDepot() {}
-void Client::drawTopWindows(u64) { topClicks.clear(); }
 void Client::openMarket() {}
 void Client::onMarketMessage(u8, mmo::Reader&, u64) {}
-bool Client::marketKey(int) { return false; }
-void Client::onTradeMessage(mmo::Reader&, u64) {}
-void Client::pickTradeItem(u32) {}
-void Client::offerItem(u32, const ThingPlace&, ItemSlot, bool) {}
-void Client::sendTradeOffer(u32, const ThingPlace&, u16) {}
+// Until the market joins, its keys are the trade's Escape.
+bool Client::marketKey(int scancode) { return tradeKey(scancode); }
 void Client::drawGuildCard() {}
 void Client::drawGuildWindow(u64) {}
 void Client::drawGuildAsk() {}
