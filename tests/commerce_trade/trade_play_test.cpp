@@ -102,8 +102,9 @@ TEST(TradePlay, TwoNewPlayersTradeAStackThroughTheAmountDialogAndBothAcceptAfter
     aldric.player.click(aldric.client->amountMinusRect);
     ASSERT_TRUE(both([&] { return aldric.seen("2 of 3") != nullptr; }));
     ASSERT_TRUE(aldric.clickText("Offer"));
-    ASSERT_TRUE(both([&] { return server.logHas("kind=50 trade-offer"); }));
-    EXPECT_TRUE(server.logHas("count=2")) << "two of the three loaves";
+    const std::string offered = "kind=50 trade-offer warden=" + std::to_string(aldric.named("Brenna")->id) +
+                                " place=2 slot=" + std::to_string(loaves.place.slot) + " count=2";
+    ASSERT_TRUE(both([&] { return server.logHas(offered); })) << "two of the three loaves, offered to Brenna";
 
     // Brenna is asked; she drops her logs on the prompt with Ctrl held (the whole stack) and agrees.
     ASSERT_TRUE(both([&] { return brenna.client->trade.state == 1 && brenna.seen("Offering") != nullptr; }))
@@ -115,7 +116,9 @@ TEST(TradePlay, TwoNewPlayersTradeAStackThroughTheAmountDialogAndBothAcceptAfter
     brenna.player.mods = SDL_KMOD_CTRL;
     brenna.player.drag(logs.rect.x + 18, logs.rect.y + 18, prompt.x + prompt.w / 2, prompt.y + 40);
     brenna.player.mods = SDL_KMOD_NONE;
-    ASSERT_TRUE(both([&] { return server.logHas("kind=52 trade-change place=2"); }));
+    ASSERT_TRUE(both([&] {
+        return server.logHas("kind=52 trade-change place=2 slot=" + std::to_string(logs.place.slot) + " count=4");
+    })) << "the whole stack of logs";
     ASSERT_TRUE(both([&] { return aldric.client->trade.partnerItems.size() == 1; })) << "Aldric sees the logs";
     EXPECT_EQ(aldric.client->trade.partnerItems[0].item, (ItemSlot{kLog, 4}));
     ASSERT_TRUE(brenna.clickTextIn("Trade", brenna.client->tradeRect));
