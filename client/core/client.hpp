@@ -76,6 +76,7 @@ public:
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
+    void setCursor();
 
     // --- connection and requests: session/connection.cpp, the senders session/senders.cpp ---
     bool connect(const std::string& host, u16 port);
@@ -173,6 +174,7 @@ public:
     // The action keys and their key menu (ui/action_bar.cpp).
     void drawHudBars(const CreatureView& me);
     void drawActionBar();
+    bool drawSpellEffectFrame(int spell, const SDL_FRect& dest, u8 tint);
     void drawKeyBar();
     void keyMenuPress(u8 button, float x, float y, u64 now);
     void openSpellBookToFill(int key);
@@ -396,6 +398,9 @@ public:
     bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
     void bindSpellKey(int key, int spell, u64 now);
     // The paths and traits window (windows/character/paths.cpp); togglePaths above opens it.
+    // The world map (world_map.cpp).
+    void drawWorldMap();
+    void toggleWorldMap();
     // The options window and the guide (options.cpp).
     void drawOptions(float width, float height);
     void optionsAction(int code);
@@ -587,11 +592,12 @@ public:
     bool socialClicksBlocked = false; // while set, no social click is registered
     std::string guildFields[kGuildTextFields]; // the guild window's six text fields
 
-    // traits and paths, bestiary, spell book
+    // traits and paths, bestiary, world map, spell book
     PathsWindow pathsWindow;
     PathTraits pathTraits;
     Bestiary bestiary;
     BestiaryWindow bestiaryWindow;
+    WorldMapWindow worldMap;
     SpellBookState spellBook;
 
     // interface rectangles, drags, the round map, floating sections
@@ -603,6 +609,7 @@ public:
     SDL_FRect leftColumnRect{};
     SDL_FRect rightColumnRect{};
     HeadingDrag headingDrag;
+    PointerCursors cursors;
     HudFrameState hudFrames;
     std::array<std::array<float, 2>, kHudFrameCount> hudFrameOffset{}; // each HUD frame's move from its default place
     std::array<u8, kHudFrameCount> hudHidden{}; // HUD frames the player has hidden
@@ -610,7 +617,7 @@ public:
     u8 trackerCollapsed = 0; // the errand tracker folded to its title ("tracker" of the HUD file)
     u8 firstRun = 0; // layout_hud1.txt was missing; the first frame in the world consumes it
     mmo::i32 mapZoomStep = 1; // the round map's zoom index, 0..4
-    SDL_FPoint mapCentre{}; // the round map's pan from the own position, in tiles
+    SDL_FPoint mapPan{}; // the round map's pan from the own position, in tiles
     RoundMapState roundMap;
     std::map<mmo::i32, SDL_FPoint> floatingPanels; // section id -> its top left corner
     std::set<mmo::i32> followsDefault; // floating sections still at their default place (not written to the file)

@@ -12,6 +12,7 @@
 #include "client/session/game_tables.hpp"
 #include "client/session/items.hpp"
 #include "client/session/key_binding.hpp"
+#include "client/world_view/effect_table.hpp"
 
 namespace {
 
@@ -151,6 +152,21 @@ void Client::drawHudBars(const CreatureView&) {
     drawKeyBar();
 }
 
+// A spell without its own picture shows a still of its effect: the frame two
+// fifths into the effect's run. False when the effect has no sheet either.
+bool Client::drawSpellEffectFrame(int spell, const SDL_FRect& dest, u8 tint) {
+    if (!effectsTexture || spell < 0 || spell >= kSpellCount) return false;
+    const EffectInfo info = effectInfo(static_cast<u8>(spell + 64), spellHasSheet.data());
+    const auto sheet = effectSheets.find(info.sheet);
+    if (sheet == effectSheets.end()) return false;
+    const int frame = std::max(2 * sheet->second.frames / 5, 0);
+    const SDL_FRect src{48.0f * static_cast<float>(frame), 48.0f * static_cast<float>(sheet->second.row), 48, 48};
+    SDL_SetTextureColorMod(effectsTexture.texture, tint, tint, tint);
+    SDL_RenderTexture(renderer, effectsTexture.texture, &src, &dest);
+    SDL_SetTextureColorMod(effectsTexture.texture, 255, 255, 255);
+    return true;
+}
+
 void Client::drawActionBar() {
     const auto s = static_cast<float>(uiScale);
     hoveredSpellKey = -1;
@@ -180,15 +196,7 @@ void Client::drawActionBar() {
             const Colour element = elementColour(spell);
             fillRect(well, dividedBy(element, 6));
             const u8 tint = castable ? 255 : 110;
-            const auto cell = static_cast<float>(spellIconSize);
-            const int columns = std::max(spellIconColumns, 1);
-            if (spellsTexture && spellIconPresent[static_cast<std::size_t>(b.value)]) {
-                const SDL_FRect src{cell * static_cast<float>(b.value % columns),
-                                    cell * static_cast<float>(b.value / columns), cell, cell};
-                SDL_SetTextureColorMod(spellsTexture.texture, tint, tint, tint);
-                SDL_RenderTexture(renderer, spellsTexture.texture, &src, &well);
-                SDL_SetTextureColorMod(spellsTexture.texture, 255, 255, 255);
-            } else {
+            if (!drawSpellIcon(b.value, well, tint) && !drawSpellEffectFrame(b.value, well, tint)) {
                 const std::string letter(1, spell.name[0]);
                 drawText(letter, x + (k - textWidth(letter, 2 * s)) / 2, y + 13 * s,
                          castable ? element : colourOf(160, 156, 150), 2 * s);

@@ -36,7 +36,21 @@ void Client::drawCentredLines(const std::vector<std::string>& lines, float first
     }
 }
 
+// The crosshair while a press is awaited to aim an item or to name the item
+// for an action key, else the arrow.
+void Client::setCursor() {
+    if (!cursors.made) {
+        cursors.made = true;
+        cursors.arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_DEFAULT));
+        cursors.crosshair.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR));
+    }
+    cursors.crosshairWanted = useTargetPending || itemKeyPending != -1 ? 1 : 0;
+    SDL_Cursor* wanted = cursors.crosshairWanted ? cursors.crosshair.get() : cursors.arrow.get();
+    if (wanted && SDL_GetCursor() != wanted) SDL_SetCursor(wanted);
+}
+
 void Client::draw(u64 now) {
+    setCursor();
     int W = 0, H = 0;
     SDL_GetCurrentRenderOutputSize(renderer, &W, &H);
     layout(W, H);
@@ -74,6 +88,7 @@ void Client::draw(u64 now) {
     drawContextMenu();
     drawLogout();
     drawDeath(now);
+    drawWorldMap();
 
     const bool lookShowing = nowBefore(now, lookText.until);
     if (lookShowing)

@@ -386,7 +386,6 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         return;
     }
     if (contextMenuClick(x, y)) return;
-    if (left && questLogClick(x, y)) return;
     if (commerceClick(button, x, y)) return;
     if (socialClick(button, x, y)) return;
     if (newLayout && hudClick(button, x, y)) return;
@@ -433,6 +432,11 @@ void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const
     if (craftingClick(x, y) || talkClick(x, y, now)) return;
     if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
     if (panelButtonPress(x, y, now)) return;
+    if (questLogClick(x, y)) return;
+    if (worldMap.open) {
+        worldMap.open = 0;
+        return;
+    }
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
     if (overFloatingPanel(x, y) && !hasItem) return;
     if (hasItem) {

@@ -115,7 +115,7 @@ void Client::resetLayout() {
     for (auto& offset : keyIconOffset) offset = {0, 0};
     hudHidden.fill(0);
     mapZoomStep = 1;
-    mapCentre = {0, 0};
+    mapPan = {0, 0};
     trackerCollapsed = 0;
     saveLayout();
     layout(windowWidth, windowHeight);
@@ -137,21 +137,21 @@ bool Client::hudClick(u8 button, float x, float y) {
             return true;
         }
         if (roundMap.recentre.w > 0 && mmo::pointInRect(roundMap.recentre, x, y)) {
-            mapCentre = {0, 0};
+            mapPan = {0, 0};
             sound.play(SoundId::Click, 1);
             return true;
         }
     }
     if (hudHidden[RoundMapFrame] || !mmo::pointInRect(hudFrames.drawn[RoundMapFrame], x, y)) return false;
     if (button == SDL_BUTTON_RIGHT) {
-        mapCentre = {0, 0};
+        mapPan = {0, 0};
         return true;
     }
     if (button != SDL_BUTTON_LEFT) return false;
     roundMap.panPressed = 1;
     roundMap.panMoved = 0;
     roundMap.pressPoint = {x, y};
-    roundMap.panAtPress = mapCentre;
+    roundMap.panAtPress = mapPan;
     return true;
 }
 
@@ -210,7 +210,7 @@ void Client::hudDrag(float x, float y) {
     if (std::fabs(x - roundMap.pressPoint.x) > 4 || std::fabs(y - roundMap.pressPoint.y) > 4) roundMap.panMoved = 1;
     if (!roundMap.panMoved) return;
     const float f = s * mapZoomFactor(mapZoomStep);
-    mapCentre = {roundMap.panAtPress.x - (x - roundMap.pressPoint.x) / f,
+    mapPan = {roundMap.panAtPress.x - (x - roundMap.pressPoint.x) / f,
                  roundMap.panAtPress.y - (y - roundMap.pressPoint.y) / f};
 }
 
@@ -242,9 +242,9 @@ bool Client::releaseMapPan(float x, float y, bool ctrl) {
     if (roundMap.panMoved || own == nullptr || !mmo::pointInRect(map, x, y)) return true;
     const float f = static_cast<float>(uiScale) * mapZoomFactor(mapZoomStep);
     const float cx = map.x + map.w / 2, cy = map.y + map.w / 2;
-    const TilePos tile{own->position.x + static_cast<i32>(std::lround(mapCentre.x)) +
+    const TilePos tile{own->position.x + static_cast<i32>(std::lround(mapPan.x)) +
                            static_cast<i32>(std::floor((x - cx) / f + 0.5f)),
-                       own->position.y + static_cast<i32>(std::lround(mapCentre.y)) +
+                       own->position.y + static_cast<i32>(std::lround(mapPan.y)) +
                            static_cast<i32>(std::floor((y - cy) / f + 0.5f)),
                        own->position.z};
     goToTile(tile, ctrl);

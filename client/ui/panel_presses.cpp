@@ -110,7 +110,7 @@ void Client::menuAction(int code, u64) {
         break;
     case menu_actions::Battle: showBattleList = showBattleList ? 0 : 1; break;
     case menu_actions::Spells: spellBook.open = spellBook.open ? 0 : 1; break;
-    case menu_actions::WorldMap: break; // no world map is drawn yet
+    case menu_actions::WorldMap: toggleWorldMap(); break;
     case menu_actions::Options: optionsOpen = 1; break;
     case menu_actions::LogOut: askLogOut(); break;
     case menu_actions::Quests:

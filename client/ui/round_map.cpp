@@ -130,8 +130,8 @@ void Client::drawRoundMap(const CreatureView& player) {
     const float N = s * mapZoomFactor(mapZoomStep);
     roundMap.centre = {cx, cy};
     roundMap.radius = R;
-    const i32 U = player.position.x + static_cast<i32>(std::lround(mapCentre.x));
-    const i32 V = player.position.y + static_cast<i32>(std::lround(mapCentre.y));
+    const i32 U = player.position.x + static_cast<i32>(std::lround(mapPan.x));
+    const i32 V = player.position.y + static_cast<i32>(std::lround(mapPan.y));
     const u8 z = player.position.z;
 
     drawLightDisc(cx, cy, R, R + 5 * s, colourOf(10, 10, 14), colourOf(10, 10, 14));
@@ -198,7 +198,7 @@ void Client::drawRoundMap(const CreatureView& player) {
 
     roundMap.zoomIn = roundMapButton(22, "+", mapZoomStep + 1 < 5);
     roundMap.zoomOut = roundMapButton(50, "-", mapZoomStep > 0);
-    roundMap.recentre = std::fabs(mapCentre.x) >= 1 || std::fabs(mapCentre.y) >= 1 ? roundMapButton(130, "o", true)
+    roundMap.recentre = std::fabs(mapPan.x) >= 1 || std::fabs(mapPan.y) >= 1 ? roundMapButton(130, "o", true)
                                                                                   : SDL_FRect{};
 
     const int minute = minuteOfDay(worldNow);

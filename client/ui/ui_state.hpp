@@ -2,10 +2,12 @@
 // Records of the immediate-mode interface: colours, the per-frame hit lists,
 // key bindings, chat lines, the context menu and the pointer's drags. The
 // interface rebuilds the lists every frame.
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_rect.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,18 @@ enum PanelId : mmo::i32 {
     BackpackPanel = 6,
     ContainerPanel = 7,
     FriendsPanel = 8,
+};
+
+struct CursorFree {
+    void operator()(SDL_Cursor* c) const { SDL_DestroyCursor(c); }
+};
+
+// The pointer's two system cursors, made on first use and kept. A video
+// driver without system cursors leaves them empty and the pointer as it is.
+struct PointerCursors {
+    std::unique_ptr<SDL_Cursor, CursorFree> arrow, crosshair;
+    bool made = false;
+    mmo::u8 crosshairWanted = 0; // the last frame asked for the crosshair
 };
 
 struct ClickTarget {

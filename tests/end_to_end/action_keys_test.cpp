@@ -12,12 +12,6 @@ namespace {
 
 constexpr u16 kDraught = 2, kBread = 29;
 
-SDL_FRect keyMenuRow(const Client& c, i32 type) {
-    for (const KeyMenuHit& h : c.keyMenuHits)
-        if (h.binding.type == type) return h.rect;
-    return {};
-}
-
 TEST(ActionKeysPlay, APotionBoundFromTheKeyMenuIsDrunkWithItsKey) {
     StandIn server;
     HeadlessClient client;
@@ -39,7 +33,7 @@ TEST(ActionKeysPlay, APotionBoundFromTheKeyMenuIsDrunkWithItsKey) {
 
     // "Assign an item..." and then the draught in the backpack.
     player.click(client->keyRects[1], SDL_BUTTON_RIGHT);
-    const SDL_FRect assign = keyMenuRow(*client, kAssignItem);
+    const SDL_FRect assign = player.keyMenuRow(kAssignItem);
     ASSERT_GT(assign.w, 0);
     player.click(assign);
     EXPECT_EQ(client->itemKeyPending, 1);
@@ -66,10 +60,10 @@ TEST(ActionKeysPlay, APotionBoundFromTheKeyMenuIsDrunkWithItsKey) {
 
     // "Clear the key" empties F3; "Assign a spell..." opens the spell book to fill F4.
     player.click(client->keyRects[2], SDL_BUTTON_RIGHT);
-    player.click(keyMenuRow(*client, 5));
+    player.click(player.keyMenuRow(5));
     EXPECT_EQ(client->keyBindings[2].type, 5);
     player.click(client->keyRects[3], SDL_BUTTON_RIGHT);
-    player.click(keyMenuRow(*client, kAssignSpell));
+    player.click(player.keyMenuRow(kAssignSpell));
     EXPECT_EQ(client->spellBook.open, 1);
     EXPECT_EQ(client->spellBook.keyToFill, 3);
 }

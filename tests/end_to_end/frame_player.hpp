@@ -5,7 +5,9 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct Player {
     FrameLoop<Client> loop;
     SDL_Keymod mods = SDL_KMOD_NONE;
     SDL_MouseButtonFlags buttons = 0;
+    std::deque<std::string> typed; // the texts of pushed text events, kept while SDL points at them
 
     explicit Player(HeadlessClient& c) : client(c), loop(*c, c.sdl.window, c.sdl.renderer, 1, argv) {
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
@@ -84,6 +87,19 @@ struct Player {
         push(e);
         pass();
     }
+    // Held modifier keys, as the frame loop and the client's own look-ups see them.
+    void hold(SDL_Keymod m) {
+        mods = m;
+        SDL_SetModState(m);
+    }
+    void type(const std::string& text) {
+        typed.push_back(text);
+        SDL_Event e{};
+        e.type = SDL_EVENT_TEXT_INPUT;
+        e.text.text = typed.back().c_str();
+        push(e);
+        pass();
+    }
     void key(SDL_Scancode code) {
         SDL_Event e{};
         e.type = SDL_EVENT_KEY_DOWN;
@@ -103,6 +119,11 @@ struct Player {
         for (const ItemSlotHit& h : client->itemSlotHits)
             if (h.place.place == place && h.thing.item == item) return &h;
         return nullptr;
+    }
+    SDL_FRect keyMenuRow(i32 type) const {
+        for (const KeyMenuHit& h : client->keyMenuHits)
+            if (h.binding.type == type) return h.rect;
+        return {};
     }
     SDL_FRect code(const std::vector<CodeHit>& list, i32 c) const {
         for (const CodeHit& h : list)

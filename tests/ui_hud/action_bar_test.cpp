@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/session/game_tables.hpp"
+#include "client/world_view/effect_table.hpp"
 #include "hud_test_fixture.hpp"
 
 namespace {
@@ -63,6 +64,56 @@ TEST_F(ActionBar, TheLastQuarterSecondOfTheCoolDownShadesAQuarterOfTheWell) {
     const Rgb shaded = shot.pixel(x, static_cast<int>(key.y) + 3 + 28);
     EXPECT_NE(open, shaded);
     EXPECT_LT(shaded[0] + shaded[1] + shaded[2], open[0] + open[1] + open[2]);
+}
+
+// A sheet of 48-pixel cells in one colour with one cell in another.
+Texture sheetWithCell(SDL_Renderer* renderer, int columns, int rows, int cx, int cy, Rgb cell) {
+    const int w = 48 * columns, h = 48 * rows;
+    std::vector<u8> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool in = x / 48 == cx && y / 48 == cy;
+            px.insert(px.end(), {static_cast<u8>(in ? cell[0] : 30), static_cast<u8>(in ? cell[1] : 30),
+                                 static_cast<u8>(in ? cell[2] : 30), 255});
+        }
+    return makeTexture(renderer, w, h, px.data());
+}
+
+// The spell picture, else a still of the spell's effect two fifths into its run, else its initial.
+TEST_F(ActionBar, ASpellKeyFallsBackFromItsPictureToItsEffectToItsLetter) {
+    client->newLayout = true;
+    learn(3);
+    const int tint = client->spellCastable(3, true) ? 255 : 110;
+    const std::string initial(1, spellTable[3].name[0]);
+    client->effectsTexture = sheetWithCell(sdl.renderer, 6, 3, 2, 1, {200, 40, 40});
+    const std::string sheet = effectInfo(3 + 64, spellHasSheet.data()).sheet;
+    client->spellIconSize = 48;
+    client->spellIconColumns = 4;
+    client->spellsTexture = sheetWithCell(sdl.renderer, 4, 1, 3, 0, {40, 200, 40});
+
+    struct Case {
+        bool picture, effect;
+        Rgb centre;
+        bool letter;
+    };
+    const Case cases[] = {
+        {true, true, {40 * tint / 255, 200 * tint / 255, 40 * tint / 255}, false},
+        {false, true, {200 * tint / 255, 40 * tint / 255, 40 * tint / 255}, false},
+        {false, false, {}, true},
+    };
+    for (const Case& c : cases) {
+        client->spellIconPresent[3] = c.picture;
+        client->effectSheets.clear();
+        if (c.effect) client->effectSheets[sheet] = EffectSheet{1, 5, 100}; // frame 2 of row 1
+        clear(0);
+        draw();
+        const SDL_FRect key = client->keyRects[0];
+        EXPECT_EQ(find(initial) != nullptr, c.letter) << c.picture << c.effect;
+        if (c.letter) continue;
+        Shot shot(sdl.renderer);
+        const Rgb at = shot.pixel(static_cast<int>(key.x + key.w / 2), static_cast<int>(key.y + key.h / 2));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], c.centre[i], 2) << c.picture << c.effect << " channel " << i;
+    }
 }
 
 TEST_F(ActionBar, AMenuOnAKeyNearTheTopOpensBelowIt) {

@@ -59,13 +59,13 @@ TEST_F(RoundMap, ColoursAndMarksReadBackOnASmallKnownMap) {
 }
 
 TEST_F(RoundMap, APanUnderOneTileKeepsThePlayerCentredAndHidesTheRecentreButton) {
-    client->mapCentre = {0.4f, -0.6f};
+    client->mapPan = {0.4f, -0.6f};
     clear(40);
     client->drawRoundMap(*client->findCreature(1));
     EXPECT_EQ(client->roundMap.recentre.w, 0);
     Shot shot(sdl.renderer);
     EXPECT_EQ(shot.pixel(160, 166), (Rgb{255, 255, 255})) << "one row up: the player's mark one cell down";
-    client->mapCentre = {1, 0};
+    client->mapPan = {1, 0};
     client->drawRoundMap(*client->findCreature(1));
     EXPECT_GT(client->roundMap.recentre.w, 0);
 }

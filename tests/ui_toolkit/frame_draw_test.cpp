@@ -1,5 +1,6 @@
 // The frame draw's own rules: the waiting screen, the account screens'
-// larger scale and the conversation that ends when the player walks away.
+// larger scale, the conversation that ends when the player walks away and
+// the pointer's cursor.
 #include "tests/support/toolkit_fixture.hpp"
 
 using FrameDraw = ToolkitTest;
@@ -67,4 +68,19 @@ TEST_F(FrameDraw, WalkingAwayFromTheNpcEndsTheConversation) {
     client->shopWindow.open = 0;
     client->draw(5100);
     EXPECT_GT(client->talkRect.w, 0);
+}
+
+TEST_F(FrameDraw, ThePointerIsACrosshairWhileAPressIsAwaitedForAnItem) {
+    const struct {
+        mmo::u8 useTargetPending;
+        mmo::i32 itemKeyPending;
+        mmo::u8 crosshair;
+    } cases[] = {{0, -1, 0}, {1, -1, 1}, {0, 3, 1}, {1, 0, 1}, {0, -1, 0}};
+    for (const auto& c : cases) {
+        client->useTargetPending = c.useTargetPending;
+        client->itemKeyPending = c.itemKeyPending;
+        client->draw(1000);
+        EXPECT_EQ(client->cursors.crosshairWanted, c.crosshair) << int(c.useTargetPending) << " " << c.itemKeyPending;
+        EXPECT_TRUE(client->cursors.made) << "made on the first frame and kept";
+    }
 }

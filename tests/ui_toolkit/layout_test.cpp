@@ -155,7 +155,7 @@ TEST_F(Layout, ResetForgetsWhereThePiecesWereAndSavesTheFile) {
     client->keyIconOffset[3] = {12, 0};
     client->hudHidden[ErrandsFrame] = 1;
     client->mapZoomStep = 4;
-    client->mapCentre = {3, -2};
+    client->mapPan = {3, -2};
     client->trackerCollapsed = 1;
     client->windowWidth = 1920;
     client->windowHeight = 1080;
@@ -169,7 +169,7 @@ TEST_F(Layout, ResetForgetsWhereThePiecesWereAndSavesTheFile) {
     EXPECT_FLOAT_EQ(client->keyIconOffset[3][0], 0);
     EXPECT_EQ(client->hudHidden[ErrandsFrame], 0);
     EXPECT_EQ(client->mapZoomStep, 1);
-    EXPECT_FLOAT_EQ(client->mapCentre.x, 0);
+    EXPECT_FLOAT_EQ(client->mapPan.x, 0);
     EXPECT_EQ(client->trackerCollapsed, 0);
     EXPECT_EQ(client->panelColumns, columns);
     EXPECT_TRUE(client->newLayout);
@@ -257,9 +257,9 @@ TEST_F(RoundMapPress, ButtonsZoomRecentreAndFoldTheTracker) {
     EXPECT_EQ(client->mapZoomStep, 4); // the last step holds
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1825, 195));
     EXPECT_EQ(client->mapZoomStep, 3);
-    client->mapCentre = {5, 6};
+    client->mapPan = {5, 6};
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1845, 195));
-    EXPECT_FLOAT_EQ(client->mapCentre.x, 0);
+    EXPECT_FLOAT_EQ(client->mapPan.x, 0);
     EXPECT_FALSE(client->hudClick(SDL_BUTTON_LEFT, 1800, 225)) << "the rest of the tracker opens the Quest Log";
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1730, 225));
     EXPECT_EQ(client->trackerCollapsed, 1);
@@ -288,11 +288,11 @@ TEST_F(RoundMapPress, AStillPressWalksToTheTileAndADragPans) {
     client->walkGoalActive = 0;
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_LEFT, 1826, 94));
     client->hudDrag(1838, 82);
-    EXPECT_FLOAT_EQ(client->mapCentre.x, -4);
-    EXPECT_FLOAT_EQ(client->mapCentre.y, 4);
+    EXPECT_FLOAT_EQ(client->mapPan.x, -4);
+    EXPECT_FLOAT_EQ(client->mapPan.y, 4);
     EXPECT_TRUE(client->hudRelease(1838, 82, false));
     EXPECT_EQ(client->walkGoalActive, 0); // a pan walks nowhere
     EXPECT_FALSE(client->hudRelease(1838, 82, false));
     EXPECT_TRUE(client->hudClick(SDL_BUTTON_RIGHT, 1826, 94));
-    EXPECT_FLOAT_EQ(client->mapCentre.x, 0);
+    EXPECT_FLOAT_EQ(client->mapPan.x, 0);
 }

@@ -77,6 +77,13 @@ struct PathsWindow {
     SDL_FRect rect{}; // zero in a frame without the window
 };
 
+// The world map over the view; opened by its menu action, and only
+// while its picture is loaded.
+struct WorldMapWindow {
+    mmo::u8 open = 0;
+    SDL_FRect rect{}; // the picture as drawn in the last frame; zero when it was not
+};
+
 struct BestiaryLoot {
     std::string item;
     mmo::u16 chance = 0; // tenths of a percent; 0 shows no odds

@@ -58,6 +58,7 @@ void Client::leaveWorldToCharacters() {
     talk.isOpen = 0;
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
+    worldMap.open = 0;
     resetBench();
     resetTrade();
     accountStage = CharacterList;
