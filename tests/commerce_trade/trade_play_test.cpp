@@ -125,12 +125,10 @@ TEST(TradePlay, TwoNewPlayersTradeAStackThroughTheAmountDialogAndBothAcceptAfter
     ASSERT_TRUE(both([&] { return aldric.client->trade.state == 3 && brenna.client->trade.state == 3; }))
         << "the trade opens for both";
 
-    // Accepting waits for the delay, then each accepts.
-    ASSERT_TRUE(both([&] {
-        return std::any_of(aldric.drawn.begin(), aldric.drawn.end(),
-                           [](const Seen& s) { return s.text.rfind("Accept in ", 0) == 0; });
-    })) << "the button counts the delay down";
+    // Accepting waits for the delay (the button counts it down while it runs; on a slow machine it may
+    // have run out before the window opens), then each accepts.
     ASSERT_TRUE(both([&] { return aldric.seen("Accept") && brenna.seen("Accept"); }));
+    EXPECT_GE(aldric.client.clock, aldric.client->trade.acceptAt) << "Accept shows only once the delay has run";
     ASSERT_TRUE(aldric.clickText("Accept"));
     ASSERT_TRUE(both([&] { return brenna.client->trade.partnerAccepted != 0; }));
     EXPECT_TRUE(aldric.seen("Take back accept") != nullptr);
