@@ -105,8 +105,6 @@ public:
     HotkeyBinding actionKeyBinding(int key) const;
     void attack(u32 creature);
     void moveItem(const ThingPlace& from, const ThingPlace& to, u16 count);
-    // Named apart from the inspect window's record it fills.
-    void sendInspect(u32 creature);
     void sendTalk(u32 creature);
     bool overWorld(float x, float y) const;
     bool overFloatingPanel(float x, float y) const;
@@ -330,7 +328,7 @@ public:
     void drawText(const std::string& text, float x, float y, Colour colour, float scale);
     float textWidth(const std::string& text, float scale) const;
 
-    // --- character, progression and account windows: windows/character/character_services.cpp,
+    // --- character, progression and account windows: windows/character/,
     //     account_screens.cpp, character_list.cpp, session_sign_in.cpp, logout_dialog.cpp ---
     void drawLogin(float W, float H, u64 now);
     void drawCharacters(float W, float H, u64 now);
@@ -358,10 +356,15 @@ public:
     std::vector<u16> questLogEntries(i32 tab) const;
     const Errand* questLogErrand(u16 id) const;
     void drawQuestTracker();
+    // The outfit window (outfit_window.cpp): its drawing, opening and presses.
     void drawOutfit(u64 now);
+    void drawOutfitPreview(const SDL_FRect& box, int row, bool wearable, u64 now);
     void openOutfitWindow();
     void outfitClick(float x, float y);
+    // The inspect window (inspect_window.cpp): request 25 and the window kind 40 opens.
+    void inspect(u32 creature);
     void drawInspect(u64 now);
+    void onInspected(mmo::Reader& reader);
     void drawLogout();
     // The death report (death_screen.cpp) and the dungeon run panel (dungeon_run.cpp).
     void drawDeath(u64 now);
@@ -389,10 +392,11 @@ public:
     void resetBench();
     void drawPaths(u64 now);
     // The bestiary window (bestiary.cpp).
-    void drawBestiary();
-    void drawBestiaryGrid(float x0, float y0, float W, float H);
-    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H);
-    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest);
+    void drawBestiary(u64 now);
+    void drawBestiaryGrid(float x0, float y0, float W, float H, u64 now);
+    void drawBestiaryPage(float x0, float y0, float left, float top, float W, float H, u64 now);
+    // The portrait's idle frame follows now, the frame's tick.
+    void drawBeast(const BestiaryEntry& entry, const SDL_FRect& box, float largest, u64 now);
     // The spell book (windows/character/spell_book.cpp).
     void drawSpellBook(u64 now);
     bool drawSpellIcon(int spell, const SDL_FRect& dest, u8 shade);
@@ -647,7 +651,7 @@ public:
     u32 followTarget = 0; // creature id followed; 0 none
     std::vector<TileMarks> tileMarks; // marked tiles, each with its own duration
     PartyInfo party;
-    InspectInfo inspect;
+    InspectInfo inspectInfo; // the inspect window (windows/character/inspect_window.cpp)
     LogoutDialog logoutDialog;
     ErrandOffer errandOffer;
     DungeonRun dungeonRun;

@@ -1,6 +1,7 @@
 // The account screens and the records behind the windows: the character
-// list, inspect, party, errand offers, and the kinds handed whole to the
-// trade, market and social readers. The store reads its own (store.cpp).
+// list, party, errand offers, and the kinds handed whole to the
+// trade, market and social readers. The store (store.cpp) and the inspect
+// window (inspect_window.cpp) read their own.
 #include <algorithm>
 
 #include "client/session/server_messages.hpp"
@@ -43,33 +44,6 @@ void characterList(Client& c, u8, mmo::Reader& r, u64) {
             row.region = region;
         }
     }
-}
-
-// Whole.
-void inspected(Client& c, u8, mmo::Reader& r, u64) {
-    InspectInfo in;
-    in.id = r.u32();
-    in.name = r.str(kMaxStr);
-    in.level = r.u32();
-    in.order = r.u8();
-    in.guild = r.str(kMaxStr);
-    in.outfit = r.u16();
-    in.premium = r.u8();
-    in.gm = r.u8();
-    readSlots(r, in.worn);
-    for (u16& skill : in.skills) skill = r.u16();
-    in.path = optionalU8(r);
-    in.blessings = optionalU8(r);
-    if (r.remaining()) {
-        in.text1 = r.str(kMaxStr);
-        in.text2 = r.str(kMaxStr);
-    }
-    if (!r.ok) return;
-    in.closeBox = c.inspect.closeBox;
-    in.rect = c.inspect.rect;
-    in.shown = 1;
-    in.open = 1;
-    c.inspect = std::move(in);
 }
 
 void backToCharacters(Client& c, u8, mmo::Reader&, u64) { c.leaveWorldToCharacters(); }

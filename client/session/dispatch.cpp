@@ -22,6 +22,7 @@ void npcMarks(Client& c, u8, mmo::Reader& r, u64) { c.onNpcMarks(r); }
 void bestiary(Client& c, u8, mmo::Reader& r, u64) { c.onBestiary(r); }
 void spellNotes(Client& c, u8, mmo::Reader& r, u64) { c.onSpellNotes(r); }
 void deathReport(Client& c, u8, mmo::Reader& r, u64 now) { c.onDeathReport(r, now); }
+void inspected(Client& c, u8, mmo::Reader& r, u64) { c.onInspected(r); }
 void dungeonRun(Client& c, u8, mmo::Reader& r, u64 now) { c.onDungeonRun(r, now); }
 void updateList(Client& c, u8, mmo::Reader& r, u64 now) { c.readUpdateList(r, now); }
 void updateSeal(Client& c, u8, mmo::Reader& r, u64) { c.readUpdateSeal(r); }

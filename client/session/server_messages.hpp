@@ -82,7 +82,6 @@ void spokenText(Client&, u8, mmo::Reader&, u64);
 
 // account and windows: account_messages.cpp
 void characterList(Client&, u8, mmo::Reader&, u64);
-void inspected(Client&, u8, mmo::Reader&, u64);
 void backToCharacters(Client&, u8, mmo::Reader&, u64);
 void party(Client&, u8, mmo::Reader&, u64);
 void premiumState(Client&, u8, mmo::Reader&, u64);

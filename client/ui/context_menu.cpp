@@ -63,7 +63,7 @@ void Client::openContextMenu(float x, float y, u64 now, const CreatureView& self
             add("Talk", [this, k] { sendTalk(k); });
         } else {
             if (!protection.protectedFlag && !found->gm) addAttack();
-            add("Inspect", [this, k] { sendInspect(k); });
+            add("Inspect", [this, k] { inspect(k); });
             add("Trade with " + name, [this, k] { pickTradeItem(k); });
             socialMenu(name, found->guildName, add);
             if (k == party.pendingInviter && party.leader == 0)

@@ -220,7 +220,7 @@ void Client::draw(u64 now) {
         socialClicksBlocked = false;
     }
     drawPaths(now);
-    drawBestiary();
+    drawBestiary(now);
     drawSpellBook(now);
     // An item slot under one of these windows shows no tooltip and takes no press.
     const SDL_FRect covers[] = {guild.rect, guildNotice.cardRect, pathsWindow.rect, bestiaryWindow.rect,

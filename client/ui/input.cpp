@@ -140,7 +140,7 @@ void Client::keyDown(int scancode, bool ctrl) {
             spellBook.open = 0;
             spellBook.keyToFill = -1;
         }
-        else if (inspect.open) inspect.open = 0;
+        else if (inspectInfo.open) inspectInfo.open = 0;
         else if (outfitWindow.open) outfitWindow.open = 0;
         else if (optionsOpen) optionsOpen = 0;
         else if (!chatLine.empty()) chatLine.clear();
@@ -221,11 +221,6 @@ void Client::attack(u32 creature) {
 
 void Client::moveItem(const ThingPlace& from, const ThingPlace& to, u16 count) {
     auto request = moveRequest(from, to, count);
-    send(request);
-}
-
-void Client::sendInspect(u32 creature) {
-    auto request = inspectRequest(creature);
     send(request);
 }
 
@@ -413,12 +408,13 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         useTargetPending = 0;
         return;
     }
-    if (outfitWindow.open) {
-        outfitClick(x, y);
+    // The inspect window is drawn over the outfit window, so it takes the press first.
+    if (inspectInfo.open) {
+        if (inRect(inspectInfo.closeBox, x, y) || !mmo::pointInRect(inspectInfo.rect, x, y)) inspectInfo.open = 0;
         return;
     }
-    if (inspect.open) {
-        if (inRect(inspect.closeBox, x, y) || !mmo::pointInRect(inspect.rect, x, y)) inspect.open = 0;
+    if (outfitWindow.open) {
+        outfitClick(x, y);
         return;
     }
     if (left) leftPress(slot, x, y, now, self);
@@ -516,7 +512,7 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     if (ctrl)
         for (const auto& [id, c] : creatures)
             if (id != self.id && c.player && c.position.x == tile.x && c.position.y == tile.y && c.position.z == z) {
-                sendInspect(id);
+                inspect(id);
                 return;
             }
     // The nearest usable thing around the player, scanned north to south, west to east.

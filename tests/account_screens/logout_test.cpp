@@ -104,7 +104,7 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     client->questLog.open = 1;
     client->storeOpen = 1;
     client->outfitWindow.open = 1;
-    client->inspect.open = 1;
+    client->inspectInfo.open = 1;
     client->contextMenu.open = 1;
     client->container.open = 1;
     client->dungeonRun.state = 1;
@@ -120,7 +120,7 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     EXPECT_TRUE(client->creatures.empty());
     EXPECT_TRUE(client->thingsOnTiles.empty());
     EXPECT_TRUE(!client->optionsOpen && !client->questLog.open && !client->storeOpen &&
-                !client->outfitWindow.open && !client->inspect.open && !client->contextMenu.open &&
+                !client->outfitWindow.open && !client->inspectInfo.open && !client->contextMenu.open &&
                 !client->container.open && !client->logoutDialog.open);
     EXPECT_EQ(client->dungeonRun.state, 0);
     EXPECT_EQ(client->premium.received, 0);

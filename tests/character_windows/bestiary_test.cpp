@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shared/message_kinds.hpp"
+#include "tests/support/drawers_fixture.hpp"
 #include "window_fixture.hpp"
 
 namespace {
@@ -27,9 +28,9 @@ struct BestiaryWindowTest : WindowTest {
         client->layout(1280, 800);
         client->bestiary.totalKinds = 238;
     }
-    void frame() {
+    void frame(u64 now = 7000) {
         drawn.clear();
-        client->draw(7000);
+        client->draw(now);
     }
     void open() {
         client->toggleBestiary();
@@ -146,6 +147,29 @@ TEST_F(BestiaryWindowTest, PageShowsBountyElementsAndOdds) {
     frame();
     EXPECT_TRUE(hasStarting("You do not know this creature well yet."));
     EXPECT_FALSE(has("Health 30"));
+}
+
+// The idle frame shown is the frame's time / 700 ms, wrapped to the frames there are.
+TEST_F(BestiaryWindowTest, ThePortraitsIdleFrameFollowsTheFrameTime) {
+    SpriteSheet& sheet = client->creatureSheets[12];
+    sheet.texture = paintedTexture(sdl.renderer, 40, 20, [](int x, int) {
+        return x < 20 ? Rgba{220, 0, 0, 255} : Rgba{0, 220, 0, 255};
+    });
+    sheet.frameWidth = sheet.frameHeight = 20;
+    sheet.animations["idle"] = SheetAnimation{2, {0, 0, 0, 0}};
+    client->bestiary.entries = {beast("Rat", 1, 10, 0)};
+    client->bestiaryWindow.open = 1;
+    client->bestiaryWindow.showPage = 1;
+    frame();
+    const SDL_FRect& window = client->bestiaryWindow.rect;
+    // The portrait box (x0, y0 + 24, 190, 190) with x0, y0 = 12, 28 inside the window.
+    const int cx = static_cast<int>(window.x + 12 + 95), cy = static_cast<int>(window.y + 28 + 24 + 95);
+    for (const auto& [now, green] : {std::pair<u64, bool>{7000, false}, {7700, true}, {8399, true}, {8400, false}}) {
+        SCOPED_TRACE(now);
+        frame(now);
+        const Rgb3 px = Shot(sdl.renderer).pixel(cx, cy);
+        EXPECT_EQ(px, green ? (Rgb3{0, 220, 0}) : (Rgb3{220, 0, 0}));
+    }
 }
 
 } // namespace

@@ -186,16 +186,16 @@ TEST_F(AccountMessages, InspectTakesItsOptionalTail) {
     for (int i = 0; i < 10; ++i) b.u16(i).u16(1);
     for (int i = 0; i < 14; ++i) b.u16(10 + i);
     dispatch(b);
-    EXPECT_EQ(client->inspect.shown, 1);
-    EXPECT_EQ(client->inspect.name, "Tam");
-    EXPECT_EQ(client->inspect.skills[13], 23);
-    EXPECT_EQ(client->inspect.path, 0);
+    EXPECT_EQ(client->inspectInfo.open, 1);
+    EXPECT_EQ(client->inspectInfo.name, "Tam");
+    EXPECT_EQ(client->inspectInfo.skills[13], 23);
+    EXPECT_EQ(client->inspectInfo.title, 0);
     dispatch(b.u8(3).u8(0x11).str("one").str("two"));
-    EXPECT_EQ(client->inspect.path, 3);
-    EXPECT_EQ(client->inspect.text2, "two");
-    client->inspect.name.clear();
+    EXPECT_EQ(client->inspectInfo.title, 3);
+    EXPECT_EQ(client->inspectInfo.noteDetail, "two");
+    client->inspectInfo.name.clear();
     dispatch(Body(ServerKind::Inspected).u32(8).str("Cut"));
-    EXPECT_TRUE(client->inspect.name.empty());
+    EXPECT_TRUE(client->inspectInfo.name.empty());
 }
 
 TEST_F(AccountMessages, PartyIsWhole) {

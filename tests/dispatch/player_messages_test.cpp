@@ -184,7 +184,7 @@ TEST_F(PlayerMessages, MountsAndAddons) {
 
 TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     client->optionsOpen = 1;
-    client->inspect.open = 1;
+    client->inspectInfo.open = 1;
     client->followTarget = 3;
     client->attackTarget = 4;
     client->walkGoalActive = 1;
@@ -206,7 +206,7 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     ASSERT_EQ(d.dropped.size(), 1u);
     EXPECT_EQ(d.dropped[0].item, 41);
     EXPECT_EQ(client->optionsOpen, 0);
-    EXPECT_EQ(client->inspect.open, 0);
+    EXPECT_EQ(client->inspectInfo.open, 0);
     EXPECT_EQ(client->followTarget, 0u);
     EXPECT_EQ(client->attackTarget, 0u);
     EXPECT_EQ(client->walkGoalActive, 0);

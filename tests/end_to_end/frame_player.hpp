@@ -149,14 +149,16 @@ struct Player {
     }
 };
 
-// Signs in as the stand-in's tester and enters the world with Aldric, who
-// starts with gear and a backpack; false when any step did not come.
-inline bool enterWorld(HeadlessClient& client, Player& player, mmo::u16 port) {
+// Signs in as the stand-in's tester and enters the world with Aldric (or with
+// the character named of the account named), who starts with gear and a
+// backpack; false when any step did not come.
+inline bool enterWorld(HeadlessClient& client, Player& player, mmo::u16 port, const std::string& account = "tester",
+                       const std::string& password = "lamplight", const std::string& character = "Aldric") {
     if (!client->connect("127.0.0.1", port)) return false;
-    auto signIn = accountRequest(0, "tester", "lamplight", "");
+    auto signIn = accountRequest(0, account, password, "");
     client->send(signIn);
     if (!player.passUntil([&] { return client->accountStage == CharacterList; })) return false;
-    auto pick = accountRequest(1, "tester", "lamplight", "Aldric");
+    auto pick = accountRequest(1, account, password, character);
     client->send(pick);
     if (!player.passUntil([&] { return client->findCreature(client->ownId) && client->equipment[7].item != 0; }))
         return false;

@@ -108,7 +108,7 @@ TEST(StandinMessages, HandWrittenBytesOfTheKindsMostEasilyMisread) {
     EXPECT_BYTES(bestiary(2, {e}), 76, 1, 0, 2, 0, 3, 0, 'R', 'a', 't', 20, 0, 3, 0, 0, 0, 1, 10, 0, 0, 0, 20, 0, 0, 0,
                  5, 0, 0, 0, 100, 0, 50, 150, 100, 100, 100, 1, 4, 0, 't', 'a', 'i', 'l', 0x2C, 0x01);
 
-    // Kind 29: the last errand may end without its thanks.
+    // Kind 29: the last errand may end without its reward text.
     ErrandEntry q{"Ma", "", "rat", 5, 1, 0, "Go", 20, "Ta"};
     const std::vector<u8> one{2, 0, 'M', 'a', 0, 0, 3, 0, 'r', 'a', 't', 5, 0, 1, 0, 0, 2, 0, 'G', 'o', 20};
     std::vector<u8> both{29, 2};
@@ -133,7 +133,7 @@ TEST(StandinMessages, HandWrittenBytesOfTheKindsMostEasilyMisread) {
     EXPECT_BYTES(figureLabel({1, 1, 0}, "A", "B", 300, {1, 2, 3, 4}), 65, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 'A', 1, 0,
                  'B', 0x2C, 0x01, 1, 2, 3, 4);
     EXPECT_BYTES(npcMarks({1, 2}), 44, 2, 1, 2);
-    EXPECT_BYTES(npcMarks({}, std::vector<FinishedErrand>{{5, "a", ""}}), 44, 0, 1, 5, 1, 0, 'a', 0, 0);
+    EXPECT_BYTES(npcMarks({}, std::vector<WorkOnOffer>{{5, "a", ""}}), 44, 0, 1, 5, 1, 0, 'a', 0, 0);
     EXPECT_BYTES(spellNotes({{0x0102, "x"}}), 91, 1, 0x02, 0x01, 1, 0, 'x');
     EXPECT_BYTES(attackTarget(0x01000000), 66, 0, 0, 0, 1);
 }
@@ -307,7 +307,7 @@ TEST(StandinMessages, EveryBuilderWritesItsFieldsInOrder) {
                          for (int i = 0; i < 13; ++i) EXPECT_EQ(r.u16(), 0);
                          EXPECT_EQ(r.u16(), 44);
                      }});
-    ins.path = 2;
+    ins.title = 2;
     ins.blessings = 3;
     ins.texts = std::make_pair(std::string("a"), std::string("b"));
     cases.push_back({"inspect with its tail", inspected(ins), 40, [](mmo::Reader& r) {

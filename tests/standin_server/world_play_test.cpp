@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <thread>
+#include <tuple>
 
 #include "tests/support/standin_harness.hpp"
 
@@ -806,13 +808,13 @@ TEST(StandinWorldPlay, TheBuiltInTeacherTeachesByNameAndTheWordsCastWhatWasLearn
     ASSERT_TRUE(c.handshake());
     c.send(accountRequest(1, "tester", "lamplight", "Brenna"));
     const std::vector<Body> entering = until(c, kind(26));
-    // Sister Ilva (NPC row 6) has an errand on offer, and her note says where she stands.
+    // Harbourmaster Orrin (NPC row 2) and Sister Ilva (row 6) have errands on
+    // offer, and her note says where she stands.
     const Body* marks = firstOf(entering, 44);
     ASSERT_NE(marks, nullptr);
     mmo::Reader m = fields(*marks);
     ASSERT_EQ(m.u8(), 7);
-    for (int row = 0; row < 6; ++row) EXPECT_EQ(m.u8(), 0) << row;
-    EXPECT_EQ(m.u8(), 1);
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(m.u8(), row == 2 || row == 6 ? 1 : 0) << row;
     const Body* notes = firstOf(entering, 91);
     ASSERT_NE(notes, nullptr);
     mmo::Reader n = fields(*notes);
@@ -1181,3 +1183,468 @@ TEST(StandinStore, MarksGoToTheAccountOfTheNamedCharacter) {
     EXPECT_EQ(readPremium(*theirs).balance, 30u);
     EXPECT_TRUE(server.logHas("store sent amount=25 to=\"cal\""));
 }
+
+// ---------------------------------------------------------------- errands
+
+namespace {
+
+// Mara, two tiles west of Ann, wants two rats killed, then a rat tail
+// brought; she also wants two loaves of bread, which Ann carries already.
+const std::string kErrandWorld = std::string(kPlayWorld) + R"(respawn-ms 30
+errand 7 600 12 kill 20 2 50 30 4
+errand-text 7 title Rats in the Cellar
+errand-text 7 story They are everywhere.
+errand-text 7 asked Kill two rats.
+errand-text 7 where Just east of here.
+errand-text 7 found-at by the well
+errand-text 7 target rats
+errand-text 7 thanks That is better.
+errand 8 600 12 bring 73 1 10 0 0 7
+errand-text 8 asked Bring me a rat tail.
+errand-text 8 target rat tails
+errand 9 601 40 bring 29 2 10 0
+errand-text 9 asked Two loaves, please.
+errand-text 9 target loaves of bread
+)";
+
+struct ListedErrand {
+    std::string giver, foundAt, words;
+    u16 needed = 0, done = 0;
+    u8 state = 0;
+    std::string target;
+    u8 id = 0;
+    std::string rewardText;
+};
+
+// Kind 29 as its description gives it.
+std::vector<ListedErrand> errandsIn(const Body& b) {
+    mmo::Reader r = fields(b);
+    std::vector<ListedErrand> list(r.u8());
+    for (ListedErrand& e : list) {
+        e.giver = r.str(1000);
+        e.foundAt = r.str(1000);
+        e.words = r.str(1000);
+        e.needed = r.u16();
+        e.done = r.u16();
+        e.state = r.u8();
+        e.target = r.str(1000);
+        e.id = r.u8();
+        e.rewardText = r.str(1000);
+    }
+    EXPECT_TRUE(r.ok && r.remaining() == 0);
+    return list;
+}
+
+struct Offered {
+    u32 giver = 0;
+    u8 context = 0;
+    std::string title, story, asked, where;
+    u32 experience = 0, copper = 0;
+    u8 level = 0, handIn = 0;
+};
+
+Offered offerIn(const Body& b) {
+    mmo::Reader r = fields(b);
+    Offered o;
+    o.giver = r.u32();
+    o.context = r.u8();
+    o.title = r.str(1000);
+    o.story = r.str(1000);
+    o.asked = r.str(1000);
+    o.where = r.str(1000);
+    o.experience = r.u32();
+    o.copper = r.u32();
+    EXPECT_EQ(r.u16(), 0) << "no reward item";
+    EXPECT_EQ(r.u16(), 0);
+    EXPECT_EQ(r.str(1000), "");
+    o.level = r.u8();
+    o.handIn = r.u8();
+    EXPECT_TRUE(r.ok && r.remaining() == 0);
+    return o;
+}
+
+struct MarksAndWork {
+    std::vector<u8> marks;
+    std::vector<std::tuple<u8, std::string, std::string>> work;
+};
+
+MarksAndWork marksIn(const Body& b) {
+    mmo::Reader r = fields(b);
+    MarksAndWork m;
+    m.marks.resize(r.u8());
+    for (u8& v : m.marks) v = r.u8();
+    const u8 n = r.u8();
+    for (u8 i = 0; i < n; ++i) {
+        const u8 npc = r.u8();
+        std::string foundAt = r.str(1000);
+        m.work.emplace_back(npc, foundAt, r.str(1000));
+    }
+    EXPECT_TRUE(r.ok && r.remaining() == 0);
+    return m;
+}
+
+mmo::Writer errandAnswer(u8 context, u8 choice) {
+    mmo::Writer w(mmo::RequestKind::ErrandAnswer);
+    w.u8(context).u8(choice);
+    return w;
+}
+
+mmo::Writer giveUp(u8 id) {
+    mmo::Writer w(mmo::RequestKind::GiveUpErrand);
+    w.u8(id);
+    return w;
+}
+
+const Body* lastOf(const std::vector<Body>& got, u8 k) {
+    for (auto it = got.rbegin(); it != got.rend(); ++it)
+        if ((*it)[0] == k) return &*it;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(StandinErrands, ScriptRecordsAndTheirErrors) {
+    WorldScript w;
+    std::string error;
+    ASSERT_TRUE(parseWorld(kErrandWorld, w, error)) << error;
+    ASSERT_EQ(w.errands.size(), 3u);
+    EXPECT_TRUE(w.errands[0].kill);
+    EXPECT_EQ(w.errands[0].level, 4);
+    EXPECT_EQ(w.errands[0].title, "Rats in the Cellar");
+    EXPECT_EQ(w.errands[1].after, 7);
+    EXPECT_FALSE(w.errands[2].kill);
+    ASSERT_TRUE(parseWorld(defaultWorldText(), w, error)) << error;
+    EXPECT_EQ(w.errands.size(), 2u) << "the built-in world has errands to try";
+
+    const std::string npc = "npc 6 10 Mo 1 1 0\n";
+    struct Bad {
+        const char* text;
+        const char* error;
+    };
+    for (Bad b : {Bad{"errand 1 7 3 kill 20 1 0 0\n", "world line 2: an NPC 7 is not listed before its errand"},
+                  Bad{"errand 1 6 3 fetch 20 1 0 0\n", "world line 2: bad errand record"},
+                  Bad{"errand 1 6 119 kill 20 1 0 0\n", "world line 2: bad errand record"},
+                  Bad{"errand 1 6 3 kill 20 0 0 0\n", "world line 2: bad errand record"},
+                  Bad{"errand 1 6 3 kill 20 1 0 0 x\n", "world line 2: bad errand record"},
+                  Bad{"errand 1 6 3 kill 20 1 0 0\nerrand 1 6 3 kill 20 1 0 0\n", "world line 3: errand 1 is listed twice"},
+                  Bad{"errand-text 1 title T\n", "world line 2: text of an errand not listed before it"},
+                  Bad{"errand 1 6 3 kill 20 1 0 0\nerrand-text 1 motto T\n", "world line 3: unknown errand text"}}) {
+        WorldScript x;
+        EXPECT_FALSE(parseWorld(npc + b.text, x, error)) << b.text;
+        EXPECT_EQ(error.substr(0, std::string(b.error).size()), b.error) << b.text;
+    }
+}
+
+TEST(StandinErrands, AKillErrandIsOfferedTakenKilledForAndHandedIn) {
+    StandIn server(ownWorld, kErrandWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    c.send(accountRequest(1, "ann", "secret", "Ann"));
+    std::vector<Body> got = until(c, kind(26));
+    // The list comes on entering even while empty, so the first errand taken is news.
+    ASSERT_NE(firstOf(got, 29), nullptr);
+    EXPECT_TRUE(errandsIn(*firstOf(got, 29)).empty());
+    ASSERT_NE(firstOf(got, 44), nullptr);
+    MarksAndWork m = marksIn(*firstOf(got, 44));
+    ASSERT_EQ(m.marks.size(), 41u);
+    EXPECT_EQ(m.marks[12], 1) << "Mara has work";
+    EXPECT_EQ(m.marks[40], 1);
+    ASSERT_EQ(m.work.size(), 2u);
+    EXPECT_EQ(m.work[0], std::make_tuple(u8{12}, std::string("by the well"), std::string("Kill two rats.")));
+
+    // "mission" brings the offer; an answer with another context is not taken.
+    c.send(sayRequest(0, "Any mission for me?"));
+    got = settle(c);
+    ASSERT_NE(firstOf(got, 90), nullptr);
+    Offered o = offerIn(*firstOf(got, 90));
+    EXPECT_EQ(o.giver, 600u);
+    EXPECT_NE(o.context, 0);
+    EXPECT_EQ(o.title, "Rats in the Cellar");
+    EXPECT_EQ(o.story, "They are everywhere.");
+    EXPECT_EQ(o.asked, "Kill two rats.");
+    EXPECT_EQ(o.where, "Just east of here.");
+    EXPECT_EQ(o.experience, 50u);
+    EXPECT_EQ(o.copper, 30u);
+    EXPECT_EQ(o.level, 4);
+    EXPECT_EQ(o.handIn, 0);
+    c.send(errandAnswer(static_cast<u8>(o.context + 1), 1));
+    c.send(errandAnswer(o.context, 0));
+    got = settle(c);
+    EXPECT_EQ(firstOf(got, 29), nullptr) << "declined: nothing changes";
+    EXPECT_TRUE(server.logHas("errand-answer not-asked"));
+    EXPECT_TRUE(server.logHas("errand-declined id=7"));
+
+    c.send(sayRequest(0, "mission"));
+    got = settle(c);
+    ASSERT_NE(firstOf(got, 90), nullptr);
+    const Offered again = offerIn(*firstOf(got, 90));
+    EXPECT_NE(again.context, o.context) << "every offer has its own context";
+    c.send(errandAnswer(again.context, 1));
+    got = settle(c);
+    ASSERT_NE(firstOf(got, 29), nullptr);
+    std::vector<ListedErrand> list = errandsIn(*firstOf(got, 29));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].giver, "Mara");
+    EXPECT_EQ(list[0].foundAt, "by the well");
+    EXPECT_EQ(list[0].words, "They are everywhere.");
+    EXPECT_EQ(list[0].needed, 2);
+    EXPECT_EQ(list[0].done, 0);
+    EXPECT_EQ(list[0].state, 0);
+    EXPECT_EQ(list[0].target, "rats");
+    EXPECT_EQ(list[0].id, 7);
+    EXPECT_EQ(list[0].rewardText, "50 experience and 30 copper");
+    m = marksIn(*firstOf(got, 44));
+    EXPECT_EQ(m.marks[12], 3) << "under way: a grey ?";
+    EXPECT_EQ(m.work.size(), 1u) << "the next errand waits for this one";
+    c.send(sayRequest(0, "mission"));
+    EXPECT_EQ(lastSpoken(settle(c)).text, "You have not finished what I asked of you yet.");
+
+    // Each rat killed counts; the second makes it ready.
+    for (u16 kills = 1; kills <= 2; ++kills) {
+        SCOPED_TRACE(kills);
+        std::vector<Body> fight;
+        for (int tries = 0; tries < 50 && fight.empty(); ++tries) {
+            c.send(attackRequest(500)); // the rat may not be back yet
+            fight = until(c, [](const Body& b) { return b[0] == 29 || (b[0] == 66 && fields(b).u32() == 0); });
+            if (!fight.empty() && fight.back()[0] != 29) {
+                fight.clear();
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        ASSERT_FALSE(fight.empty());
+        list = errandsIn(fight.back());
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].done, kills);
+        EXPECT_EQ(list[0].state, kills == 2 ? 1 : 0);
+        m = marksIn(*until(c, kind(44)).rbegin());
+        EXPECT_EQ(m.marks[12], kills == 2 ? 2 : 3);
+    }
+
+    // Handing in: the thanks, the reward in copper and experience, the next errand on offer.
+    c.send(sayRequest(0, "mission"));
+    got = settle(c);
+    ASSERT_NE(firstOf(got, 90), nullptr);
+    o = offerIn(*firstOf(got, 90));
+    EXPECT_EQ(o.handIn, 1);
+    EXPECT_EQ(o.story, "That is better.");
+    EXPECT_EQ(o.where, "");
+    EXPECT_EQ(o.level, 0);
+    c.send(errandAnswer(o.context, 1));
+    got = settle(c);
+    EXPECT_TRUE(server.logHas("errand-completed id=7"));
+    EXPECT_EQ(lastSpoken(got).text, "That is better.");
+    ASSERT_NE(lastOf(got, 13), nullptr);
+    mmo::Reader pack = fields(*lastOf(got, 13));
+    for (int i = 0; i < 10; ++i) pack.u32();
+    pack.u32(); // the bread
+    EXPECT_EQ(pack.u16(), 1) << "copper coins";
+    EXPECT_EQ(pack.u16(), 30);
+    list = errandsIn(*lastOf(got, 29));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].state, 2);
+    EXPECT_EQ(list[0].words, "That is better.") << "what the giver said afterwards";
+    m = marksIn(*lastOf(got, 44));
+    EXPECT_EQ(m.marks[12], 1);
+    ASSERT_EQ(m.work.size(), 2u);
+    EXPECT_EQ(std::get<2>(m.work[0]), "Bring me a rat tail.");
+
+    // A completed errand cannot be given up, nor answered twice.
+    c.send(giveUp(7));
+    c.send(errandAnswer(o.context, 1));
+    got = settle(c);
+    EXPECT_EQ(firstOf(got, 29), nullptr);
+    EXPECT_TRUE(server.logHas("give-up-errand not-held id=7"));
+}
+
+TEST(StandinErrands, ABringErrandCountsTheBackpackIsGivenUpAndNeedsTheGiverNearby) {
+    StandIn server(ownWorld, kErrandWorld);
+    TestClient c(server.port());
+    ASSERT_TRUE(c.handshake());
+    ASSERT_NE(enter(c), 0u);
+    // Two steps north bring Toma into earshot, with Mara nearer still: greeted, Toma answers.
+    for (int i = 0; i < 2; ++i) c.send(stepRequest(0));
+    mmo::Writer greet(mmo::RequestKind::Greet);
+    greet.u32(601);
+    c.send(greet);
+    EXPECT_EQ(lastSpoken(settle(c)).name, "Toma");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        c.send(sayRequest(0, "mission"));
+        std::vector<Body> got = settle(c);
+        ASSERT_NE(firstOf(got, 90), nullptr);
+        const Offered o = offerIn(*firstOf(got, 90));
+        EXPECT_EQ(o.giver, 601u);
+        c.send(errandAnswer(o.context, 1));
+        got = settle(c);
+        const std::vector<ListedErrand> list = errandsIn(*lastOf(got, 29));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].done, 2) << "the bread Ann carries counts";
+        EXPECT_EQ(list[0].state, 1);
+        EXPECT_EQ(marksIn(*lastOf(got, 44)).marks[40], 2);
+        if (round == 1) break;
+        c.send(giveUp(9));
+        got = settle(c);
+        EXPECT_TRUE(server.logHas("errand-abandoned id=9"));
+        EXPECT_TRUE(errandsIn(*lastOf(got, 29)).empty());
+        EXPECT_EQ(marksIn(*lastOf(got, 44)).marks[40], 1) << "on offer again";
+    }
+
+    // The hand-in is asked for near Toma but answered six tiles away.
+    c.send(sayRequest(0, "mission"));
+    std::vector<Body> got = settle(c);
+    ASSERT_NE(firstOf(got, 90), nullptr);
+    const Offered handIn = offerIn(*firstOf(got, 90));
+    EXPECT_EQ(handIn.handIn, 1);
+    for (int i = 0; i < 3; ++i) c.send(stepRequest(2));
+    c.send(errandAnswer(handIn.context, 1));
+    got = settle(c);
+    EXPECT_TRUE(server.logHas("errand-answer too-far id=9"));
+    EXPECT_EQ(lastOf(got, 29), nullptr);
+
+    // Dropping two of the three loaves puts the errand back under way.
+    mmo::Writer drop(mmo::RequestKind::Move);
+    drop.u8(2).u8(0).u8(0).i32(10).i32(12).u8(0).u16(2);
+    c.send(drop);
+    got = settle(c);
+    ASSERT_NE(lastOf(got, 29), nullptr);
+    const std::vector<ListedErrand> list = errandsIn(*lastOf(got, 29));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].done, 1);
+    EXPECT_EQ(list[0].state, 0);
+}
+
+namespace {
+
+struct Shown {
+    u32 id = 0;
+    u16 look = 0;
+    u8 addons = 0;
+    u8 mount = 0;
+    u8 title = 0;
+};
+
+// Kind 5 as far as the looks go; the tail only when it came.
+Shown shownOf(const Body& b) {
+    mmo::Reader r = fields(b);
+    Shown s;
+    s.id = r.u32();
+    r.u8();
+    s.look = r.u16();
+    r.str(100);
+    r.i32();
+    r.i32();
+    r.u8();
+    r.u8();
+    r.i32();
+    r.i32();
+    s.addons = r.u8();
+    r.u32(); // the colours
+    r.u8();
+    if (r.remaining()) {
+        r.u8();
+        s.mount = r.u8();
+    }
+    if (r.remaining()) {
+        r.u8();
+        r.u16();
+        s.title = r.u8();
+    }
+    return s;
+}
+
+TEST(StandinLooks, OutfitsAreCheckedMaskedAndShownWithTheTitleAndInspectTellsAll) {
+    StandIn server(ownWorld, std::string(kPlayWorld) +
+                                 "account bob pass 30\ncharacter bob Bob\naddons-owned 1 0 2\ntitles-owned ann 2\n"
+                                 "blessings 5\nstore-offer 8 0 cut\n");
+    TestClient ann(server.port()), bob(server.port());
+    ASSERT_TRUE(ann.handshake());
+    ASSERT_TRUE(bob.handshake());
+    ann.send(accountRequest(1, "ann", "secret", "Ann"));
+    const std::vector<Body> entering = until(ann, kind(26));
+    const auto addons = std::find_if(entering.begin(), entering.end(), kind(31));
+    ASSERT_NE(addons, entering.end()) << "the add-ons owned come on entering";
+    EXPECT_EQ(*addons, (Body{31, 3, 1, 0, 2}));
+    u32 annId = 0;
+    for (const Body& b : entering)
+        if (b[0] == 1) annId = fields(b).u32();
+    ASSERT_NE(enter(bob, "bob", "pass", "Bob"), 0u);
+    settle(ann);
+    settle(bob);
+
+    // Ann is a Strider without premium time.
+    struct Case {
+        u16 look;
+        u8 addons;
+        bool worn;
+        u8 addonsShown;
+    };
+    for (const Case c : {Case{86, 0, false, 0}, Case{82, 0, false, 0}, Case{83, 3, true, 2}, Case{1, 3, true, 1},
+                         Case{84, 0, false, 0}, Case{7, 3, true, 0}}) {
+        SCOPED_TRACE(c.look);
+        mmo::Writer dress(mmo::RequestKind::Outfit);
+        dress.u16(c.look).u8(0).u8(0).u8(0).u8(0).u8(c.addons);
+        ann.send(dress);
+        const std::vector<Body> toAnn = settle(ann);
+        const std::vector<Body> toBob = settle(bob);
+        const auto shown = std::find_if(toBob.begin(), toBob.end(), kind(5));
+        EXPECT_EQ(shown != toBob.end(), c.worn);
+        EXPECT_EQ(std::any_of(toAnn.begin(), toAnn.end(), kind(10)), !c.worn) << "a refusal says why";
+        if (shown == toBob.end()) continue;
+        const Shown s = shownOf(*shown);
+        EXPECT_EQ(s.id, annId);
+        EXPECT_EQ(s.look, c.look);
+        EXPECT_EQ(s.addons, c.addonsShown) << "only owned add-ons are worn";
+    }
+    EXPECT_TRUE(server.logHas("refused outfit=86"));
+
+    // A title owned is worn, answered with the premium record and seen by Bob.
+    mmo::Writer title(mmo::RequestKind::Store);
+    title.u8(3).u8(2);
+    ann.send(title);
+    const std::vector<Body> answer = settle(ann);
+    EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), kind(49)));
+    const std::vector<Body> toBob = settle(bob);
+    const auto shown = std::find_if(toBob.begin(), toBob.end(), kind(5));
+    ASSERT_NE(shown, toBob.end());
+    EXPECT_EQ(shownOf(*shown).title, 2);
+
+    // Bob inspects Ann: everything, to the last note.
+    mmo::Writer inspect(mmo::RequestKind::Inspect);
+    inspect.u32(annId);
+    bob.send(inspect);
+    auto card = bob.receiveKind(40);
+    ASSERT_TRUE(card);
+    mmo::Reader i = fields(*card);
+    EXPECT_EQ(i.u32(), annId);
+    EXPECT_EQ(i.str(100), "Ann");
+    EXPECT_EQ(i.u32(), 7u);
+    EXPECT_EQ(i.u8(), 2);
+    EXPECT_FALSE(i.str(100).empty());
+    EXPECT_EQ(i.u16(), 7) << "the look worn now";
+    EXPECT_EQ(i.u8(), 0) << "no premium";
+    EXPECT_EQ(i.u8(), 0);
+    for (int n = 0; n < 10; ++n) i.u32(); // the worn items
+    for (int n = 0; n < 14; ++n) EXPECT_EQ(i.u16(), 10) << "skill " << n;
+    EXPECT_EQ(i.u8(), 2) << "the title";
+    EXPECT_EQ(i.u8(), 5) << "the blessings";
+    EXPECT_EQ(i.str(100), "0 creatures felled");
+    EXPECT_FALSE(i.str(100).empty());
+    EXPECT_TRUE(i.ok);
+    EXPECT_EQ(i.remaining(), 0u);
+
+    // After the change of cut the same outfit is worn in its other look.
+    mmo::Writer cut(mmo::RequestKind::Store);
+    cut.u8(1).u8(8).u32(0).str("");
+    ann.send(cut);
+    settle(ann);
+    mmo::Writer dress(mmo::RequestKind::Outfit);
+    dress.u16(83).u8(0).u8(0).u8(0).u8(0).u8(0);
+    ann.send(dress);
+    settle(ann);
+    const std::vector<Body> later = settle(bob);
+    const auto again = std::find_if(later.begin(), later.end(), kind(5));
+    ASSERT_NE(again, later.end());
+    EXPECT_EQ(shownOf(*again).look, 88);
+}
+
+} // namespace

@@ -47,7 +47,7 @@ TEST_F(Keys, EscapeClosesOneThingPerPressInOrder) {
     client->logoutDialog.open = 1;
     client->contextMenu.open = 1;
     client->spellBook.open = 1;
-    client->inspect.open = 1;
+    client->inspectInfo.open = 1;
     client->outfitWindow.open = 1;
     client->optionsOpen = 1;
     client->chatLine = "typed";
@@ -56,7 +56,7 @@ TEST_F(Keys, EscapeClosesOneThingPerPressInOrder) {
     client->useTargetPending = 1;
     const std::vector<std::function<bool()>> stillOpen = {
         [&] { return client->logoutDialog.open != 0; }, [&] { return client->contextMenu.open != 0; },
-        [&] { return client->spellBook.open != 0; },    [&] { return client->inspect.open != 0; },
+        [&] { return client->spellBook.open != 0; },    [&] { return client->inspectInfo.open != 0; },
         [&] { return client->outfitWindow.open != 0; }, [&] { return client->optionsOpen != 0; },
         [&] { return !client->chatLine.empty(); }};
     for (std::size_t i = 0; i < stillOpen.size(); ++i) {

@@ -94,7 +94,9 @@ mmo::Writer creatureShown(const Creature& c) {
     w.u8(c.facing).i32(c.health).i32(c.maxHealth).u8(c.addons);
     w.bytes(c.colours.data(), c.colours.size());
     w.u8(c.light);
-    if (c.mount != 0) w.u8(0).u8(c.mount); // no weapon, then the mount
+    if (c.mount == 0 && c.title == 0) return w;
+    w.u8(0).u8(c.mount); // no weapon, then the mount
+    if (c.title != 0) w.u8(0).u16(0).u8(c.title); // no flags, nothing held, then the title
     return w;
 }
 

@@ -63,6 +63,7 @@ struct Creature {
     std::array<u8, 4> colours{};
     u8 light = 0;
     u8 mount = 0; // ridden mount kind; 0 on foot
+    u8 title = 0; // the title worn, 0 none
 };
 
 struct CharacterSummary {

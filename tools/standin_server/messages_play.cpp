@@ -258,11 +258,11 @@ mmo::Writer bagContents(u8 bag, u16 bagItem, const std::vector<Slot>& slots) {
 
 mmo::Writer inspected(const InspectInfo& i) {
     mmo::Writer w(ServerKind::Inspected);
-    w.u32(i.id).str(i.name).u32(i.level).u8(i.order).str(i.guild).u16(i.outfit).u8(i.premium).u8(i.gm);
+    w.u32(i.id).str(i.name).u32(i.level).u8(i.order).str(i.detail).u16(i.outfit).u8(i.premium).u8(i.gm);
     writeSlots(w, i.worn);
     for (u16 s : i.skills) w.u16(s);
-    if (!i.path) return w;
-    w.u8(*i.path);
+    if (!i.title) return w;
+    w.u8(*i.title);
     if (!i.blessings) return w;
     w.u8(*i.blessings);
     if (i.texts) w.str(i.texts->first).str(i.texts->second);
@@ -304,31 +304,31 @@ mmo::Writer storeResult(bool success, const std::string& title, const std::strin
 
 mmo::Writer errandOffer(const ErrandOffer& o) {
     mmo::Writer w(ServerKind::ErrandOffer);
-    w.u32(o.npc).u8(o.context).str(o.heading).str(o.body).str(o.asked).str(o.where);
-    w.u32(o.experience).u32(o.copper).u16(o.item).u16(o.count).str(o.thanks).u8(o.levelHint).u8(o.handIn);
+    w.u32(o.giverId).u8(o.context).str(o.title).str(o.story).str(o.asked).str(o.where);
+    w.u32(o.experience).u32(o.copper).u16(o.rewardItem).u16(o.rewardCount).str(o.extraReward).u8(o.level).u8(o.handIn);
     return w;
 }
 
 // ---------------------------------------------------------------- errands, marks, bestiary, notes
 
-mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastThanks) {
+mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastReward) {
     mmo::Writer w(ServerKind::ErrandList);
     const std::size_t n = writeCount8(w, errands.size());
     for (std::size_t i = 0; i < n; ++i) {
         const ErrandEntry& e = errands[i];
-        w.str(e.giver).str(e.detail).str(e.target).u16(e.goalCount).u16(e.progress).u8(e.state).str(e.objective).u8(e.id);
-        if (lastThanks || i + 1 < n) w.str(e.thanks);
+        w.str(e.giver).str(e.foundAt).str(e.words).u16(e.needed).u16(e.done).u8(e.state).str(e.target).u8(e.id);
+        if (lastReward || i + 1 < n) w.str(e.rewardText);
     }
     return w;
 }
 
-mmo::Writer npcMarks(const std::vector<u8>& marks, const std::optional<std::vector<FinishedErrand>>& finished) {
+mmo::Writer npcMarks(const std::vector<u8>& marks, const std::optional<std::vector<WorkOnOffer>>& work) {
     mmo::Writer w(ServerKind::NpcMarks);
     const std::size_t n = writeCount8(w, marks.size());
     w.bytes(marks.data(), n);
-    if (!finished) return w;
-    const std::size_t m = writeCount8(w, finished->size());
-    for (std::size_t i = 0; i < m; ++i) w.u8((*finished)[i].npc).str((*finished)[i].first).str((*finished)[i].second);
+    if (!work) return w;
+    const std::size_t m = writeCount8(w, work->size());
+    for (std::size_t i = 0; i < m; ++i) w.u8((*work)[i].npc).str((*work)[i].foundAt).str((*work)[i].wants);
     return w;
 }
 

@@ -100,14 +100,14 @@ struct InspectInfo {
     std::string name;
     u32 level = 1;
     u8 order = 0;
-    std::string guild;
+    std::string detail; // a line the window shows under the order
     u16 outfit = 0;
     u8 premium = 0;
     u8 gm = 0;
     std::array<Slot, 10> worn{};
     std::array<u16, 14> skills{};
-    // The optional end: path, blessings, then both texts together.
-    std::optional<u8> path;
+    // The optional end: the title worn, blessings, then both texts together.
+    std::optional<u8> title;
     std::optional<u8> blessings;
     std::optional<std::pair<std::string, std::string>> texts;
 };
@@ -144,38 +144,41 @@ struct PremiumState {
     std::vector<StoreListing> listings;
 };
 
+// Kind 90: an errand offered, or (handIn 1) the question whether a done one is handed in.
 struct ErrandOffer {
-    u32 npc = 0;
-    u8 context = 0; // 0 closes the offer
-    std::string heading;
-    std::string body;
-    std::string asked;
-    std::string where;
+    u32 giverId = 0;
+    u8 context = 0; // echoed in the answer; 0 closes the offer
+    std::string title;
+    std::string story;  // what the giver says
+    std::string asked;  // what is asked, or what was done
+    std::string where;  // empty: no "Where"
     u32 experience = 0;
     u32 copper = 0;
-    u16 item = 0;
-    u16 count = 0;
-    std::string thanks;
-    u8 levelHint = 0;
+    u16 rewardItem = 0;
+    u16 rewardCount = 0;
+    std::string extraReward;
+    u8 level = 0; // the Warden level it suits; 0 none
     u8 handIn = 0;
 };
 
+// One errand of kind 29, in wire order.
 struct ErrandEntry {
-    std::string giver;
-    std::string detail;
-    std::string target;
-    u16 goalCount = 0;
-    u16 progress = 0;
-    u8 state = 0; // 0 active, 1 ready to hand in, 2 complete
-    std::string objective;
+    std::string giver;   // the NPC's name, the errand's title
+    std::string foundAt; // where the giver is found
+    std::string words;   // the giver's words; afterwards, for a completed errand
+    u16 needed = 0;
+    u16 done = 0;
+    u8 state = 0; // 0 under way, 1 ready to hand in, 2 completed
+    std::string target; // what is killed or brought ("sewer rats")
     u8 id = 0;
-    std::string thanks;
+    std::string rewardText; // what it pays
 };
 
-struct FinishedErrand {
-    u8 npc = 0;
-    std::string first;
-    std::string second;
+// An NPC with work on offer, listed after the marks of kind 44.
+struct WorkOnOffer {
+    u8 npc = 0; // NPC table row
+    std::string foundAt;
+    std::string wants;
 };
 
 struct BestiaryLoot {
@@ -248,10 +251,10 @@ mmo::Writer storeResult(bool success, const std::string& title, const std::strin
 mmo::Writer errandOffer(const ErrandOffer& o);                                                       // 90
 
 // Errands, NPC marks, the bestiary and spell notes.
-// The last errand's thanks may be left out: the reader then stands at the end and keeps it empty.
-mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastThanks = true);             // 29
+// The last errand's reward text may be left out: the reader then stands at the end and keeps it empty.
+mmo::Writer errandList(const std::vector<ErrandEntry>& errands, bool lastReward = true);             // 29
 mmo::Writer npcMarks(const std::vector<u8>& marks,
-                     const std::optional<std::vector<FinishedErrand>>& finished = {});               // 44
+                     const std::optional<std::vector<WorkOnOffer>>& work = {});                      // 44
 mmo::Writer bestiary(u16 totalKinds, const std::vector<BestiaryEntry>& entries);                     // 76
 mmo::Writer spellNotes(const std::vector<std::pair<u16, std::string>>& notes);                       // 91
 

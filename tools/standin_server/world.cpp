@@ -26,6 +26,8 @@ account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
+# A second Warden on an account of no premium, to meet, inspect and watch change looks.
+character wanderer Maelis 8 2 0
 
 ground 82 82 118 118 0 1
 ground 99 82 100 118 0 2
@@ -46,6 +48,8 @@ object 100 98 100 98 0 94
 monster 1001 20 Sewer_rat 103 103 0 20 20
 monster 1002 60 Hare 96 107 0 15 15
 monster 1003 16 Grey_wolf 110 114 0 60 60
+monster 1004 20 Sewer_rat 106 102 0 20 20
+monster 1005 20 Sewer_rat 104 107 0 20 20
 npc 2001 13 Sister_Ilva 98 97 0
 npc 2002 14 Harbourmaster_Orrin 102 96 0
 
@@ -55,7 +59,7 @@ npc 2002 14 Harbourmaster_Orrin 102 96 0
 #   wander ID EVERY-MS RADIUS      talk NPC-ID KEYWORD TEXT...  ("*" answers the rest)
 #   item ID NAME [PLURAL]          backpack ITEM COUNT  (what every character starts with)
 #   teach NPC-ID SPELL LEVEL NAME WORDS   oath NPC-ID  (it swears Wardens of no order to one)
-#   mark NPC-ROW STATE   note NPC-ROW TEXT...   traits ACCOUNT CHARACTER PATH POINTS LEAVE-COST
+#   mark NPC-ROW STATE (for an NPC with no errands here)   note NPC-ROW TEXT...   traits ACCOUNT CHARACTER PATH POINTS LEAVE-COST
 #   (NPC rows are the client's NPC table rows: Sister Ilva is 6, Harbourmaster Orrin 2)
 #   wear SLOT-KIND ITEM              (worn at the start: 1 head, 2 body, 3 hand, 4 off hand, 5 legs,
 #                                     6 feet, 7 ring, 8 backpack, 9 ammunition, 10 neck)
@@ -90,6 +94,10 @@ wear 8 15
 fight 1001 4 5 90
 loot 1001 1 4
 loot 1001 73 1 300
+fight 1004 4 5 90
+loot 1004 73 1 300
+fight 1005 4 5 90
+loot 1005 73 1 300
 fight 1002 0 2 121
 wander 1002 1500 2
 loot 1002 128 1 40
@@ -100,7 +108,6 @@ loot 1003 1 12
 talk 2001 hi Welcome to the clearing, traveller. Ask me about the cellar or the wolf.
 talk 2001 cellar The cellar under the cottage is full of rats. Mind the stairs.
 talk 2001 wolf A grey wolf prowls to the south-east. Bring it down if you can.
-talk 2001 mission Bring me two flasks of lamp oil and I will see you right.
 talk 2001 lamp The lamp keeps the dark off the clearing. Ask me for my spells, too.
 talk 2001 bye Farewell, and keep your lamp lit.
 talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
@@ -116,8 +123,31 @@ talk 2002 bye Fair winds.
 talk 2002 barrow Say delve and the Hollow Barrow opens to you. Mind the time.
 talk 2002 * Eh? Ask me about the orders.
 oath 2002
-mark 6 1
 note 6 in the clearing by the cottage
+
+# Errands. "mission" said to a giver offers its next errand, or asks for a
+# ready one to be handed in; the marks over the givers follow.
+#   errand ID GIVER-ID GIVER-ROW kill LOOK|bring ITEM COUNT EXPERIENCE COPPER [LEVEL [AFTER]]
+#   errand-text ID title|story|asked|where|found-at|target|thanks TEXT...
+# Harbourmaster Orrin, north-east of the start, wants three of the clearing's
+# sewer rats killed; Sister Ilva, north-west of it, wants two of the rat tails
+# they leave in their bodies.
+errand 3 2002 2 kill 20 3 30 20 2
+errand-text 3 title Rats in the Rope Store
+errand-text 3 story The rats are at my ropes again, gnawing through good hemp. Put three of them down for me.
+errand-text 3 asked Kill three sewer rats in the clearing.
+errand-text 3 where South-east of the lamp ring.
+errand-text 3 found-at east of the path, north of the lamp ring
+errand-text 3 target sewer rats
+errand-text 3 thanks Three fewer rats. The ropes thank you, and so do I.
+errand 5 2001 6 bring 73 2 20 10
+errand-text 5 title Tails for the Lamp
+errand-text 5 story A rat's tail, boiled down, makes a wick that burns all night. Bring me two and the lamp will last the week.
+errand-text 5 asked Bring Sister Ilva two rat tails.
+errand-text 5 where The sewer rats in the clearing carry them.
+errand-text 5 found-at in the clearing by the cottage
+errand-text 5 target rat tails
+errand-text 5 thanks Two good tails. The lamp will burn the week through.
 # Brenna carries a path already, so the traits window can be tried before level 20.
 traits tester Brenna 1 3 12345
 
@@ -131,6 +161,10 @@ death-skill 4
 dungeon delve Hollow_Barrow 300 3 4000
 dungeon-member Tamsin 90
 dungeon-member Edric 65
+
+# Looks: the add-ons every character owns, one mask per outfit row (bit 1 the first piece);
+#   titles-owned ACCOUNT MASK (bit t-1 for title t) gives an account titles without the store.
+addons-owned 1 0 0 0 0 0
 
 # The Dazi Ziza store: store-offer ID PRICE WHAT [VALUE], in the order shown.
 #   WHAT: premium DAYS, title NUMBER (2-4), rename, cut, slot, outfit, mount
@@ -296,6 +330,10 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
     ok = parseRunRecord(in, record, w, why, handled);
     if (handled) return ok;
     ok = parseStoreRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseErrandRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseLooksRecord(in, record, w, why, handled);
     if (handled) return ok;
     ok = parseTradeRecord(in, record, w, why, handled);
     if (handled) return ok;
@@ -655,6 +693,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     me.light = 2;
     const Progress& progress = progressOf(me.id);
     me.mount = progress.riding ? progress.mountKind : 0;
+    me.title = ch.title;
 
     peer.creatureId = me.id;
     peer.note("entered character=" + quoted(me.name) + " id=" + std::to_string(me.id));
@@ -665,7 +704,11 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     sendInventory(peer, me.id);
     sendStatistics(peer, online_[me.id]);
     sendMountsAndBlessings(online_[me.id]);
-    if (!script_.marks.empty()) {
+    mmo::Writer addons = ownedAddons(script_.addonsOwned);
+    peer.send(addons);
+    if (!script_.errands.empty()) {
+        sendErrands(peer, me.id); // the list, then the marks with the work on offer
+    } else if (!script_.marks.empty()) {
         mmo::Writer marks = npcMarks(script_.marks);
         peer.send(marks);
     }

@@ -125,6 +125,28 @@ struct CraftRecipe {
     u16 level = 0;
 };
 
+// An errand an NPC gives: kill `count` monsters of a look, or bring `count`
+// of an item. The texts are what the offer, the Quest Log and the tracker show.
+struct ErrandScript {
+    u8 id = 0;
+    u32 npc = 0; // the giver's creature id
+    u8 row = 0;  // the giver's NPC table row: its mark and its line under Available
+    bool kill = true;
+    u16 what = 0; // the monster look to kill, or the item to bring
+    u16 count = 1;
+    u32 experience = 0;
+    u32 copper = 0;
+    u8 level = 0; // the Warden level it suits; 0 says nothing
+    u8 after = 0; // the errand to finish first; 0 none
+    std::string title;   // of the offer window
+    std::string story;   // the giver's words
+    std::string asked;   // what is asked, in a sentence
+    std::string where;   // where to go; empty leaves it out
+    std::string foundAt; // where the giver is found
+    std::string target;  // what is killed or brought, as the tracker lists it ("sewer rats")
+    std::string thanks;  // what the giver says when it is handed in
+};
+
 struct WorldScript {
     std::string build = "1.0.0";
     u16 stepMs = 200;
@@ -154,6 +176,7 @@ struct WorldScript {
     std::vector<u32> oathTakers;                     // NPCs that swear Wardens to an order
     std::vector<u8> marks;                           // one errand mark per NPC table row
     std::vector<std::pair<u16, std::string>> notes;  // teacher notes by NPC table row
+    std::vector<ErrandScript> errands;               // in the order each giver offers them
     // Mounts, blessings and death (world_runs.cpp): what every character owns
     // and holds at first, and the skills each death takes a level off.
     u32 mountsOwned = 0; // bit k - 1 for mount kind k, 1..4
@@ -164,6 +187,8 @@ struct WorldScript {
     std::vector<StoreOffer> storeOffers;
     bool foundingDays = false;
     std::string foundingEnd;
+    // Looks (world_looks.cpp): the add-ons every character owns, one mask per outfit row.
+    std::vector<u8> addonsOwned;
     // Crafting and player trade (world_trade.cpp): the recipes by number, the
     // skill levels every character starts with, and how long both must wait
     // after any change to the offers before accepting.
@@ -177,6 +202,10 @@ struct WorldScript {
 bool parseRunRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                     bool& handled);
 
+// The records of looks (addons-owned MASK..., titles-owned ACCOUNT MASK); handled is false for any other.
+bool parseLooksRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                      bool& handled);
+
 // The records of crafting and trade (recipe, skill, trade-delay-ms); handled is false for any other.
 bool parseTradeRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                       bool& handled);
@@ -184,6 +213,14 @@ bool parseTradeRecord(std::istringstream& in, const std::string& record, WorldSc
 // The store's records (store-offer, founding-days); handled is false for any other.
 bool parseStoreRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                       bool& handled);
+
+// The errand records (errand, errand-text); handled is false for any other.
+bool parseErrandRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                       bool& handled);
+
+// Puts a stack into the backpack: onto the same item, else the given or first
+// free slot; false when there is no room.
+bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot = 255);
 
 // The records of play (fights, loot, talk, items, backpack); handled is false
 // for any other record.
@@ -217,6 +254,10 @@ bool isOpenTile(const Tile& t);
 Pos stepTarget(const Pos& p, u8 direction);
 // The facing 0..3 from one tile towards another, the longer axis winning.
 u8 facingTowards(const Pos& from, const Pos& to);
+// Tiles apart along the longer axis; floors are not compared.
+int distance(const Pos& a, const Pos& b);
+// True when the keyword stands in the lower-case text as whole words.
+bool mentions(const std::string& text, const std::string& keyword);
 // What one creature at `viewer` sees: the 19 x 19 tiles round it on its floor.
 bool inView(const Pos& viewer, const Pos& p);
 
@@ -264,6 +305,20 @@ private:
             Clock::time_point started{};
             Clock::time_point next{};
         } run{};
+        // The errand offer or hand-in question waiting for its answer; context 0 when none.
+        struct Offer {
+            u8 context = 0;
+            u8 errand = 0;
+            bool handIn = false;
+        } offer{};
+        u8 lastContext = 0;
+        u32 greeted = 0; // the NPC greeted last: it answers what is said near it
+    };
+    // An errand a character took: under way (0), ready to hand in (1) or completed (2).
+    struct HeldErrand {
+        u8 id = 0;
+        u16 done = 0;
+        u8 state = 0;
     };
     // What a character carries and has done, kept across log-outs.
     struct Progress {
@@ -275,6 +330,7 @@ private:
         u8 blessings = 0;
         u8 mountKind = 0; // the mount last ridden
         bool riding = false;
+        std::vector<HeldErrand> errands; // in the order taken
     };
     struct Corpse {
         u16 item = 0;
@@ -347,12 +403,30 @@ private:
     void considerRuns(const std::function<void(Clock::time_point)>& consider) const;
     void sendInventory(Peer& peer, u32 characterId);
     void sendStatistics(Peer& peer, const Online& me);
+    // Looks (world_looks.cpp): outfits (request 19) and another Warden inspected (request 25).
+    void changeOutfit(Online& me, mmo::Reader& body);
+    void sendInspected(Online& me, u32 id);
     // The store (world_store.cpp): request 42 and the premium record it answers with.
     void storeRequest(Online& me, mmo::Reader& body);
     void storeAnswer(Online& me, bool ok, const std::string& title, const std::string& text);
     void sendPremium(const Online& o);
     void buy(Online& me, u8 id, u32 price, const std::string& text);
     void sendMarks(Online& me, u32 amount, const std::string& name);
+    // Errands (world_errands.cpp): "mission" asks a giver for work or hands it
+    // in, request 90 answers the offer, request 18 gives an errand up; kills
+    // and the backpack move them on.
+    bool errandTalk(Online& me, const Creature& npc, const std::string& heard);
+    void offerErrand(Online& me, const Creature& npc, const ErrandScript& e, bool handIn);
+    void answerErrand(Online& me, u8 context, u8 choice);
+    void completeErrand(Online& me, const Creature& npc, const ErrandScript& e);
+    void giveUpErrand(Online& me, u8 id);
+    void errandKill(Online& me, u16 look);
+    // Recounts what the bring errands hold; true when one moved.
+    bool countBrought(u32 characterId);
+    // Kind 29 with the character's errands, then kind 44 with the marks and the work on offer.
+    void sendErrands(Peer& peer, u32 characterId);
+    const ErrandScript* errandScript(u8 id) const;
+    const Creature* npcOf(u32 id) const;
     // Crafting at a station and trade between two players (world_trade.cpp).
     struct Offered {
         u8 place = 2; // 1 worn, 2 carried
@@ -415,7 +489,5 @@ private:
     u32 tradeStamps_ = 0; // the last stamp handed out
 };
 
-// Puts a stack into a backpack: onto the same item, else the given or first free slot.
-bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot);
 
 } // namespace standin

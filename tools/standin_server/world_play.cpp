@@ -27,8 +27,6 @@ bool creatureListed(const WorldScript& w, u32 id, bool npc) {
                        [&](const Creature& c) { return c.id == id && (c.type == 2) == npc; });
 }
 
-int distance(const Pos& a, const Pos& b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
-
 int sign(int v) { return (v > 0) - (v < 0); }
 
 bool isMonster(const Creature& c) { return c.type != 1 && c.type != 2; }
@@ -48,6 +46,10 @@ const Slot kNoSlot{};
 
 std::string lower(std::string s) { return mmo::toLower(s); }
 
+} // namespace
+
+int distance(const Pos& a, const Pos& b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
 // True when the keyword stands in the text as whole words.
 bool mentions(const std::string& text, const std::string& keyword) {
     for (std::size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + 1)) {
@@ -58,8 +60,6 @@ bool mentions(const std::string& text, const std::string& keyword) {
     }
     return false;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- script records
 
@@ -285,6 +285,7 @@ void World::sendInventory(Peer& peer, u32 characterId) {
     for (const Slot& s : p.equipment) carried += s.count;
     mmo::Writer w = equipmentAndBackpack(p.equipment, p.backpack, carried, 400);
     peer.send(w);
+    if (countBrought(characterId)) sendErrands(peer, characterId);
 }
 
 void World::sendStatistics(Peer& peer, const Online& me) {
@@ -315,7 +316,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Say: case RequestKind::Turn: case RequestKind::Greet: case RequestKind::Look:
     case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
     case RequestKind::SecureMode: case RequestKind::Paths: case RequestKind::Bestiary: case RequestKind::Guild:
-    case RequestKind::PrivateMessage: case RequestKind::Mount: break;
+    case RequestKind::PrivateMessage: case RequestKind::Mount: case RequestKind::ErrandAnswer:
+    case RequestKind::GiveUpErrand: break;
     case RequestKind::Craft: case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
     case RequestKind::TradeConfirm: case RequestKind::TradeCancel: break;
     default: return false;
@@ -354,8 +356,10 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Greet: {
         const u32 id = body.u32();
         for (const Creature& c : script_.creatures)
-            if (body.ok && c.id == id && c.type == 2 && c.pos.z == me.creature.pos.z && distance(c.pos, me.creature.pos) <= 3)
+            if (body.ok && c.id == id && c.type == 2 && c.pos.z == me.creature.pos.z && distance(c.pos, me.creature.pos) <= 3) {
+                me.greeted = c.id;
                 npcAnswers(me, c, "hi");
+            }
         break;
     }
     case RequestKind::Look: {
@@ -375,6 +379,17 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         break;
     }
     case RequestKind::Bestiary: sendBestiary(me); break;
+    case RequestKind::ErrandAnswer: {
+        const u8 context = body.u8();
+        const u8 choice = body.u8();
+        if (body.ok) answerErrand(me, context, choice);
+        break;
+    }
+    case RequestKind::GiveUpErrand: {
+        const u8 id = body.u8();
+        if (body.ok) giveUpErrand(me, id);
+        break;
+    }
     case RequestKind::Paths: {
         const u8 sub = body.u8();
         const u8 value = body.u8();
@@ -393,33 +408,10 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     }
     case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
     case RequestKind::TradeConfirm: case RequestKind::TradeCancel: tradeRequest(me, kind, body); break;
-    case RequestKind::Outfit: {
-        Creature& c = me.creature;
-        const u16 outfit = body.u16();
-        std::array<u8, 4> colours{};
-        body.bytes(colours.data(), colours.size());
-        const u8 addons = body.u8();
-        if (!body.ok) break;
-        c.look = outfit;
-        c.colours = colours;
-        c.addons = addons;
-        showAt(c.pos, creatureShown(c)); // on the same tile: only the looks change
-        break;
-    }
+    case RequestKind::Outfit: changeOutfit(me, body); break;
     case RequestKind::Inspect: {
         const u32 id = body.u32();
-        auto other = online_.find(id);
-        if (!body.ok || other == online_.end() || !inView(me.creature.pos, other->second.creature.pos)) break;
-        const Character& ch = characterOf(other->second);
-        InspectInfo i;
-        i.id = id;
-        i.name = ch.summary.name;
-        i.level = ch.summary.level;
-        i.order = ch.summary.order;
-        i.outfit = other->second.creature.look;
-        i.premium = script_.accounts[other->second.account].premiumDays > 0;
-        mmo::Writer w = inspected(i);
-        peer.send(w);
+        if (body.ok) sendInspected(me, id);
         break;
     }
     case RequestKind::MarketSummary: {
@@ -641,6 +633,7 @@ void World::monsterDies(Online& me, std::size_t index, Clock::time_point now) {
     ++p.kills[monster.look];
     sendStatistics(*me.peer, me);
     me.peer->note("killed id=" + std::to_string(monster.id));
+    errandKill(me, monster.look);
 
     if (script_.respawnMs) {
         Creature back = monster;
@@ -722,11 +715,13 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
     if (channel == 0 && castSpell(me, text)) return;
     if (channel == 0) {
         showAt(player.pos, spokenText(player.id, 0, player.name, text));
-        // The nearest NPC in earshot answers; the lowest id among equals.
+        // The NPC greeted last answers while in earshot; else the nearest,
+        // the lowest id among equals.
         const Creature* npc = nullptr;
         for (const Creature& c : script_.creatures) {
             if (c.type != 2 || c.pos.z != player.pos.z || distance(c.pos, player.pos) > 3) continue;
-            if (!npc || distance(c.pos, player.pos) < distance(npc->pos, player.pos) ||
+            if (npc && npc->id == me.greeted) continue;
+            if (!npc || c.id == me.greeted || distance(c.pos, player.pos) < distance(npc->pos, player.pos) ||
                 (distance(c.pos, player.pos) == distance(npc->pos, player.pos) && c.id < npc->id))
                 npc = &c;
         }
@@ -743,7 +738,7 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
 }
 
 void World::npcAnswers(Online& me, const Creature& npc, const std::string& heard) {
-    if (teach(me, npc, heard) || swear(me, npc, heard)) return;
+    if (errandTalk(me, npc, heard) || teach(me, npc, heard) || swear(me, npc, heard)) return;
     auto lines = script_.talk.find(npc.id);
     if (lines == script_.talk.end()) return;
     const std::string text = lower(heard);

@@ -180,8 +180,10 @@ void World::storeRequest(Online& me, mmo::Reader& body) {
         if (title != 0 && (script_.accounts[me.account].titles >> (title - 1) & 1) == 0)
             return storeAnswer(me, false, "Not worn", "Your account does not own that title.");
         characterOf(me).title = title;
+        me.creature.title = title;
         me.peer->note("store wears title=" + std::to_string(title));
         sendPremium(me);
+        showAt(me.creature.pos, creatureShown(me.creature)); // on the same tile: only the title changes
         break;
     }
     default: break;

@@ -57,7 +57,7 @@ BestiaryElementLists bestiaryElementLists(const BestiaryEntry& e) {
     return lists;
 }
 
-void Client::drawBeast(const BestiaryEntry& e, const SDL_FRect& box, float largest) {
+void Client::drawBeast(const BestiaryEntry& e, const SDL_FRect& box, float largest, u64 now) {
     if (e.kind < 1 || e.kind > kLastKind) return;
     const auto found = creatureSheets.find(e.kind);
     if (found == creatureSheets.end() || !found->second.texture) return;
@@ -66,7 +66,7 @@ void Client::drawBeast(const BestiaryEntry& e, const SDL_FRect& box, float large
     const auto idle = sheet.animations.find("idle");
     if (idle == sheet.animations.end() || idle->second.frames < 1) return;
     const float fw = static_cast<float>(sheet.frameWidth), fh = static_cast<float>(sheet.frameHeight);
-    const int frame = static_cast<int>((SDL_GetTicks() / 700) % static_cast<u64>(idle->second.frames));
+    const int frame = static_cast<int>((now / 700) % static_cast<u64>(idle->second.frames));
     const int row = idle->second.row[0];
     const float k = std::min({box.w / fw, box.h / fh, largest});
     const SDL_FRect src{static_cast<float>(frame) * fw, static_cast<float>(row) * fh, fw, fh};
@@ -82,7 +82,7 @@ void Client::drawBeast(const BestiaryEntry& e, const SDL_FRect& box, float large
     if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
 }
 
-void Client::drawBestiary() {
+void Client::drawBestiary(u64 now) {
     BestiaryWindow& win = bestiaryWindow;
     win.rect = {};
     win.listRect = {};
@@ -125,11 +125,11 @@ void Client::drawBestiary() {
                      colourOf(196, 198, 206), s);
         return;
     }
-    if (win.showPage) drawBestiaryPage(x0, y0, left, top, W, H);
-    else drawBestiaryGrid(x0, y0, W, H);
+    if (win.showPage) drawBestiaryPage(x0, y0, left, top, W, H, now);
+    else drawBestiaryGrid(x0, y0, W, H, now);
 }
 
-void Client::drawBestiaryGrid(float x0, float y0, float W, float H) {
+void Client::drawBestiaryGrid(float x0, float y0, float W, float H, u64 now) {
     BestiaryWindow& win = bestiaryWindow;
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect grid{x0, y0, W - 24 * s, H - 40 * s};
@@ -161,7 +161,7 @@ void Client::drawBestiaryGrid(float x0, float y0, float W, float H) {
         drawBevel(card, hover ? kBronze : kEdgeLight, kEdgeDark);
         const SDL_FRect portrait{x + 5 * s, y + 5 * s, cardW - 10 * s, 62 * s};
         fillRect(portrait, kPortraitFill);
-        drawBeast(e, {portrait.x + 3 * s, portrait.y + 3 * s, portrait.w - 6 * s, portrait.h - 6 * s}, 2 * s);
+        drawBeast(e, {portrait.x + 3 * s, portrait.y + 3 * s, portrait.w - 6 * s, portrait.h - 6 * s}, 2 * s, now);
         const std::string name = fitText(e.name, cardW - 8 * s, s);
         drawText(name, x + (cardW - textWidth(name, s)) / 2, y + 71 * s, hover ? kGold : kWhite, s);
         drawBar({x + 6 * s, y + 87 * s, cardW - 12 * s, 4 * s}, killFraction(e), killColour(e));
@@ -186,7 +186,7 @@ void Client::drawBestiaryGrid(float x0, float y0, float W, float H) {
     }
 }
 
-void Client::drawBestiaryPage(float x0, float y0, float left, float top, float W, float H) {
+void Client::drawBestiaryPage(float x0, float y0, float left, float top, float W, float H, u64 now) {
     const auto s = static_cast<float>(uiScale);
     const BestiaryEntry& e = bestiary.entries[static_cast<size_t>(
         std::clamp(bestiary.selected, 0, static_cast<i32>(bestiary.entries.size()) - 1))];
@@ -200,7 +200,7 @@ void Client::drawBestiaryPage(float x0, float y0, float left, float top, float W
     const SDL_FRect box{x0, y0 + 24 * s, 190 * s, 190 * s};
     fillRect(box, kPortraitFill);
     drawBevel(box, kEdgeDark, kEdgeLight);
-    drawBeast(e, {box.x + 8 * s, box.y + 8 * s, box.w - 16 * s, box.h - 16 * s}, 4 * s);
+    drawBeast(e, {box.x + 8 * s, box.y + 8 * s, box.w - 16 * s, box.h - 16 * s}, 4 * s, now);
 
     float y = box.y + box.h + 10 * s;
     drawText("Killed: " + number(e.killed), x0, y, kWhite, s);

@@ -183,22 +183,23 @@ struct OutfitWindow {
 // The outfit row of a look, -1 for a look that is none of them.
 int outfitIndexOfLook(mmo::u16 look);
 
+// Another Warden as server kind 40 describes them; the inspect window shows it while open.
 struct InspectInfo {
     mmo::u8 open = 0;
     mmo::u32 id = 0;
     std::string name;
+    std::string detailText; // a line under the order name, the server's to choose
     mmo::u32 level = 0;
     mmo::u8 order = 0;
-    std::string guild;
-    mmo::u16 outfit = 0;
-    mmo::u8 premium = 0;
-    mmo::u8 gm = 0;
-    ItemSlot worn[10];
+    mmo::u16 look = 0;
+    bool hasPremium = false;
+    bool isGamemaster = false;
+    mmo::u8 title = 0;      // 0..4, 0 when absent
+    ItemSlot equipment[10]; // slot kinds 1..10 at index kind - 1
     mmo::u16 skills[14] = {};
-    mmo::u8 path = 0;
-    mmo::u8 blessings = 0;
-    std::string text1, text2;
-    mmo::u8 shown = 0;
+    mmo::u8 blessings = 0;  // bit i: blessing i held
+    std::string noteText, noteDetail;
+    // As last drawn; zeroed at the start of every draw.
     SDL_FRect closeBox{};
     SDL_FRect rect{};
 };

@@ -102,7 +102,7 @@ void Client::onDeathReport(mmo::Reader& r, u64 now) {
     optionsOpen = 0;
     questLog.open = 0;
     outfitWindow.open = 0;
-    inspect.open = 0;
+    inspectInfo.open = 0;
     contextMenu.open = 0;
     followTarget = 0;
     attackTarget = 0;

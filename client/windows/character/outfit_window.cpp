@@ -1,28 +1,72 @@
-// The outfit window's presses: choosing an outfit, its add-ons, a mount and a
-// title, and sending the choice. Every press while it is open ends here.
+// The outfit window: choosing an outfit, its add-ons, a mount and a title,
+// the turning preview of the choice, and sending it. Every press while it is
+// open ends here.
+#include <SDL3/SDL.h>
+
 #include <algorithm>
+#include <string>
 
 #include "client/core/client.hpp"
+#include "client/session/creature_kinds.hpp"
+#include "client/session/game_tables.hpp"
 #include "client/session/requests.hpp"
 #include "client/world_view/creature_art.hpp"
 #include "shared/files.hpp"
 
 namespace {
 
-// The premium-only flag and the order an outfit row asks for (0 none).
-constexpr bool kPremiumOnly[6] = {false, false, false, false, false, true};
-constexpr mmo::u8 kOrderNeeded[6] = {0, 1, 2, 3, 4, 0};
+constexpr Colour kHint = colourOf(160, 156, 150);
+constexpr Colour kGold = colourOf(255, 220, 120);
+constexpr Colour kPlain = colourOf(240, 240, 240);
+constexpr Colour kTitle = colourOf(230, 200, 120);
+constexpr Colour kPreviewFill = colourOf(24, 28, 36);
+constexpr Colour kEdgeDark = colourOf(12, 13, 17);
+constexpr Colour kEdgeLight = colourOf(74, 80, 94);
+constexpr int kRows = 6;
+constexpr int kMountKinds = 4;
+
+// What this window adds to the outfit rows: the add-on pieces (bit 1, bit 2) and
+// the order that wears the outfit (0 none).
+struct OutfitExtras {
+    mmo::u8 addonMask;
+    const char* pieces[2];
+    mmo::u8 order;
+};
+constexpr OutfitExtras kExtras[kRows] = {
+    {3, {"Hat", "Cloak"}, 0}, {0, {"Add-on", "Add-on"}, 1}, {0, {"Add-on", "Add-on"}, 2},
+    {0, {"Add-on", "Add-on"}, 3}, {0, {"Add-on", "Add-on"}, 4}, {0, {"Add-on", "Add-on"}, 0},
+};
+
+enum OutfitLock : int { Wearable = 0, PremiumOnly = 1, NotSworn = 2 };
 
 bool hit(const SDL_FRect& r, float x, float y) { return r.w > 0 && mmo::pointInRect(r, x, y); }
 
-// The next kind of 0..4 in the direction that is 0 or owned (bit kind - 1), in at most five steps.
-mmo::u8 nextOwned(mmo::u8 from, int direction, mmo::u32 owned) {
-    int kind = from;
-    for (int step = 0; step < 5; ++step) {
-        kind = (kind + direction + 5) % 5;
-        if (kind == 0 || (owned >> (kind - 1)) & 1u) return static_cast<mmo::u8>(kind);
-    }
+std::size_t rowOf(mmo::i32 outfit) { return static_cast<std::size_t>(std::clamp<mmo::i32>(outfit, 0, kRows - 1)); }
+
+int lockOf(std::size_t row, bool premium, mmo::u8 order) {
+    if (outfitTable[row].premiumOnly && !premium) return PremiumOnly;
+    if (kExtras[row].order != 0 && kExtras[row].order != order) return NotSworn;
+    return Wearable;
+}
+
+// The row a creature showing this look wears: its own look or the row's second look.
+int rowOfShownLook(mmo::u16 look) {
+    const int row = outfitIndexOfLook(look);
+    if (row >= 0) return row;
+    for (std::size_t i = 0; i < outfitTable.size(); ++i)
+        if (secondLook(outfitTable[i].look) == look) return static_cast<int>(i);
     return 0;
+}
+
+const SheetAnimation* animation(const SpriteSheet& sheet, const char* name) {
+    const auto it = sheet.animations.find(name);
+    return it == sheet.animations.end() ? nullptr : &it->second;
+}
+
+// Facing south, west, north, east in turn.
+Direction turningFacing(mmo::u64 now, mmo::u64 every) {
+    constexpr Direction kTurn[4] = {Direction::South, Direction::West, Direction::North, Direction::East};
+    return kTurn[now / every % 4];
 }
 
 } // namespace
@@ -38,11 +82,11 @@ void Client::openOutfitWindow() {
     w.open = 1;
     optionsOpen = 0;
     if (const CreatureView* me = findCreature(ownId)) {
-        w.outfit = std::max(outfitIndexOfLook(me->look), 0);
+        w.outfit = rowOfShownLook(me->look);
         std::fill(std::begin(w.colours), std::end(w.colours), u8{0});
         w.addons = me->addons;
-        w.title = premium.received ? me->title : 0;
     }
+    w.title = premium.received ? premium.wornTitle : 0;
     w.mount = mounts.riding ? mounts.kind : 0;
     auto request = storeStateRequest();
     send(request);
@@ -50,25 +94,21 @@ void Client::openOutfitWindow() {
 
 void Client::outfitClick(float x, float y) {
     OutfitWindow& w = outfitWindow;
-    const int index = std::clamp<int>(w.outfit, 0, 5);
-    if (hit(w.previousOutfit, x, y)) w.outfit = (index + 5) % 6;
-    if (hit(w.nextOutfit, x, y)) w.outfit = (index + 1) % 6;
-    if (hit(w.previousMount, x, y)) w.mount = nextOwned(w.mount, -1, mounts.owned);
-    if (hit(w.nextMount, x, y)) w.mount = nextOwned(w.mount, 1, mounts.owned);
-    if (hit(w.previousTitle, x, y)) w.title = nextOwned(w.title, -1, premium.ownedTitles);
-    if (hit(w.nextTitle, x, y)) w.title = nextOwned(w.title, 1, premium.ownedTitles);
-    const auto chosen = static_cast<std::size_t>(std::clamp<int>(w.outfit, 0, 5));
+    const int index = static_cast<int>(rowOf(w.outfit));
+    if (hit(w.previousOutfit, x, y)) w.outfit = (index + kRows - 1) % kRows;
+    if (hit(w.nextOutfit, x, y)) w.outfit = (index + 1) % kRows;
+    if (hit(w.previousMount, x, y)) w.mount = nextOwnedMount(mounts.owned, w.mount, -1);
+    if (hit(w.nextMount, x, y)) w.mount = nextOwnedMount(mounts.owned, w.mount, 1);
+    if (hit(w.previousTitle, x, y)) w.title = nextOwnedTitle(premium.ownedTitles, w.title, -1);
+    if (hit(w.nextTitle, x, y)) w.title = nextOwnedTitle(premium.ownedTitles, w.title, 1);
+    const std::size_t chosen = rowOf(w.outfit);
     const u8 ownedAddons = addonMasks[chosen];
     for (int i = 0; i < 2; ++i)
         if (hit(w.addonToggles[i], x, y) && (ownedAddons >> i) & 1u) w.addons ^= static_cast<u8>(1u << i);
-    const int lock = kPremiumOnly[chosen] && !isPremium                         ? 1
-                     : kOrderNeeded[chosen] != 0 && kOrderNeeded[chosen] != stats.order ? 2
-                                                                                    : 0;
-    if (hit(w.confirm, x, y) && lock == 0) {
+    if (hit(w.confirm, x, y) && lockOf(chosen, isPremium != 0, stats.order) == Wearable) {
         auto look = outfitRequest(outfitTable[chosen].look, {0, 0, 0, 0}, static_cast<u8>(w.addons & ownedAddons));
         send(look);
-        const CreatureView* me = findCreature(ownId);
-        if (premium.received && me && w.title != me->title) {
+        if (premium.received && w.title != premium.wornTitle) {
             auto title = storeTitleRequest(w.title);
             send(title);
         }
@@ -80,4 +120,171 @@ void Client::outfitClick(float x, float y) {
     }
     if (hit(w.close, x, y) || !mmo::pointInRect(w.rect, x, y)) w.open = 0;
     sound.play(SoundId::Click, 1.0f);
+}
+
+void Client::drawOutfitPreview(const SDL_FRect& B, int row, bool wearable, u64 now) {
+    const auto s = static_cast<float>(uiScale);
+    const OutfitWindow& w = outfitWindow;
+    const OutfitRow& outfit = outfitTable[static_cast<std::size_t>(row)];
+    const Direction facing = turningFacing(now, 1600);
+    const u8 addons = static_cast<u8>(w.addons & kExtras[row].addonMask);
+    const u16 second = secondLook(outfit.look);
+    const u16 look = otherCut == 1 && second != 0 ? second : outfit.look;
+
+    bool drawn = false;
+    if (w.mount >= 1 && w.mount <= kMountKinds) {
+        // The riding sheets are found from the outfit's own look, whichever cut is shown.
+        CreatureView rider;
+        rider.player = 1;
+        rider.look = outfit.look;
+        rider.mount = w.mount;
+        rider.addons = addons;
+        rider.facing = static_cast<u8>(facing);
+        const MountedOutfit m = mountedOutfit(rider);
+        const SheetAnimation* walk = m.valid ? animation(*m.mount, "walk") : nullptr;
+        if (walk != nullptr && m.mount->frameWidth > 0) {
+            const SpriteSheet& mount = *m.mount;
+            const int frame = static_cast<int>(now / 130 % static_cast<u64>(std::max(walk->frames, 1)));
+            const float k = std::min((B.h - 10 * s) / static_cast<float>(mount.frameHeight + 30),
+                                     (B.w - 10 * s) / static_cast<float>(mount.frameWidth));
+            const float ax = B.x + B.w / 2 - (static_cast<float>(mount.frameWidth) / 2 - static_cast<float>(mount.anchorX)) * k;
+            const float ay = B.y + B.h - 10 * s - static_cast<float>(mount.frameHeight - mount.anchorY) * k;
+            drawMountedOutfit(m, w.colours, facing, *walk, frame, true, now, ax, ay, k);
+            drawn = true;
+        }
+    }
+    if (!drawn) {
+        // A second look drawn only for riding has no walk of its own: the outfit's look walks instead.
+        const SpriteSheet* sheet = nullptr;
+        u16 drawnLook = look;
+        for (u16 candidate : {look, outfit.look}) {
+            const auto it = creatureSheets.find(candidate);
+            if (it != creatureSheets.end() && it->second.texture && animation(it->second, "walk") != nullptr &&
+                it->second.frameWidth > 0 && it->second.frameHeight > 0) {
+                sheet = &it->second;
+                drawnLook = candidate;
+                break;
+            }
+        }
+        if (sheet != nullptr) {
+            const SheetAnimation& walk = *animation(*sheet, "walk");
+            const int frame = static_cast<int>(now / 160 % static_cast<u64>(std::max(walk.frames, 1)));
+            const float fw = static_cast<float>(sheet->frameWidth), fh = static_cast<float>(sheet->frameHeight);
+            const float k = std::min((B.h - 10 * s) / fh, (B.w - 10 * s) / fw);
+            const SDL_FRect src{static_cast<float>(frame) * fw, static_cast<float>(walk.row[static_cast<int>(facing) & 3]) * fh,
+                                fw, fh};
+            const SDL_FRect dst{B.x + (B.w - fw * k) / 2, B.y + (B.h - fh * k) / 2, fw * k, fh * k};
+            drawOutfitLayers(*sheet, std::string(creatureKindName(drawnLook)), w.colours, &src, &dst, false, 0, 1.0f);
+            if (outfit.look == 1)
+                drawGearLayers(0, addons, w.colours, "walk", frame, facing, dst.x + static_cast<float>(sheet->anchorX) * k,
+                               dst.y + static_cast<float>(sheet->anchorY) * k, k);
+        }
+    }
+    if (!wearable) fillRect({B.x + 1, B.y + 1, B.w - 2, B.h - 2}, colourOf(24, 28, 36, 150));
+}
+
+void Client::drawOutfit(u64 now) {
+    OutfitWindow& w = outfitWindow;
+    w.addonToggles[0] = w.addonToggles[1] = SDL_FRect{};
+    if (!w.open) return;
+    const auto s = static_cast<float>(uiScale);
+    const SDL_FRect V = viewRect;
+    const std::size_t row = rowOf(w.outfit);
+    const OutfitRow& outfit = outfitTable[row];
+    const OutfitExtras& extras = kExtras[row];
+    const int lock = lockOf(row, isPremium != 0, stats.order);
+    auto centred = [&](const std::string& text, float cx, float y, Colour colour) {
+        drawText(text, cx - textWidth(text, s) / 2, y, colour, s);
+    };
+
+    w.rect = {V.x + (V.w - 430 * s) / 2, V.y + (V.h - 356 * s) / 2, 430 * s, 356 * s};
+    const float x = w.rect.x, y = w.rect.y;
+    drawPanel(w.rect, true);
+    drawWindowHeader(w.rect, y + 6 * s, "Outfit");
+
+    const SDL_FRect B{x + 14 * s, y + 30 * s, 150 * s, 190 * s};
+    fillRect(B, kPreviewFill);
+    drawBevel(B, kEdgeDark, kEdgeLight);
+    drawOutfitPreview(B, static_cast<int>(row), lock == Wearable, now);
+
+    const float Ay = B.y + B.h + 6 * s;
+    w.previousOutfit = {B.x, Ay, 26 * s, 20 * s};
+    w.nextOutfit = {B.x + B.w - 26 * s, Ay, 26 * s, 20 * s};
+    drawButtonFace(w.previousOutfit, "<");
+    drawButtonFace(w.nextOutfit, ">");
+    const float cx = B.x + B.w / 2;
+    centred(std::to_string(row + 1) + " of " + std::to_string(kRows), cx, Ay + 6 * s, kHint);
+    centred(std::string(outfit.name) + (outfit.premiumOnly ? " *" : ""), cx, Ay + 30 * s,
+            lock != Wearable ? kHint : outfit.premiumOnly ? kGold : kPlain);
+    if (extras.order != 0)
+        centred(std::string(orderName(extras.order)) + " outfit", cx, Ay + 46 * s, lock == NotSworn ? kHint : kGold);
+    else if (outfit.premiumOnly)
+        drawText("* for premium Wardens", B.x, Ay + 46 * s, kHint, s);
+
+    const float Ex = B.x + B.w + 14 * s, Gx = x + 430 * s - 14 * s, Ty = B.y + 4 * s;
+    const float columnWidth = Gx - Ex, columnCentre = (Ex + Gx) / 2;
+    drawText("Mount", Ex, Ty, kGold, s);
+    w.previousMount = {Ex, Ty + 16 * s, 26 * s, 20 * s};
+    w.nextMount = {Gx - 26 * s, Ty + 16 * s, 26 * s, 20 * s};
+    drawButtonFace(w.previousMount, "<");
+    drawButtonFace(w.nextMount, ">");
+    if (w.mount >= 1 && w.mount <= kMountKinds) {
+        const MountInfo& m = mountTable[w.mount];
+        centred(std::string(m.name) + (m.premium ? " *" : ""), columnCentre, Ty + 22 * s, kPlain);
+    } else {
+        centred("On foot", columnCentre, Ty + 22 * s, kHint);
+    }
+    int ownedCount = 0;
+    for (int k = 0; k < kMountKinds; ++k) ownedCount += (mounts.owned >> k) & 1u;
+    const std::string mountLine = ownedCount > 0 ? std::to_string(ownedCount) + " of " + std::to_string(kMountKinds) +
+                                                       " owned. Ctrl+R rides."
+                                                 : "No mounts yet. Brannoch's stable master sells them.";
+    float lineY = Ty + 44 * s;
+    for (const std::string& line : wrapText(mountLine, columnWidth, s)) {
+        drawText(line, Ex, lineY, kHint, s);
+        lineY += 13 * s;
+    }
+
+    if (extras.addonMask != 0) {
+        drawText("Add-ons", Ex, Ty + 70 * s, kGold, s);
+        const float pieceWidth = (columnWidth - 4 * s) / 2;
+        const u8 owned = addonMasks[row];
+        bool anyMissing = false;
+        for (int i = 0; i < 2; ++i) {
+            if ((extras.addonMask >> i & 1u) == 0) continue;
+            const SDL_FRect box{Ex + (pieceWidth + 4 * s) * static_cast<float>(i), Ty + 84 * s, pieceWidth, 20 * s};
+            w.addonToggles[i] = box;
+            const bool isOwned = (owned >> i & 1u) != 0;
+            const bool worn = isOwned && (w.addons >> i & 1u) != 0;
+            anyMissing = anyMissing || !isOwned;
+            fillRect(box, worn ? colourOf(92, 74, 40) : isOwned ? colourOf(40, 44, 56) : colourOf(30, 32, 38));
+            drawBevel(box, kEdgeLight, kEdgeDark);
+            const std::string label = std::string(extras.pieces[i]) + (!isOwned ? "" : worn ? ": on" : ": off");
+            centred(label, box.x + box.w / 2, box.y + 6 * s, worn ? kGold : isOwned ? kPlain : kHint);
+        }
+        if (anyMissing) drawText("Greyed pieces are earned on errands.", Ex, Ty + 110 * s, kHint, s);
+    }
+
+    drawText("Title", Ex, Ty + 120 * s, kGold, s);
+    w.previousTitle = {Ex, Ty + 136 * s, 26 * s, 20 * s};
+    w.nextTitle = {Gx - 26 * s, Ty + 136 * s, 26 * s, 20 * s};
+    drawButtonFace(w.previousTitle, "<");
+    drawButtonFace(w.nextTitle, ">");
+    if (w.title >= 1 && w.title < storeTitles.size())
+        centred(fitText(storeTitles[w.title].shown, columnWidth - 64 * s, s), columnCentre, Ty + 142 * s, kTitle);
+    else
+        centred("None", columnCentre, Ty + 142 * s, kHint);
+    if ((premium.ownedTitles & 0xFu) == 0) {
+        lineY = Ty + 164 * s;
+        for (const std::string& line : wrapText("Titles come from the Dazi Ziza Store.", columnWidth, s)) {
+            drawText(line, Ex, lineY, kHint, s);
+            lineY += 13 * s;
+        }
+    }
+
+    const float buttonY = y + 356 * s - 30 * s;
+    w.confirm = {Gx - 150 * s, buttonY, 70 * s, 22 * s};
+    w.close = {Gx - 72 * s, buttonY, 72 * s, 22 * s};
+    drawButtonFace(w.confirm, lock == PremiumOnly ? "Premium" : lock == NotSworn ? "Not sworn" : "Wear it");
+    drawButtonFace(w.close, "Cancel");
 }

@@ -43,7 +43,7 @@ void Client::leaveWorldToCharacters() {
     chasing = false;
     attackTarget = 0;
     outfitWindow.open = 0;
-    inspect.open = 0;
+    inspectInfo.open = 0;
     contextMenu.open = 0;
     resetStore(); // closed, its record forgotten
     optionsOpen = 0;
