@@ -28,6 +28,7 @@
 #include "client/ui/ui_state.hpp"
 #include "client/windows/character/character_state.hpp"
 #include "client/windows/commerce/commerce_state.hpp"
+#include "client/windows/social/friends_state.hpp"
 #include "client/world_view/creature_art.hpp"
 #include "client/world_view/sprite_sheet.hpp"
 #include "client/world_view/view_state.hpp"
@@ -468,18 +469,31 @@ public:
     void buyStoreItem(int id);
     void sendMarks();
     void wearTitle(int title);
-    // The guild and social windows.
+    // The guild windows.
     void drawGuildCard();
     void drawGuildWindow(u64 now);
     void drawGuildAsk();
     void toggleGuildWindow();
+    // Request 70: the sub-kind, then text unless the sub-kind is 0 or 5, byteValue when it is
+    // at least 0, then text2 when given.
+    void sendGuild(u8 subKind, const std::string& text, i32 byteValue, const std::string* text2);
+
+    // --- friends and ignore lists, private messages, the social presses and the social menu:
+    //     windows/social/friends.cpp, windows/social/social_menu.cpp ---
+    // Server kinds 70 to 74; the friends list, the ignore list and private messages are read here.
     void onSocialMessage(u8 kind, mmo::Reader& reader, u64 now);
     std::string friendsTitle();
     float drawFriends(const SDL_FRect& rect, float x, float y, float width, float bottom);
     bool textFieldKey(int scancode);
+    bool socialType(const char* text);
+    void commitFriendField();
+    // list 1 the friends list (request 71), 0 the ignore list (request 72); operation 1 add, 2 remove.
+    void sendListChange(u8 list, u8 operation, const std::string& name);
     bool socialClick(u8 button, float x, float y);
     void socialMenu(const std::string& name, const std::string& guildOfThatWarden,
                     const std::function<void(const std::string&, std::function<void()>)>& add);
+    // The lists, the add field and the Friends section's scroll, as on entering the world.
+    void resetFriends();
 
     // --- interface toolkit (text fitting, shapes, click lists, widgets, layout):
     //     ui/text_fit.cpp, ui/shapes.cpp, ui/click_lists.cpp, ui/widget_kit.cpp, ui/frame_draw.cpp, ui/layout.cpp ---
@@ -589,9 +603,13 @@ public:
     // guild, friends and the social windows' click list
     GuildState guild;
     GuildNotice guildNotice;
-    std::vector<FriendEntry> friendsList;
-    std::vector<std::string> ignoreList;
-    FriendsWindow friendsWindow;
+    std::vector<Friend> friendsList;     // in the server's order (kind 72)
+    std::vector<std::string> ignoreList; // kind 73
+    u8 friendFieldFocus = 0;             // the "+ Add a friend" row is an open field taking the keyboard
+    std::string friendFieldText;         // at most 20 letters, digits and spaces
+    std::vector<FriendRow> friendRows;   // the Friends section's rows of the last frame
+    SDL_FRect friendsBoxRect{};          // the Friends section's visible area of the last frame (the wheel)
+    float friendsScroll = 0;             // the Friends section's scroll in pixels
     std::vector<ClickTarget> socialClicks;
     bool socialClicksBlocked = false; // while set, no social click is registered
     std::string guildFields[kGuildTextFields]; // the guild window's six text fields

@@ -203,9 +203,10 @@ mmo::Writer guildRequest(u8 subKind) {
     return w;
 }
 
+// The lists hold names of at most 20 bytes; a longer one goes out cut.
 static mmo::Writer listRequest(RequestKind kind, bool add, const std::string& name) {
     auto w = requestOf(kind);
-    w.u8(add ? 1 : 2).str(name);
+    w.u8(add ? 1 : 2).str(name.substr(0, kListNameBytes));
     return w;
 }
 

@@ -11,6 +11,9 @@
 
 using mmo::RequestKind;
 
+// Requests 71 and 72 send at most this many bytes of a name.
+inline constexpr std::size_t kListNameBytes = 20;
+
 // The account requests open with this constant.
 inline constexpr u16 kAccountConstant = 24;
 

@@ -117,8 +117,7 @@ void Client::resetTradeAndMarket() {
 void Client::resetGuild() {
     guild = GuildState{};
     guildNotice = GuildNotice{};
-    friendsList.clear();
-    ignoreList.clear();
+    resetFriends();
     for (int tab = 7; tab < kChatTabCount; ++tab) {
         if (privateNames[tab].empty()) continue;
         privateNames[tab].clear();
@@ -164,7 +163,7 @@ bool Client::isPartyMember(u32 id) const {
 bool Client::isFriend(const std::string& name) const {
     const std::string wanted = mmo::toLower(name);
     return std::any_of(friendsList.begin(), friendsList.end(),
-                       [&](const FriendEntry& f) { return mmo::toLower(f.name) == wanted; });
+                       [&](const Friend& f) { return mmo::toLower(f.name) == wanted; });
 }
 
 bool Client::isIgnored(const std::string& name) const {

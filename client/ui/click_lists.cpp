@@ -34,7 +34,8 @@ void Client::clearFrameHits() {
     backpackSectionRect = {};
     containerCloseRect = {};
     hoveredItem = {};
-    friendsWindow.rect = {};
+    friendRows.clear();
+    friendsBoxRect = {};
     shopWindow.rows.clear();
     shopWindow.rect = {};
     shopWindow.closeBox = {};

@@ -682,8 +682,8 @@ void Client::mouseWheel(float dy) {
         stepMapZoom(dir);
         return;
     }
-    if (friendsWindow.shown && inRect(friendsWindow.rect, x, y)) {
-        friendsWindow.scroll -= static_cast<i32>(28 * dy * s);
+    if (sectionShown(FriendsPanel) && inRect(friendsBoxRect, x, y)) {
+        friendsScroll -= 28 * dy * s;
         return;
     }
     if (inRect(skillsListRect, x, y)) skillsScroll -= 26 * dy * s;

@@ -128,7 +128,7 @@ void Client::menuAction(int code, u64) {
         else openStore(0);
         break;
     case menu_actions::Guild: toggleGuildWindow(); break;
-    case menu_actions::Friends: friendsWindow.shown = friendsWindow.shown ? 0 : 1; break;
+    case menu_actions::Friends: showFriends = showFriends ? 0 : 1; break;
     case menu_actions::Traits: togglePaths(); break;
     case menu_actions::Bestiary: toggleBestiary(); break;
     default: return;

@@ -142,8 +142,10 @@ TEST(SidePanelPlay, ANewPlayerUsesGearBackpackCorpseButtonsMenuAndSections) {
     menu(menu_actions::Quests);
     EXPECT_EQ(client->questLog.open, 1);
     menu(menu_actions::Quests);
+    const mmo::u8 friendsShown = client->showFriends;
     menu(menu_actions::Friends);
-    EXPECT_EQ(client->friendsWindow.shown, 1);
+    EXPECT_NE(client->showFriends, friendsShown) << "the Friends section comes or goes";
+    menu(menu_actions::Friends);
     menu(menu_actions::Bestiary);
     EXPECT_EQ(client->bestiaryWindow.open, 1);
     ASSERT_TRUE(player.passUntil([&] { return server.logHas("kind=62 bestiary"); }));

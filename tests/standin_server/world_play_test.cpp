@@ -1184,6 +1184,166 @@ TEST(StandinStore, MarksGoToTheAccountOfTheNamedCharacter) {
     EXPECT_TRUE(server.logHas("store sent amount=25 to=\"cal\""));
 }
 
+// ---------------------------------------------------------------- friends, ignoring and private messages
+
+namespace {
+
+const char* kSocialWorld = R"(start 10 10 0
+ground 4 4 20 20 0 1
+account ann secret
+character ann Ann 7 2 3
+account bob hidden
+character bob Bob_Stone 3 0 0
+)";
+
+mmo::Writer listRequest(mmo::RequestKind kind, u8 operation, const std::string& name) {
+    mmo::Writer w(kind);
+    w.u8(operation).str(name);
+    return w;
+}
+
+mmo::Writer privateRequest(const std::string& to, const std::string& text) {
+    mmo::Writer w(mmo::RequestKind::PrivateMessage);
+    w.str(to).str(text);
+    return w;
+}
+
+// Kind 72 as (name, online) pairs.
+std::vector<std::pair<std::string, int>> friendsOf(const Body& b) {
+    mmo::Reader r = fields(b);
+    std::vector<std::pair<std::string, int>> out;
+    for (u8 n = r.u8(); n > 0 && r.ok; --n) {
+        std::string name = r.str(65535);
+        out.emplace_back(name, r.u8());
+    }
+    return r.ok && r.remaining() == 0 ? out : std::vector<std::pair<std::string, int>>{{"(bad)", -1}};
+}
+
+struct Private {
+    int kind = -1;
+    std::string name, text;
+    bool operator==(const Private&) const = default;
+};
+
+void PrintTo(const Private& p, std::ostream* os) { *os << p.kind << " " << p.name << ": " << p.text; }
+
+Private privateOf(const Body& b) {
+    mmo::Reader r = fields(b);
+    Private p;
+    p.kind = r.u8();
+    p.name = r.str(65535);
+    p.text = r.str(65535);
+    return r.ok ? p : Private{};
+}
+
+using Friends = std::vector<std::pair<std::string, int>>;
+
+} // namespace
+
+TEST(StandinWorldSocial, FriendsListsAnswerEveryChangeAndFollowWhoComesAndGoes) {
+    StandIn server(ownWorld, kSocialWorld);
+    TestClient ann(server.port());
+    ASSERT_TRUE(ann.handshake());
+    ann.send(accountRequest(1, "ann", "secret", "Ann"));
+    std::vector<Body> entry = until(ann, kind(26));
+    ASSERT_FALSE(entry.empty());
+    auto sent = [&](u8 k) { return std::count_if(entry.begin(), entry.end(), kind(k)); };
+    EXPECT_EQ(sent(72), 1) << "the friends list comes with the entry";
+    EXPECT_EQ(sent(73), 1) << "and the ignore list";
+
+    ann.send(listRequest(mmo::RequestKind::Friends, 1, "bob stone"));
+    auto list = ann.receiveKind(72);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(friendsOf(*list), (Friends{{"Bob Stone", 0}})) << "the character's own spelling, not in the world";
+    EXPECT_TRUE(server.logHas("friends added name=\"bob stone\" now=1"));
+
+    TestClient bob(server.port());
+    ASSERT_TRUE(bob.handshake());
+    bob.send(accountRequest(1, "bob", "hidden", "Bob Stone"));
+    ASSERT_FALSE(until(bob, kind(26)).empty());
+    list = ann.receiveKind(72);
+    ASSERT_TRUE(list) << "the friend's arrival";
+    EXPECT_EQ(friendsOf(*list), (Friends{{"Bob Stone", 1}}));
+    bob.send(bare(26));
+    list = ann.receiveKind(72);
+    ASSERT_TRUE(list) << "the friend's leaving";
+    EXPECT_EQ(friendsOf(*list), (Friends{{"Bob Stone", 0}}));
+
+    // Names nobody bears, the own name and names too long for the lists.
+    ann.send(listRequest(mmo::RequestKind::Friends, 1, "Nobody"));
+    auto note = ann.receiveKind(74);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(privateOf(*note), (Private{2, "Nobody", "There is no Warden called Nobody."}));
+    ann.send(listRequest(mmo::RequestKind::Ignore, 1, "ANN"));
+    note = ann.receiveKind(74);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(privateOf(*note).text, "You cannot ignore yourself.");
+    ann.send(listRequest(mmo::RequestKind::Friends, 1, "Bob Stone and twelve more"));
+    ann.send(listRequest(mmo::RequestKind::Friends, 3, "Bob Stone"));
+    EXPECT_TRUE(settle(ann).empty()) << "a name over 20 bytes or an unknown operation is not answered";
+
+    ann.send(listRequest(mmo::RequestKind::Friends, 2, "BOB STONE"));
+    list = ann.receiveKind(72);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(friendsOf(*list).empty());
+}
+
+TEST(StandinWorldSocial, PrivateMessagesReachTheirWardenUnlessTheSenderIsIgnored) {
+    StandIn server(ownWorld, kSocialWorld);
+    TestClient ann(server.port()), bob(server.port());
+    ASSERT_TRUE(ann.handshake());
+    ASSERT_TRUE(bob.handshake());
+    ASSERT_NE(enter(ann), 0u);
+    ASSERT_NE(enter(bob, "bob", "hidden", "Bob Stone"), 0u);
+    settle(ann);
+
+    ann.send(privateRequest("bob stone", "hello"));
+    auto echo = ann.receiveKind(74);
+    auto got = bob.receiveKind(74);
+    ASSERT_TRUE(echo && got);
+    EXPECT_EQ(privateOf(*echo), (Private{1, "Bob Stone", "hello"}));
+    EXPECT_EQ(privateOf(*got), (Private{0, "Ann", "hello"}));
+
+    // With no recipient the Warden is the one whose name starts the text.
+    ann.send(privateRequest("", "Bob Stone   how are you"));
+    got = bob.receiveKind(74);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(privateOf(*got), (Private{0, "Ann", "how are you"}));
+    echo = ann.receiveKind(74);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(privateOf(*echo), (Private{1, "Bob Stone", "how are you"})) << "the echo names the partner";
+    ann.send(privateRequest("", "Bobby hi"));
+    auto note = ann.receiveKind(74);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(privateOf(*note).kind, 2);
+    ann.send(privateRequest("Cleo", "hi"));
+    note = ann.receiveKind(74);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(privateOf(*note), (Private{2, "Cleo", "Cleo is not in the world."}));
+
+    bob.send(listRequest(mmo::RequestKind::Ignore, 1, "ann"));
+    auto ignored = bob.receiveKind(73);
+    ASSERT_TRUE(ignored);
+    mmo::Reader r = fields(*ignored);
+    EXPECT_EQ(r.u8(), 1);
+    EXPECT_EQ(r.str(65535), "Ann");
+    settle(bob);
+    ann.send(privateRequest("Bob Stone", "are you there?"));
+    ann.send(sayRequest(1, "anyone on the world channel?"));
+    note = ann.receiveKind(74);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(privateOf(*note), (Private{2, "Bob Stone", "Bob Stone is not taking your messages."}));
+    settle(ann);
+    for (const Body& b : settle(bob)) EXPECT_TRUE(b[0] != 74 && b[0] != 17) << "kind " << int(b[0]) << " reached Bob";
+
+    bob.send(listRequest(mmo::RequestKind::Ignore, 2, "Ann"));
+    ASSERT_TRUE(bob.receiveKind(73));
+    ann.send(privateRequest("Bob Stone", "now?"));
+    got = bob.receiveKind(74);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(privateOf(*got).text, "now?");
+}
+
 // ---------------------------------------------------------------- errands
 
 namespace {

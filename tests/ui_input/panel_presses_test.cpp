@@ -109,8 +109,9 @@ TEST_F(PanelPresses, EveryMenuButtonOpensItsWindowOrCallsItsOperation) {
     ASSERT_TRUE(pressMenu(menu_actions::Quests));
     EXPECT_EQ(client->questLog.open, 1);
     client->questLog.open = 0;
+    const mmo::u8 friendsShown = client->showFriends;
     ASSERT_TRUE(pressMenu(menu_actions::Friends));
-    EXPECT_EQ(client->friendsWindow.shown, 1);
+    EXPECT_NE(client->showFriends, friendsShown) << "the Friends section comes or goes";
     sent.clear();
     ASSERT_TRUE(pressMenu(menu_actions::Traits));
     EXPECT_EQ(client->pathsWindow.open, 1);

@@ -96,10 +96,10 @@ TEST_F(TextInput, MarketFields) {
 
 TEST_F(TextInput, FriendAndGuildFields) {
     client->accountStage = InWorld;
-    client->friendsWindow.editing = 1;
+    client->friendFieldFocus = 1;
     client->textInput("Old Bren_2!");
-    EXPECT_EQ(client->friendsWindow.field, "Old Bren2");
-    client->friendsWindow.editing = 0;
+    EXPECT_EQ(client->friendFieldText, "Old Bren2");
+    client->friendFieldFocus = 0;
     client->guild.windowOpen = 1;
     const struct {
         mmo::i32 mode;

@@ -716,9 +716,12 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
         mmo::Writer notes = spellNotes(script_.notes);
         peer.send(notes);
     }
+    sendFriends(online_[me.id]);
+    sendIgnored(online_[me.id]);
     mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);
+    announceFriend(me.name);
 }
 
 void World::step(Peer& peer, u8 direction) {
@@ -762,12 +765,14 @@ void World::leave(Peer& peer) {
     if (self == online_.end()) return;
     const Pos at = self->second.creature.pos;
     const u32 id = self->first;
+    const std::string name = self->second.creature.name;
     if (const std::size_t t = tradeOf(id); t < trades_.size()) {
-        const std::string gone = self->second.creature.name + " has left.";
+        const std::string gone = name + " has left.";
         endTrade(t, false, gone, gone, id);
     }
     online_.erase(self);
     peer.note("left-world id=" + std::to_string(id));
+    announceFriend(name);
     for (auto& [other, o] : online_) {
         if (!inView(o.creature.pos, at)) continue;
         mmo::Writer w = creatureGone(id);

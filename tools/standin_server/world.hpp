@@ -427,6 +427,21 @@ private:
     void sendErrands(Peer& peer, u32 characterId);
     const ErrandScript* errandScript(u8 id) const;
     const Creature* npcOf(u32 id) const;
+    // Friends and ignore lists and private messages (world_social.cpp).
+    struct SocialLists {
+        std::vector<std::string> friends; // names as the characters spell them
+        std::vector<std::string> ignored;
+    };
+    void socialRequest(Online& me, u8 kind, mmo::Reader& body);
+    void listChange(Online& me, bool friends, u8 operation, const std::string& name);
+    void relayPrivate(Online& me, std::string to, std::string text);
+    void sendFriends(const Online& o);
+    void sendIgnored(const Online& o);
+    // A fresh friends list to everyone in the world who lists the name.
+    void announceFriend(const std::string& name);
+    bool ignores(u32 listener, const std::string& name) const;
+    const Character* characterNamed(const std::string& name) const;
+    Online* onlineNamed(const std::string& name);
     // Crafting at a station and trade between two players (world_trade.cpp).
     struct Offered {
         u8 place = 2; // 1 worn, 2 carried
@@ -477,6 +492,7 @@ private:
     std::vector<Granted> granted_;
     u16 connections_ = 0;
     std::map<u32, Progress> progress_; // by character creature id
+    std::map<u32, SocialLists> social_; // by character creature id
     std::map<Pos, std::vector<Slot>> things_;
     std::map<Pos, Corpse> corpses_;
     std::map<Pos, FallenLabel> labels_;

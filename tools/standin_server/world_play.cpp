@@ -317,7 +317,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
     case RequestKind::SecureMode: case RequestKind::Paths: case RequestKind::Bestiary: case RequestKind::Guild:
     case RequestKind::PrivateMessage: case RequestKind::Mount: case RequestKind::ErrandAnswer:
-    case RequestKind::GiveUpErrand: break;
+    case RequestKind::GiveUpErrand: case RequestKind::Friends: case RequestKind::Ignore: break;
     case RequestKind::Craft: case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
     case RequestKind::TradeConfirm: case RequestKind::TradeCancel: break;
     default: return false;
@@ -426,23 +426,9 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         break;
     }
-    case RequestKind::PrivateMessage: {
-        const std::string to = body.str(65535);
-        const std::string text = body.str(65535);
-        if (!body.ok || text.empty()) break;
-        auto other = std::find_if(online_.begin(), online_.end(),
-                                  [&](const auto& o) { return lower(o.second.creature.name) == lower(to); });
-        if (other == online_.end()) {
-            mmo::Writer w = privateMessage(2, to, to + " is not in the world.");
-            peer.send(w);
-            break;
-        }
-        mmo::Writer echo = privateMessage(1, other->second.creature.name, text);
-        peer.send(echo);
-        mmo::Writer w = privateMessage(0, me.creature.name, text);
-        other->second.peer->send(w);
+    case RequestKind::PrivateMessage: case RequestKind::Friends: case RequestKind::Ignore:
+        socialRequest(me, kind, body);
         break;
-    }
     default: break;
     }
     return true;
@@ -731,6 +717,7 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
     }
     if (channel == 1 || (channel >= 3 && channel <= 5)) {
         for (auto& [id, o] : online_) {
+            if (ignores(id, player.name)) continue;
             mmo::Writer w = spokenText(player.id, channel, player.name, text);
             o.peer->send(w);
         }

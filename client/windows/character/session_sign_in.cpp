@@ -59,6 +59,7 @@ void Client::leaveWorldToCharacters() {
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
     worldMap.open = 0;
+    resetFriends(); // the lists, the add field and a pending private echo
     resetBench();
     resetTrade();
     accountStage = CharacterList;

@@ -1,11 +1,8 @@
 // The commerce and social windows as the rest of the client calls them.
 // They draw nothing and act on nothing until those windows join the client;
 // the message readers leave their message unread.
-#include <SDL3/SDL_mouse.h>
-
 #include "client/core/client.hpp"
-#include "client/ui/toolkit.hpp"
-#include "shared/files.hpp"
+#include "client/session/requests.hpp"
 
 void Client::drawShop() {}
 int Client::shopMaxAmount() { return 0; }
@@ -19,19 +16,12 @@ void Client::drawGuildCard() {}
 void Client::drawGuildWindow(u64) {}
 void Client::drawGuildAsk() {}
 void Client::toggleGuildWindow() {}
-void Client::onSocialMessage(u8, mmo::Reader&, u64) {}
-std::string Client::friendsTitle() { return "Friends"; }
-float Client::drawFriends(const SDL_FRect&, float, float y, float, float) { return y; }
-bool Client::textFieldKey(int) { return false; }
-// The chat tab row comes first; the friends rows and social windows come with their windows.
-// Until the social windows join, the social layer's list holds the paths
-// window's, the bestiary's and the spell book's buttons; a press elsewhere on them is used up.
-bool Client::socialClick(u8 button, float x, float y) {
-    if (button == SDL_BUTTON_LEFT && pressClickTarget(socialClicks, x, y)) return true;
-    if (mmo::pointInRect(spellBook.rect, x, y) || mmo::pointInRect(pathsWindow.rect, x, y) ||
-        mmo::pointInRect(bestiaryWindow.rect, x, y))
-        return true;
-    return chatTabClick(button, x, y);
+// The guild window joins with its own reader of kinds 70 and 71; until then
+// the social menu's invitation goes out through this one sender.
+void Client::sendGuild(u8 subKind, const std::string& text, i32 byteValue, const std::string* text2) {
+    auto request = guildRequest(subKind);
+    if (subKind != 0 && subKind != 5) request.str(text);
+    if (byteValue >= 0) request.u8(static_cast<u8>(byteValue));
+    if (text2) request.str(*text2);
+    send(request);
 }
-void Client::socialMenu(const std::string&, const std::string&,
-                        const std::function<void(const std::string&, std::function<void()>)>&) {}

@@ -48,6 +48,7 @@ struct MarketState {
 struct GuildState {
     mmo::u8 windowOpen = 0;
     mmo::u8 inGuild = 0;
+    mmo::u8 rank = 0; // the player's own rank: 0 Member, 1 Officer, 2 Leader
     mmo::i32 pendingConfirm = 0;
     mmo::i32 fieldMode = 0;
     std::string fieldText;
@@ -64,19 +65,6 @@ struct GuildNotice {
 };
 
 inline constexpr int kGuildTextFields = 6;
-
-struct FriendEntry {
-    std::string name;
-    mmo::u8 online = 0;
-};
-
-struct FriendsWindow {
-    mmo::u8 shown = 0;
-    SDL_FRect rect{};
-    mmo::i32 scroll = 0;
-    std::string field;
-    mmo::u8 editing = 0;
-};
 
 struct ShopItem {
     mmo::u16 item = 0;
