@@ -412,11 +412,24 @@ public:
     void optionsClick(u8 button, float x, float y);
     bool scrollControls(float notches);
 
-    // --- commerce and social windows: windows/commerce/commerce_services.cpp ---
+    // --- the NPC shop: windows/commerce/shop.cpp ---
     void drawShop();
-    int shopMaxAmount();
+    bool shopClick(float x, float y);
+    const ShopItem* shopRow(u16 item) const;
+    int shopMaxAmount() const;
     void sendShopRequest(bool sell, u16 item, u16 count);
+    void scrollShop(float steps);
+    void onShop(mmo::Reader& reader); // kind 19
+    void resetShop();
+
+    // --- the depot window: windows/commerce/depot.cpp ---
     void drawDepot();
+    void drawDepotMarketButton(const SDL_FRect& rect);
+    void onDepotOpened(mmo::Reader& reader); // kind 24
+    void onDepotClosed();                    // kind 25
+    void resetDepot();
+
+    // --- commerce and social windows: windows/commerce/commerce_services.cpp ---
     void drawTopWindows(u64 now);
     void openMarket();
     void onMarketMessage(u8 kind, mmo::Reader& reader, u64 now);
@@ -664,7 +677,7 @@ public:
     std::string assetsFolder; // always "assets"; the asset store is read from it
 
     // context menu, follow target, tile marks, party, inspect, log-out,
-    // errand offer, dungeon run, shop amount
+    // errand offer, dungeon run
     ContextMenu contextMenu;
     u32 followTarget = 0; // creature id followed; 0 none
     std::vector<TileMarks> tileMarks; // marked tiles, each with its own duration
@@ -673,7 +686,21 @@ public:
     LogoutDialog logoutDialog;
     ErrandOffer errandOffer;
     DungeonRun dungeonRun;
-    mmo::i32 shopAmount = 1; // the NPC shop's amount
+
+    // --- the NPC shop (client/windows/commerce/shop.cpp)
+    u8 shopOpen = 0;
+    u32 shopKeeper = 0;              // the creature id of the last kind 19's keeper
+    std::string shopKeeperName;      // the text of kind 19, shown after "Trade with "
+    std::vector<ShopItem> shopItems; // the keeper's list, in the server's order
+    u32 shopLastKeeper = 0;          // the keeper the mode, choice and amount belong to
+    mmo::i32 shopMode = 0;           // 0 buy, 1 sell
+    u16 shopSelected = 0;            // the item chosen; 0 none
+    mmo::i32 shopAmount = 1;
+    float shopScroll = 0;            // of the grid, in pixels
+    // as last drawn; zeroed at the start of every frame
+    SDL_FRect shopRect{}, shopCloseRect{}, shopListRect{};
+    SDL_FRect shopButtons[8]{}; // Buy, Sell, "-", "-10", "+", "+10", "Max", the confirming button
+    std::vector<ShopCell> shopCells; // the grid cells drawn, visible part only
 
     // the Dazi Ziza Store (client/windows/commerce/store*.cpp)
     PremiumState premium;
@@ -733,8 +760,11 @@ public:
     OpenContainer container; // the one open container
     PlayerStats stats;
     MountState mounts;
-    ShopWindow shopWindow;
-    DepotWindow depotWindow;
+    // --- the depot window (client/windows/commerce/depot.cpp); depot[] above is its contents
+    u8 depotOpen = 0;
+    // as last drawn; zeroed every frame before the depot is drawn
+    SDL_FRect depotRect{};
+    SDL_FRect depotMarketButton{};
     BagContents bags[kBagCount]; // bag n at index n - 1
     LightTimer lightTimers[10]; // item and seconds left, slot kinds 1..10
     u8 addonMasks[kOutfitAddonMasks] = {0, 0, 0, 0, 0, 0}; // add-ons owned of each of the six outfits, one bit each

@@ -97,8 +97,8 @@ void containerOpened(Client& c, u8, mmo::Reader& r, u64) {
     box.item = r.u16();
     const u8 n = r.u8();
     box.things.clear();
-    for (int i = 0; i < n && r.ok; ++i)
-        if (const ItemSlot slot = readSlot(r); r.ok) box.things.push_back(slot);
+    // Entry by entry while the reader holds; what arrived of a cut entry is kept too.
+    for (int i = 0; i < n && r.ok; ++i) box.things.push_back(readSlot(r));
     box.title = r.remaining() ? r.str(kMaxStr) : std::string();
     box.slotsShown = optionalU8(r, 255);
     if (!box.title.empty()) {
@@ -112,30 +112,10 @@ void containerOpened(Client& c, u8, mmo::Reader& r, u64) {
 
 void containerClosed(Client& c, u8, mmo::Reader&, u64) { c.container.open = 0; }
 
-// As read; the shop opens only when all of it arrived.
-void npcShop(Client& c, u8, mmo::Reader& r, u64) {
-    ShopWindow& shop = c.shopWindow;
-    shop.keeper = r.u32();
-    shop.keeperText = r.str(kMaxStr);
-    const u8 n = r.u8();
-    shop.items.clear();
-    for (int i = 0; i < n && r.ok; ++i) {
-        ShopItem item;
-        item.item = r.u16();
-        item.buyPrice = r.u32();
-        item.sellPrice = r.u32();
-        if (r.ok) shop.items.push_back(item);
-    }
-    shop.open = r.ok;
-}
-
-// As read; the depot opens only when all of it arrived.
-void depotOpened(Client& c, u8, mmo::Reader& r, u64) {
-    readSlots(r, c.depot);
-    c.depotWindow.open = r.ok;
-}
-
-void depotClosed(Client& c, u8, mmo::Reader&, u64) { c.depotWindow.open = 0; }
+// The shop's and the depot's readers sit with their windows (windows/commerce/shop.cpp, depot.cpp).
+void npcShop(Client& c, u8, mmo::Reader& r, u64) { c.onShop(r); }
+void depotOpened(Client& c, u8, mmo::Reader& r, u64) { c.onDepotOpened(r); }
+void depotClosed(Client& c, u8, mmo::Reader&, u64) { c.onDepotClosed(); }
 
 // Whole.
 void mounts(Client& c, u8, mmo::Reader& r, u64) {

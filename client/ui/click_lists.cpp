@@ -36,9 +36,9 @@ void Client::clearFrameHits() {
     hoveredItem = {};
     friendRows.clear();
     friendsBoxRect = {};
-    shopWindow.rows.clear();
-    shopWindow.rect = {};
-    shopWindow.closeBox = {};
+    shopCells.clear();
+    shopRect = shopCloseRect = shopListRect = {};
+    std::fill(std::begin(shopButtons), std::end(shopButtons), SDL_FRect{});
     fieldHits.clear();
     amountBarRect = amountMinusRect = amountPlusRect = amountOkRect = amountCancelRect = {};
 }

@@ -193,7 +193,7 @@ void Client::draw(u64 now) {
         drawHudBars(*own);
     }
 
-    if (shopWindow.open) drawShop();
+    if (shopOpen) drawShop();
     if (craftingWindow.open) drawBench();
     if (hudMode() && !panelHint.empty()) {
         // The hint of a burning light under the pointer.
@@ -205,8 +205,8 @@ void Client::draw(u64 now) {
     }
     panelHint.clear();
     market.rect = {};
-    depotWindow.rect = {};
-    if (depotWindow.open && !market.open) drawDepot();
+    depotRect = depotMarketButton = {};
+    if (depotOpen && !market.open) drawDepot();
     drawTopWindows(now);
 
     socialClicks.clear();

@@ -269,7 +269,7 @@ void Client::mouseMove(float x, float y) {
 
 bool Client::commerceClick(u8 button, float x, float y) {
     const bool left = button == SDL_BUTTON_LEFT;
-    if (depotWindow.open && !market.open && left && inRect(depotWindow.marketButton, x, y)) {
+    if (depotOpen && !market.open && left && inRect(depotMarketButton, x, y)) {
         openMarket();
         return true;
     }
@@ -425,8 +425,9 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
     if (sidePanelPress(x, y, now)) return;
+    if (shopOpen && shopClick(x, y)) return;
     if (craftingClick(x, y) || talkClick(x, y, now)) return;
-    if (depotWindow.open && mmo::pointInRect(depotWindow.rect, x, y) && !hasItem) return;
+    if (depotOpen && mmo::pointInRect(depotRect, x, y) && !hasItem) return;
     if (panelButtonPress(x, y, now)) return;
     if (questLogClick(x, y)) return;
     if (worldMap.open) {
@@ -635,7 +636,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         if (const ItemSlotHit* hit = rectAt(x, y)) {
             if (hit->place.place == 3) return;
             to = hit->place;
-        } else if (depotWindow.open && inRect(depotWindow.rect, x, y)) {
+        } else if (depotOpen && inRect(depotRect, x, y)) {
             to.place = 4;
             to.slot = 255;
         } else if (inRect(backpackSectionRect, x, y)) {
@@ -698,4 +699,6 @@ void Client::mouseWheel(float dy) {
         bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
     else if (spellBook.open && inRect(spellBook.listRect, x, y))
         spellBook.scroll = std::max(0.0f, spellBook.scroll - 30 * dy * s);
+    else if (shopOpen && inRect(shopListRect, x, y))
+        scrollShop(dy);
 }

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "shared/message_kinds.hpp"
 #include "tests/support/body.hpp"
 #include "tests/support/view_fixture.hpp"
+
+using mmo::ServerKind;
 
 struct ShopTest : ViewTest {
     struct Seen {

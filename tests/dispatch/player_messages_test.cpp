@@ -124,30 +124,44 @@ TEST_F(PlayerMessages, ContainerWithoutTitleShowsAllSlotsUnderItsName) {
     EXPECT_EQ(client->container.open, 0);
 }
 
+TEST_F(PlayerMessages, ContainerCutShortKeepsWhatArrived) {
+    dispatch(Body(ServerKind::ContainerOpened).u16(3).u8(3).u16(10).u16(1).u16(11));
+    const OpenContainer& box = client->container;
+    EXPECT_EQ(box.open, 1);
+    EXPECT_EQ(box.things, (std::vector<ItemSlot>{{10, 1}, {11, 0}}));
+    EXPECT_EQ(box.slotsShown, 255);
+}
+
+// As read: the list is sized to its count first, and what arrived of the cut entry is kept.
 TEST_F(PlayerMessages, ShopCutShortStaysClosedWithWhatWasRead) {
     Body b(ServerKind::NpcShop);
     b.u32(44).str("Fine wares.").u8(3).u16(5).u32(10).u32(4).u16(6).u32(20);
     dispatch(b);
-    EXPECT_EQ(client->shopWindow.open, 0);
-    EXPECT_EQ(client->shopWindow.keeper, 44u);
-    EXPECT_EQ(client->shopWindow.keeperText, "Fine wares.");
-    ASSERT_EQ(client->shopWindow.items.size(), 1u);
-    EXPECT_EQ(client->shopWindow.items[0].sellPrice, 4u);
+    EXPECT_EQ(client->shopOpen, 0);
+    EXPECT_EQ(client->shopKeeper, 44u);
+    EXPECT_EQ(client->shopKeeperName, "Fine wares.");
+    ASSERT_EQ(client->shopItems.size(), 3u);
+    EXPECT_EQ(client->shopItems[0].sellPrice, 4u);
+    EXPECT_EQ(client->shopItems[1].item, 6);
+    EXPECT_EQ(client->shopItems[1].buyPrice, 20u);
+    EXPECT_EQ(client->shopItems[1].sellPrice, 0u);
+    EXPECT_EQ(client->shopItems[2].item, 0);
     dispatch(b.u32(8).u16(7).u32(1).u32(1));
-    EXPECT_EQ(client->shopWindow.open, 1);
-    EXPECT_EQ(client->shopWindow.items.size(), 3u);
+    EXPECT_EQ(client->shopOpen, 1);
+    EXPECT_EQ(client->shopItems.size(), 3u);
+    EXPECT_EQ(client->shopItems[2].item, 7);
 }
 
 TEST_F(PlayerMessages, DepotOpensOnlyWhenWhole) {
     Body b(ServerKind::DepotOpened);
     for (int i = 0; i < 39; ++i) b.u16(i + 1).u16(1);
     dispatch(b);
-    EXPECT_EQ(client->depotWindow.open, 0);
+    EXPECT_EQ(client->depotOpen, 0);
     EXPECT_EQ(client->depot[38], (ItemSlot{39, 1}));
     dispatch(b.u16(40).u16(2));
-    EXPECT_EQ(client->depotWindow.open, 1);
+    EXPECT_EQ(client->depotOpen, 1);
     dispatch(Body(ServerKind::DepotClosed));
-    EXPECT_EQ(client->depotWindow.open, 0);
+    EXPECT_EQ(client->depotOpen, 0);
 }
 
 TEST_F(PlayerMessages, BagsOneToEightOnly) {

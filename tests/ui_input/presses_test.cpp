@@ -132,6 +132,18 @@ INSTANTIATE_TEST_SUITE_P(Stack, Drops,
                                          DragCase{"stackWithCtrl", 5, true, false}),
                          [](const auto& run) { return std::string(run.param.name); });
 
+TEST_F(Presses, AfterADragAPlainPressOnTheWorldWalks) {
+    client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
+    client->mouseDown(kLeft, 610, 110, 0, false);
+    client->mouseMove(400, 150);
+    client->mouseUp(kLeft, sx(101), sy(100), false);
+    ASSERT_EQ(kinds(), std::vector<int>{5});
+    client->mouseDown(kLeft, sx(98), sy(102), 0, false);
+    client->mouseUp(kLeft, sx(98), sy(102), false);
+    EXPECT_EQ(client->walkGoalActive, 1) << "the drag before it is over";
+    EXPECT_EQ(client->walkGoal, (TilePos{98, 102, 7}));
+}
+
 TEST_F(Presses, ADragOfFivePixelsIsAClick) {
     client->itemSlotHits.push_back(slotHit({600, 100, 36, 36}, 2, 3, {14, 1}));
     client->mouseDown(kLeft, 610, 110, 0, false);

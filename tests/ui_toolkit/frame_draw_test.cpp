@@ -61,11 +61,12 @@ TEST_F(FrameDraw, WalkingAwayFromTheNpcEndsTheConversation) {
 
     npc.position = {101, 100, 7};
     client->talk.isOpen = 1;
-    client->shopWindow.open = 1; // the shop hides the conversation without ending it
+    client->shopKeeper = 50; // the shop of the same keeper hides the conversation without ending it
+    client->shopOpen = 1;
     client->draw(5000);
     EXPECT_EQ(client->talk.isOpen, 1);
     EXPECT_EQ(client->talkRect.w, 0);
-    client->shopWindow.open = 0;
+    client->shopOpen = 0;
     client->draw(5100);
     EXPECT_GT(client->talkRect.w, 0);
 }

@@ -96,13 +96,13 @@ TEST_F(ClickLists, DrawnWidgetsRegisterAndTheNextFrameEmptiesThem) {
     EXPECT_FLOAT_EQ(client->sectionHeadings[0].rect.y, 200);
     EXPECT_FLOAT_EQ(client->sectionHeadings[0].rect.w, 176);
     client->optionRects[3] = {1, 1, 5, 5};
-    client->shopWindow.rows.push_back({});
+    client->shopCells.push_back({});
     client->linkAlive = false; // the waiting screen draws nothing that can be pressed
     client->draw(16);
     EXPECT_TRUE(client->fieldHits.empty());
     EXPECT_TRUE(client->itemSlotHits.empty());
     EXPECT_TRUE(client->sectionHeadings.empty());
-    EXPECT_TRUE(client->shopWindow.rows.empty());
+    EXPECT_TRUE(client->shopCells.empty());
     EXPECT_FLOAT_EQ(client->optionRects[3].w, 0);
 }
 

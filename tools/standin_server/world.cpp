@@ -183,6 +183,21 @@ store-offer 10 1200 outfit
 store-offer 14 1500 mount
 founding-days the_first_frost
 
+# A keeper and a depot near the start: Tobin the Innkeeper stands four steps
+# west and two south, out of earshot of the start (walk up, then say "trade" to
+# him or press his Trade topic); he buys and sells for copper. The depot chest
+# (object 34) one step south-east of the start opens the character's depot,
+# kept for the server's run; a step away from it closes it.
+#   shop NPC-ID ITEM BUY-PRICE SELL-PRICE   (copper; 0: not sold, or not bought)
+npc 2003 13 Tobin_the_Innkeeper 96 102 0
+talk 2003 hi Welcome, Warden. Say trade for bread, or if you have pelts to sell.
+talk 2003 bye Come back hungry.
+talk 2003 * Bread and pelts are my trade. Say trade.
+shop 2003 29 4 0
+shop 2003 73 0 2
+shop 2003 67 0 20
+object 101 101 101 101 0 34
+
 # Crafting: an anvil, a campfire and a cauldron stand in a row three steps west
 # of the start (97 99, 97 100 and 97 101); using one from beside it opens the
 # crafting window, and request 40 makes a recipe listed here from the backpack.
@@ -334,6 +349,8 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
     ok = parseErrandRecord(in, record, w, why, handled);
     if (handled) return ok;
     ok = parseLooksRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseShopRecord(in, record, w, why, handled);
     if (handled) return ok;
     ok = parseTradeRecord(in, record, w, why, handled);
     if (handled) return ok;
@@ -739,6 +756,7 @@ void World::step(Peer& peer, u8 direction) {
 
     mmo::Writer moved = creatureStep(me.id, to, me.facing, script_.stepMs);
     peer.send(moved);
+    leaveDepot(self->second);
     // The row and column that came into view, then what stands on them.
     const int dx = to.x - from.x, dy = to.y - from.y;
     if (dx != 0) {

@@ -187,6 +187,8 @@ struct WorldScript {
     std::vector<StoreOffer> storeOffers;
     bool foundingDays = false;
     std::string foundingEnd;
+    // Keepers' wares by NPC id (world_shop.cpp), in the order they are listed.
+    std::map<u32, std::vector<ShopItem>> shops;
     // Looks (world_looks.cpp): the add-ons every character owns, one mask per outfit row.
     std::vector<u8> addonsOwned;
     // Crafting and player trade (world_trade.cpp): the recipes by number, the
@@ -214,13 +216,13 @@ bool parseTradeRecord(std::istringstream& in, const std::string& record, WorldSc
 bool parseStoreRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                       bool& handled);
 
+// The keepers' wares (shop); handled is false for any other record.
+bool parseShopRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                     bool& handled);
+
 // The errand records (errand, errand-text); handled is false for any other.
 bool parseErrandRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                        bool& handled);
-
-// Puts a stack into the backpack: onto the same item, else the given or first
-// free slot; false when there is no room.
-bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot = 255);
 
 // The records of play (fights, loot, talk, items, backpack); handled is false
 // for any other record.
@@ -244,6 +246,27 @@ public:
     std::string account; // signed in to this account; empty before
     u32 creatureId = 0;  // in the world with this creature; 0 outside
 };
+
+// Puts a stack into the backpack or the depot: into the given slot when it is
+// empty or holds the same item, else onto the same item, else the first free slot.
+template <std::size_t N>
+inline bool store(std::array<Slot, N>& pack, Slot thing, u8 slot = 255) {
+    if (slot < N && (pack[slot].item == 0 || pack[slot].item == thing.item) && pack[slot].count + thing.count <= 65535) {
+        pack[slot] = {thing.item, static_cast<u16>(pack[slot].count + thing.count)};
+        return true;
+    }
+    for (Slot& s : pack)
+        if (s.item == thing.item && s.count + thing.count <= 65535) {
+            s.count = static_cast<u16>(s.count + thing.count);
+            return true;
+        }
+    for (Slot& s : pack)
+        if (s.item == 0) {
+            s = thing;
+            return true;
+        }
+    return false;
+}
 
 // 3 to 20 letters and spaces, no space at either end.
 bool validCharacterName(const std::string& s);
@@ -298,6 +321,7 @@ private:
         std::size_t account; // accounts are never removed, so the index stays good
         Fight fight{};
         std::optional<Pos> container{}; // the corpse whose contents are open
+        std::optional<Pos> depotChest{}; // the depot chest whose depot is open
         // The dungeon run under way; state 0 when there is none.
         struct Run {
             u8 state = 0;
@@ -324,6 +348,7 @@ private:
     struct Progress {
         std::array<Slot, 20> backpack{};
         std::array<Slot, 10> equipment{};
+        std::array<Slot, 40> depot{};
         u64 experience = 0;
         std::map<u16, u32> kills; // by creature kind
         std::array<u16, 14> skills{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
@@ -392,6 +417,13 @@ private:
     // A ring of lamplight beside the player carries the character out of the world.
     bool leaveByLamp(Online& me, const Pos& at);
     void move(Online& me, mmo::Reader& body);
+    // The keepers and the depot (world_shop.cpp): "trade" shows a keeper's
+    // wares, requests 11 and 12 buy and sell for coin, a depot chest opens the
+    // character's depot and walking away from it closes it.
+    bool offerWares(Online& me, const Creature& npc, const std::string& heard);
+    void shopRequest(Online& me, bool sell, mmo::Reader& body);
+    bool openDepot(Online& me, const Pos& chest);
+    void leaveDepot(Online& me);
     void sendBestiary(Online& me);
     // Mounts, blessings and the dungeon run (world_runs.cpp).
     void ride(Online& me, u8 mount);

@@ -317,7 +317,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Outfit: case RequestKind::Inspect: case RequestKind::Store: case RequestKind::MarketSummary:
     case RequestKind::SecureMode: case RequestKind::Paths: case RequestKind::Bestiary: case RequestKind::Guild:
     case RequestKind::PrivateMessage: case RequestKind::Mount: case RequestKind::ErrandAnswer:
-    case RequestKind::GiveUpErrand: case RequestKind::Friends: case RequestKind::Ignore: break;
+    case RequestKind::GiveUpErrand: case RequestKind::Friends: case RequestKind::Ignore: case RequestKind::Buy:
+    case RequestKind::Sell: break;
     case RequestKind::Craft: case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
     case RequestKind::TradeConfirm: case RequestKind::TradeCancel: break;
     default: return false;
@@ -332,6 +333,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         break;
     }
     case RequestKind::Move: move(me, body); break;
+    case RequestKind::Buy: shopRequest(me, false, body); break;
+    case RequestKind::Sell: shopRequest(me, true, body); break;
     case RequestKind::Use: use(me, body); break;
     case RequestKind::CloseContainer:
         if (me.container) {
@@ -725,7 +728,8 @@ void World::speak(Online& me, u8 channel, const std::string& text) {
 }
 
 void World::npcAnswers(Online& me, const Creature& npc, const std::string& heard) {
-    if (errandTalk(me, npc, heard) || teach(me, npc, heard) || swear(me, npc, heard)) return;
+    if (offerWares(me, npc, heard) || errandTalk(me, npc, heard) || teach(me, npc, heard) || swear(me, npc, heard))
+        return;
     auto lines = script_.talk.find(npc.id);
     if (lines == script_.talk.end()) return;
     const std::string text = lower(heard);
@@ -876,24 +880,6 @@ Place readPlace(mmo::Reader& r) {
 
 } // namespace
 
-bool store(std::array<Slot, 20>& pack, Slot thing, u8 slot) {
-    if (slot < 20 && (pack[slot].item == 0 || pack[slot].item == thing.item) && pack[slot].count + thing.count <= 65535) {
-        pack[slot] = {thing.item, static_cast<u16>(pack[slot].count + thing.count)};
-        return true;
-    }
-    for (Slot& s : pack)
-        if (s.item == thing.item && s.count + thing.count <= 65535) {
-            s.count = static_cast<u16>(s.count + thing.count);
-            return true;
-        }
-    for (Slot& s : pack)
-        if (s.item == 0) {
-            s = thing;
-            return true;
-        }
-    return false;
-}
-
 bool World::leaveByLamp(Online& me, const Pos& at) {
     const Tile* tile = script_.map.find(at);
     if (!tile || tile->object != kLampRing || at.z != me.creature.pos.z || distance(at, me.creature.pos) > 1)
@@ -909,7 +895,7 @@ bool World::leaveByLamp(Online& me, const Pos& at) {
 void World::use(Online& me, mmo::Reader& body) {
     const Place p = readPlace(body);
     if (!body.ok) return;
-    if (p.place == 0 && leaveByLamp(me, p.pos)) return;
+    if (p.place == 0 && (leaveByLamp(me, p.pos) || openDepot(me, p.pos))) return;
     auto corpse = p.place == 0 ? corpses_.find(p.pos) : corpses_.end();
     auto pile = things_.find(p.pos);
     const bool onTop = corpse != corpses_.end() && pile != things_.end() && !pile->second.empty() &&
@@ -954,6 +940,8 @@ void World::move(Online& me, mmo::Reader& body) {
         source = &corpses_[*me.container].contents;
         index = from.slot;
         thing = (*source)[index];
+    } else if (from.place == 4 && me.depotChest && from.slot < 40 && p.depot[from.slot].item) {
+        thing = p.depot[from.slot];
     } else if (from.place == 0 && things_.count(from.pos) && !things_[from.pos].empty() && near(from.pos)) {
         source = &things_[from.pos];
         index = source->size() - 1;
@@ -975,6 +963,11 @@ void World::move(Online& me, mmo::Reader& body) {
     // anything may be worn in an empty slot.
     std::array<Slot, 10> worn = p.equipment;
     if (from.place == 1) worn[from.slot] = kNoSlot;
+    std::array<Slot, 40> vault = p.depot;
+    if (from.place == 4) {
+        vault[from.slot].count = static_cast<u16>(vault[from.slot].count - moved);
+        if (!vault[from.slot].count) vault[from.slot] = kNoSlot;
+    }
     bool tileChanged = false;
     if (to.place == 2) {
         if (from.place == 1 && moved != thing.count) return refuse("Take it off whole.");
@@ -989,16 +982,25 @@ void World::move(Online& me, mmo::Reader& body) {
         if (pile.size() >= kMaxThings) return refuse("There is no room there.");
         pile.push_back(part);
         tileChanged = true;
+    } else if (to.place == 4 && (from.place == 1 || from.place == 2 || from.place == 4)) {
+        if (!me.depotChest) return refuse("Open your depot at a depot chest first.");
+        if (from.place == 1 && moved != thing.count) return refuse("Take it off whole.");
+        if (!store(vault, part, to.slot)) return refuse("There is no room in your depot.");
     } else {
         return refuse("You cannot move that there.");
     }
     p.backpack = pack;
     p.equipment = worn;
+    p.depot = vault;
     if (source) {
         (*source)[index].count = static_cast<u16>((*source)[index].count - moved);
         if (!(*source)[index].count) source->erase(source->begin() + static_cast<std::ptrdiff_t>(index));
     }
     sendInventory(*me.peer, me.creature.id);
+    if (from.place == 4 || to.place == 4) {
+        mmo::Writer w = depotOpened(p.depot);
+        me.peer->send(w);
+    }
     if (from.place == 3) {
         const Corpse& c = corpses_[*me.container];
         mmo::Writer w = containerOpened(c.item, c.contents, c.title, 20);

@@ -60,6 +60,10 @@ void Client::leaveWorldToCharacters() {
     pathsWindow.open = 0;
     worldMap.open = 0;
     resetFriends(); // the lists, the add field and a pending private echo
+    // The shop, the depot and the amount dialog belong to the world left behind.
+    resetShop();
+    resetDepot();
+    confirmAmount(false);
     resetBench();
     resetTrade();
     accountStage = CharacterList;

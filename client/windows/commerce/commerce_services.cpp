@@ -4,10 +4,6 @@
 #include "client/core/client.hpp"
 #include "client/session/requests.hpp"
 
-void Client::drawShop() {}
-int Client::shopMaxAmount() { return 0; }
-void Client::sendShopRequest(bool, u16, u16) {}
-void Client::drawDepot() {}
 void Client::openMarket() {}
 void Client::onMarketMessage(u8, mmo::Reader&, u64) {}
 // Until the market joins, its keys are the trade's Escape.

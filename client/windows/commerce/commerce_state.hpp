@@ -72,30 +72,10 @@ struct ShopItem {
     mmo::u32 sellPrice = 0;
 };
 
-struct ShopRow {
+// One cell of the shop's grid as last drawn.
+struct ShopCell {
     SDL_FRect rect{};
     mmo::u16 item = 0;
-};
-
-struct ShopWindow {
-    mmo::u8 open = 0;
-    mmo::u32 keeper = 0;
-    mmo::i32 tab = 0;
-    mmo::u16 item = 0;
-    mmo::i32 amount = 1;
-    SDL_FRect closeBox{}, rect{}, tabs[2]{}, listArea{};
-    std::vector<ShopRow> rows;
-    SDL_FRect amountButtons[5]{};
-    SDL_FRect deal{};
-    mmo::i32 scroll = 0;
-    std::vector<ShopItem> items;
-    std::string keeperText;
-};
-
-struct DepotWindow {
-    mmo::u8 open = 0;
-    SDL_FRect rect{};
-    SDL_FRect marketButton{};
 };
 
 // What the amount dialog's confirmation does; 1 and 2 are not used.

@@ -95,7 +95,7 @@ void Client::drawTopWindows(u64 now) {
     topClicks.clear();
     tradeRect = {};
     // The market is drawn here, at the depot, once it joins the client.
-    if (market.open && !depotWindow.open) {
+    if (market.open && !depotOpen) {
         market.open = 0;
         market.confirm = 0;
     }

@@ -1,0 +1,281 @@
+// The NPC shop: the keeper's price list (server kind 19) as a grid of what
+// the keeper sells or buys, a detail panel with the amount and its total,
+// and one buy or sell confirmation at a time (requests 11 and 12). It stays
+// open only while the Warden stands within 3 tiles of the keeper. The
+// client caps the amount by the coin and the things carried; the server
+// decides the rest.
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "client/core/client.hpp"
+#include "client/session/items.hpp"
+#include "client/ui/text.hpp"
+#include "shared/files.hpp"
+
+namespace {
+
+constexpr Colour kGold = colourOf(255, 220, 120);
+constexpr Colour kWhite = colourOf(240, 240, 240);
+constexpr Colour kGrey = colourOf(160, 156, 150);
+constexpr Colour kDescription = colourOf(196, 198, 206);
+constexpr Colour kTooDear = colourOf(200, 110, 100);
+constexpr Colour kEdgeLight = colourOf(74, 80, 94);
+constexpr Colour kEdgeDark = colourOf(12, 13, 17);
+constexpr Colour kWell = colourOf(22, 25, 32);
+constexpr Colour kTabChosen = colourOf(92, 74, 40);
+constexpr Colour kTab = colourOf(40, 44, 56);
+constexpr Colour kCellChosen = colourOf(52, 48, 40);
+constexpr Colour kCellHovered = colourOf(38, 42, 54);
+constexpr Colour kCell = colourOf(30, 33, 42);
+constexpr Colour kIconBox = colourOf(24, 26, 32);
+
+constexpr int kShopRange = 3; // tiles between the Warden and the keeper
+
+bool isItemId(u16 id) { return id >= 1 && id <= kItemCount; }
+
+bool stacks(u16 id) {
+    const ItemInfo* info = itemInfo(id);
+    return info && info->stackable;
+}
+
+bool inRect(const SDL_FRect& r, float x, float y) { return r.w > 0 && mmo::pointInRect(r, x, y); }
+
+// Puts back the clip that was set before, or none when there was none.
+struct ClipScope {
+    SDL_Renderer* renderer;
+    bool had = false;
+    SDL_Rect before{};
+    ClipScope(SDL_Renderer* r, const SDL_Rect& clip) : renderer(r) {
+        had = SDL_RenderClipEnabled(renderer);
+        if (had) SDL_GetRenderClipRect(renderer, &before);
+        SDL_SetRenderClipRect(renderer, &clip);
+    }
+    ~ClipScope() { SDL_SetRenderClipRect(renderer, had ? &before : nullptr); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+};
+
+} // namespace
+
+const ShopItem* Client::shopRow(u16 item) const {
+    for (const ShopItem& row : shopItems)
+        if (row.item == item) return &row;
+    return nullptr;
+}
+
+int Client::shopMaxAmount() const {
+    const ShopItem* row = shopRow(shopSelected);
+    if (!row || !isItemId(shopSelected)) return 0;
+    const int cap = stacks(shopSelected) ? 100 : 10;
+    if (shopMode == 0) {
+        if (row->buyPrice == 0) return 0;
+        return static_cast<int>(std::min<u64>(carriedCoin(backpack) / row->buyPrice, static_cast<u64>(cap)));
+    }
+    return std::min(countCarried(backpack, shopSelected), cap);
+}
+
+void Client::sendShopRequest(bool sell, u16 item, u16 count) {
+    auto request = sell ? sellRequest(shopKeeper, item, count) : buyRequest(shopKeeper, item, count);
+    send(request);
+}
+
+void Client::drawShop() {
+    const auto s = static_cast<float>(uiScale);
+    const CreatureView* keeper = findCreature(shopKeeper);
+    const CreatureView* own = findCreature(ownId);
+    if (!keeper || !own || chebyshevDistance(keeper->position, own->position) > kShopRange) {
+        shopOpen = 0;
+        return;
+    }
+    if (shopKeeper != shopLastKeeper) {
+        shopLastKeeper = shopKeeper;
+        shopMode = 0;
+        shopSelected = 0;
+        shopAmount = 1;
+        shopScroll = 0;
+    }
+    shopCells.clear();
+    const bool selling = shopMode == 1;
+
+    const float W = std::min(560 * s, viewRect.w - 30 * s), H = std::min(400 * s, viewRect.h - 30 * s);
+    const float x = std::floor(viewRect.x + (viewRect.w - W) / 2), y = std::floor(viewRect.y + (viewRect.h - H) / 2);
+    shopRect = {x, y, W, H};
+    drawPanel(shopRect, true);
+    drawWindowHeader(shopRect, y + 6 * s, "Trade with " + shopKeeperName);
+    shopCloseRect = {x + W - 22 * s, y + 6 * s, 14 * s, 15 * s};
+    drawCloseButton(shopCloseRect);
+
+    static const char* const tabLabels[2] = {"Buy", "Sell"};
+    for (int o = 0; o < 2; ++o) {
+        const SDL_FRect tab{x + 12 * s + static_cast<float>(o) * 84 * s, y + 28 * s, 80 * s, 20 * s};
+        shopButtons[o] = tab;
+        const bool chosen = o == shopMode;
+        fillRect(tab, chosen ? kTabChosen : kTab);
+        drawBevel(tab, kEdgeLight, kEdgeDark);
+        drawText(tabLabels[o], tab.x + (tab.w - textWidth(tabLabels[o], s)) / 2, y + 34 * s, chosen ? kGold : kWhite, s);
+    }
+    const u64 coin = carriedCoin(backpack);
+    const std::string carry = "You carry " + moneyText(coin);
+    drawText(carry, x + W - 12 * s - textWidth(carry, s), y + 34 * s, kGold, s);
+
+    std::vector<const ShopItem*> shown;
+    for (const ShopItem& row : shopItems)
+        if (selling ? row.sellPrice > 0 && countCarried(backpack, row.item) > 0 : row.buyPrice > 0) shown.push_back(&row);
+    if (shown.empty()) {
+        shopSelected = 0;
+        shopAmount = 1;
+    } else if (std::none_of(shown.begin(), shown.end(), [&](const ShopItem* r) { return r->item == shopSelected; })) {
+        shopSelected = shown.front()->item;
+        shopAmount = 1;
+    }
+
+    const SDL_FRect area{x + 12 * s, y + 56 * s, W - 234 * s, H - 68 * s};
+    shopListRect = area;
+    fillRect(area, kWell);
+    drawBevel(area, kEdgeDark, kEdgeLight);
+    if (shown.empty()) {
+        const std::string text = selling ? "You carry nothing this keeper buys." : "Nothing for sale here.";
+        drawText(text, area.x + (area.w - textWidth(text, s)) / 2, area.y + area.h / 2 - 4 * s, kGrey, s);
+    }
+
+    const float cellW = 72 * s, cellH = 64 * s, rowStep = 68 * s;
+    const int columns = std::max(1, static_cast<int>((area.w - 8 * s) / cellW));
+    const float step = cellW + (area.w - 8 * s - static_cast<float>(columns) * cellW) / static_cast<float>(std::max(columns - 1, 1));
+    const int rows = (static_cast<int>(shown.size()) + columns - 1) / columns;
+    shopScroll = std::clamp(shopScroll, 0.0f, std::max(0.0f, static_cast<float>(rows) * rowStep + 4 * s - area.h));
+    {
+        const ClipScope clip(renderer, {static_cast<int>(area.x + 1), static_cast<int>(area.y + 1),
+                                        static_cast<int>(area.w - 2), static_cast<int>(area.h - 2)});
+        const bool pointerInArea = mmo::pointInRect(area, mouseX, mouseY);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const ShopItem& row = *shown[i];
+            const int column = static_cast<int>(i) % columns, line = static_cast<int>(i) / columns;
+            const SDL_FRect cell{area.x + 4 * s + static_cast<float>(column) * step,
+                                 area.y + 4 * s + static_cast<float>(line) * rowStep - shopScroll, cellW, cellH};
+            const bool chosen = row.item == shopSelected;
+            const bool hovered = pointerInArea && mmo::pointInRect(cell, mouseX, mouseY);
+            fillRect(cell, chosen ? kCellChosen : hovered ? kCellHovered : kCell);
+            drawBevel(cell, chosen ? kGold : kEdgeLight, kEdgeDark);
+            if (isItemId(row.item)) drawItemIcon(row.item, cell.x + 20 * s, cell.y + 5 * s, s);
+            const u32 price = selling ? row.sellPrice : row.buyPrice;
+            const std::string priceText = fitText(moneyText(price), 66 * s, s);
+            drawText(priceText, cell.x + (cell.w - textWidth(priceText, s)) / 2, cell.y + 41 * s,
+                     !selling && coin < price ? kTooDear : kGold, s);
+            if (selling) {
+                const std::string count = "x" + std::to_string(countCarried(backpack, row.item));
+                drawText(count, cell.x + cell.w - 4 * s - textWidth(count, s), cell.y + 3 * s, kWhite, s);
+            }
+            if (cell.y < area.y + area.h && cell.y + cell.h > area.y) shopCells.push_back({cell, row.item});
+        }
+    }
+
+    const SDL_FRect panel{area.x + area.w + 10 * s, area.y, 200 * s, area.h};
+    fillRect(panel, kWell);
+    drawBevel(panel, kEdgeDark, kEdgeLight);
+    std::fill(std::begin(shopButtons) + 2, std::end(shopButtons), SDL_FRect{});
+    const ShopItem* row = shopRow(shopSelected);
+    if (!row || !isItemId(shopSelected)) return;
+    const float px = panel.x + 10 * s, pw = 180 * s, bottom = panel.y + panel.h;
+    const SDL_FRect iconBox{px + (pw - 64 * s) / 2, panel.y + 10 * s, 64 * s, 64 * s};
+    fillRect(iconBox, kIconBox);
+    drawBevel(iconBox, kEdgeDark, kEdgeLight);
+    drawItemIcon(shopSelected, iconBox.x, iconBox.y, 2 * s);
+    const std::string name = fitText(itemTitle(shopSelected), pw, s);
+    drawText(name, px + (pw - textWidth(name, s)) / 2, panel.y + 82 * s, kGold, s);
+    const std::vector<std::string> description = itemDescription(ItemSlot{shopSelected, 1}.word());
+    float ly = panel.y + 97 * s;
+    for (std::size_t i = 1; i < description.size(); ++i)
+        for (const std::string& line : wrapText(description[i], pw, s)) {
+            if (ly > bottom - 90 * s) break;
+            drawText(line, px, ly, kDescription, s);
+            ly += 14 * s;
+        }
+
+    const int most = shopMaxAmount();
+    shopAmount = std::max(std::min(shopAmount, std::max(most, 1)), most == 0 ? 0 : 1);
+    drawText("Amount", px, bottom - 82 * s, kGrey, s);
+    const float ay = bottom - 69 * s, bh = 18 * s;
+    shopButtons[3] = {px, ay, 24 * s, bh};
+    shopButtons[2] = {px + 27 * s, ay, 24 * s, bh};
+    shopButtons[4] = {px + pw - 91 * s, ay, 24 * s, bh};
+    shopButtons[5] = {px + pw - 64 * s, ay, 24 * s, bh};
+    shopButtons[6] = {px + pw - 36 * s, ay, 36 * s, bh};
+    static const char* const amountLabels[5] = {"-", "-10", "+", "+10", "Max"};
+    for (int b = 2; b <= 6; ++b) drawButtonFace(shopButtons[b], amountLabels[b - 2]);
+    const std::string amount = std::to_string(shopAmount);
+    const float between = (shopButtons[2].x + shopButtons[2].w + shopButtons[4].x) / 2;
+    drawText(amount, between - textWidth(amount, s) / 2, ay + 5 * s, kWhite, s);
+    const u64 total = static_cast<u64>(selling ? row->sellPrice : row->buyPrice) * static_cast<u64>(std::max(shopAmount, 0));
+    drawText(fitText((selling ? "Pays " : "Costs ") + moneyText(total), pw, s), px, ay + 25 * s, kGold, s);
+    shopButtons[7] = {px, bottom - 28 * s, pw, 20 * s};
+    drawButtonFace(shopButtons[7], selling ? "Sell" : most > 0 ? "Buy" : "Not enough coin");
+}
+
+bool Client::shopClick(float x, float y) {
+    if (inRect(shopCloseRect, x, y)) {
+        shopOpen = 0;
+        return true;
+    }
+    if (!mmo::pointInRect(shopRect, x, y)) return false;
+    for (int o = 0; o < 2; ++o)
+        if (inRect(shopButtons[o], x, y)) {
+            shopMode = o;
+            shopSelected = 0;
+            shopAmount = 1;
+            shopScroll = 0;
+            sound.play(SoundId::Click, 1.0f);
+        }
+    if (mmo::pointInRect(shopListRect, x, y))
+        for (const ShopCell& cell : shopCells)
+            if (mmo::pointInRect(cell.rect, x, y)) {
+                if (cell.item != shopSelected) shopAmount = 1;
+                shopSelected = cell.item;
+                sound.play(SoundId::Click, 1.0f);
+            }
+    const int most = shopMaxAmount();
+    const int top = std::max(most, 1);
+    if (inRect(shopButtons[2], x, y)) shopAmount = std::max(shopAmount - 1, 1);
+    if (inRect(shopButtons[3], x, y)) shopAmount = std::max(shopAmount - 10, 1);
+    if (inRect(shopButtons[4], x, y)) shopAmount = std::min(shopAmount + 1, top);
+    if (inRect(shopButtons[5], x, y)) shopAmount = std::min(shopAmount + 10, top);
+    if (inRect(shopButtons[6], x, y)) shopAmount = top;
+    if (inRect(shopButtons[7], x, y) && most > 0 && shopSelected != 0) {
+        const int n = std::clamp(shopAmount, 1, most);
+        const bool sell = shopMode == 1;
+        if (stacks(shopSelected)) {
+            sendShopRequest(sell, shopSelected, static_cast<u16>(n));
+        } else {
+            for (int i = 0; i < n; ++i) sendShopRequest(sell, shopSelected, 1);
+        }
+        sound.play(SoundId::Confirm, 0.6f);
+        shopAmount = 1;
+    }
+    return true;
+}
+
+void Client::scrollShop(float steps) { shopScroll -= steps * 34 * static_cast<float>(uiScale); }
+
+// As read: the list is sized to its count first and each field is kept as it
+// arrives; the shop opens only when all of it did.
+void Client::onShop(mmo::Reader& r) {
+    shopKeeper = r.u32();
+    shopKeeperName = r.str(65535);
+    const u8 n = r.u8();
+    shopItems.assign(n, ShopItem{});
+    for (ShopItem& row : shopItems) {
+        if (!r.ok) break;
+        row.item = r.u16();
+        row.buyPrice = r.u32();
+        row.sellPrice = r.u32();
+    }
+    shopOpen = r.ok ? 1 : 0;
+}
+
+void Client::resetShop() {
+    shopOpen = 0;
+    shopCells.clear();
+}
