@@ -55,14 +55,14 @@ TEST(CraftingPlay, ANewPlayerMakesAWoodenShieldAtTheAnvilFromFourLogs) {
     ASSERT_EQ(player.carried(kWoodenShield), 0);
 
     // Walk to the tile beside the anvil, then use the anvil with a right press.
-    const SDL_FPoint beside = player.tileCentre(98, 100);
+    const SDL_FPoint beside = player.tileCentre(97, 98);
     player.click(beside.x, beside.y);
     ASSERT_TRUE(until([&] {
         const TilePos p = client->findCreature(client->ownId)->position;
-        return p.x == 98 && p.y == 100;
+        return p.x == 97 && p.y == 98;
     })) << "the player walks beside the anvil";
     player.passes(20);
-    const SDL_FPoint anvil = player.tileCentre(97, 99);
+    const SDL_FPoint anvil = player.tileCentre(96, 97);
     player.click(anvil.x, anvil.y, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(until([&] { return seen("Iron and hide, worked into something better.") != nullptr; }))
         << "the anvil's crafting window opens";

@@ -198,16 +198,17 @@ shop 2003 73 0 2
 shop 2003 67 0 20
 object 101 101 101 101 0 34
 
-# Crafting: an anvil, a campfire and a cauldron stand in a row three steps west
-# of the start (97 99, 97 100 and 97 101); using one from beside it opens the
-# crafting window, and request 40 makes a recipe listed here from the backpack.
+# Crafting: an anvil, a campfire and a cauldron stand in a row four steps west
+# of the start, north of Tobin (96 97, 96 98 and 96 99); using one from beside it
+# opens the crafting window, and request 40 makes a recipe listed here from the
+# backpack.
 #   recipe NUMBER STATION LEVEL PRODUCT COUNT ITEM COUNT [ITEM COUNT [ITEM COUNT]]
 #   skill ROW LEVEL  (every character starts with it: 11 Alchemy, 12 Smithing, 13 Cooking)
 # Player trade: a Warden may accept the offers this long after their last change.
 #   trade-delay-ms MS
-object 97 99 97 99 0 46
-object 97 100 97 100 0 45
-object 97 101 97 101 0 68
+object 96 97 96 97 0 46
+object 96 98 96 98 0 45
+object 96 99 96 99 0 68
 item 6 wooden_shield wooden_shields
 item 160 log logs
 item 35 arrow arrows
