@@ -482,18 +482,10 @@ public:
     void buyStoreItem(int id);
     void sendMarks();
     void wearTitle(int title);
-    // The guild windows.
-    void drawGuildCard();
-    void drawGuildWindow(u64 now);
-    void drawGuildAsk();
-    void toggleGuildWindow();
-    // Request 70: the sub-kind, then text unless the sub-kind is 0 or 5, byteValue when it is
-    // at least 0, then text2 when given.
-    void sendGuild(u8 subKind, const std::string& text, i32 byteValue, const std::string* text2);
-
     // --- friends and ignore lists, private messages, the social presses and the social menu:
     //     windows/social/friends.cpp, windows/social/social_menu.cpp ---
-    // Server kinds 70 to 74; the friends list, the ignore list and private messages are read here.
+    // Server kinds 70 to 74; the friends list, the ignore list and private messages are read here,
+    // the guild's kinds handed on to onGuildMessage.
     void onSocialMessage(u8 kind, mmo::Reader& reader, u64 now);
     std::string friendsTitle();
     float drawFriends(const SDL_FRect& rect, float x, float y, float width, float bottom);
@@ -507,6 +499,34 @@ public:
                     const std::function<void(const std::string&, std::function<void()>)>& add);
     // The lists, the add field and the Friends section's scroll, as on entering the world.
     void resetFriends();
+
+    // --- the guild: its state and messages windows/social/guild_messages.cpp, its window and the
+    //     social layer windows/social/guild_window.cpp, the invitation card and the confirm dialog
+    //     windows/social/guild_card.cpp ---
+    // Kinds 70 (the guild state) and 71 (a guild notice); false for any other kind.
+    bool onGuildMessage(u8 kind, mmo::Reader& reader, u64 now);
+    void readGuildState(mmo::Reader& reader);
+    void readGuildNotice(mmo::Reader& reader, u64 now);
+    void toggleGuildWindow();
+    void drawSocialLayer(u64 now);
+    void drawGuildWindow(u64 now);
+    void drawGuildMembers(const SDL_FRect& box, float m, float w);
+    void gwField(const SDL_FRect& rect, const std::string& label, u64 now);
+    const GuildMember* guildSelectedMember() const;
+    std::string guildRankName(const GuildMember& member) const;
+    void guildFieldCommit();
+    // Request 70: the sub-kind, then text unless the sub-kind is 0 or 5, byteValue when not
+    // negative, then text2 when given. The social menu's "Invite to guild" sends sub-kind 2.
+    void sendGuild(u8 subKind, const std::string& text, i32 byteValue, const std::string* text2);
+    // The guild field's keys and typing, after the friend field; true when used.
+    bool guildFieldKey(int scancode);
+    bool guildType(const char* text);
+    // True for a press the guild windows take (inside them, or anywhere while a confirmation waits).
+    bool guildTakesPress(float x, float y) const;
+    bool guildWheel(float notches);
+    void drawGuildCard();
+    void drawGuildAsk();
+    void guildConfirm();
 
     // --- interface toolkit (text fitting, shapes, click lists, widgets, layout):
     //     ui/text_fit.cpp, ui/shapes.cpp, ui/click_lists.cpp, ui/widget_kit.cpp, ui/frame_draw.cpp, ui/layout.cpp ---
@@ -613,9 +633,15 @@ public:
     u32 tradePickTarget = 0; // the Warden whose trade waits for a press on a thing; 0 not picking
     MarketState market;
 
-    // guild, friends and the social windows' click list
+    // the guild (windows/social/guild_state.hpp); the window and card rectangles are the last frame's
     GuildState guild;
-    GuildNotice guildNotice;
+    GuildWindowState guildWindow;
+    std::vector<std::string> guildLater; // invitations put aside with "Later"
+    SDL_FRect guildRect{};
+    SDL_FRect guildListRect{};
+    SDL_FRect guildCardRect{};
+
+    // friends and the social windows' click list
     std::vector<Friend> friendsList;     // in the server's order (kind 72)
     std::vector<std::string> ignoreList; // kind 73
     u8 friendFieldFocus = 0;             // the "+ Add a friend" row is an open field taking the keyboard
@@ -625,7 +651,6 @@ public:
     float friendsScroll = 0;             // the Friends section's scroll in pixels
     std::vector<ClickTarget> socialClicks;
     bool socialClicksBlocked = false; // while set, no social click is registered
-    std::string guildFields[kGuildTextFields]; // the guild window's six text fields
 
     // traits and paths, bestiary, world map, spell book
     PathsWindow pathsWindow;

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The chat tabs a new session empties (with the private ones); the tabs up to the Server Log stay.
+constexpr int kServerLogTab = 3, kTradeTab = 4, kHelpTab = 5, kGuildTab = 6;
+
 TilePos readPos(mmo::Reader& r) {
     TilePos p;
     p.x = r.i32();
@@ -114,10 +117,21 @@ void Client::resetTradeAndMarket() {
     market = MarketState{};
 }
 
+// Entering the world starts the guild, the friends and the conversations
+// afresh: the first guild state after it counts as joining.
 void Client::resetGuild() {
     guild = GuildState{};
-    guildNotice = GuildNotice{};
+    guildWindow = GuildWindowState{};
+    guildLater.clear();
     resetFriends();
+    for (int tab : {kTradeTab, kHelpTab, kGuildTab}) {
+        chatLog[tab].clear();
+        chatUnread[tab] = 0;
+    }
+    if (chatTab > kServerLogTab) {
+        chatTab = 0;
+        chatScroll = 0;
+    }
     for (int tab = 7; tab < kChatTabCount; ++tab) {
         if (privateNames[tab].empty()) continue;
         privateNames[tab].clear();

@@ -283,7 +283,7 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
     list.push_back({{"Spells", menu_actions::Spells}, spellBook.open != 0});
     list.push_back({{"Quests", menu_actions::Quests}, questLog.open != 0});
     list.push_back({{"Friends", menu_actions::Friends}, showFriends != 0});
-    if (guildShown) list.push_back({{"Guild", menu_actions::Guild}, guild.windowOpen != 0});
+    if (guildShown) list.push_back({{"Guild", menu_actions::Guild}, guildWindow.open != 0});
     if (traitsShown) list.push_back({{"Traits", menu_actions::Traits}, pathsWindow.open != 0});
     list.push_back({{"Bestiary", menu_actions::Bestiary}, bestiaryWindow.open != 0});
     list.push_back({{"Store", menu_actions::Store}, storeOpen != 0});

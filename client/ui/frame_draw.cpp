@@ -209,27 +209,7 @@ void Client::draw(u64 now) {
     if (depotOpen && !market.open) drawDepot();
     drawTopWindows(now);
 
-    socialClicks.clear();
-    socialClicksBlocked = false;
-    guild.rect = {};
-    guild.memberList = {};
-    drawGuildCard();
-    if (guild.windowOpen) {
-        drawGuildWindow(now);
-        if (guild.pendingConfirm != 0) drawGuildAsk();
-        socialClicksBlocked = false;
-    }
-    drawPaths(now);
-    drawBestiary(now);
-    drawSpellBook(now);
-    // An item slot under one of these windows shows no tooltip and takes no press.
-    const SDL_FRect covers[] = {guild.rect, guildNotice.cardRect, pathsWindow.rect, bestiaryWindow.rect,
-                                spellBook.rect};
-    std::erase_if(itemSlotHits, [&](const ItemSlotHit& hit) {
-        const float cx = hit.rect.x + hit.rect.w / 2, cy = hit.rect.y + hit.rect.h / 2;
-        return std::any_of(std::begin(covers), std::end(covers),
-                           [&](const SDL_FRect& r) { return mmo::pointInRect(r, cx, cy); });
-    });
+    drawSocialLayer(now);
     drawStore(now);
     if (optionsOpen) {
         drawOptions(static_cast<float>(W), static_cast<float>(H));

@@ -679,6 +679,7 @@ void Client::mouseWheel(float dy) {
                 if (inRect(market.scrollAreas[i], x, y)) market.scrolls[i] -= static_cast<i32>(33 * dy * s);
         return;
     }
+    if (guildWheel(dy)) return;
     if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
         stepMapZoom(dir);
         return;

@@ -60,12 +60,6 @@ void Client::textInput(const char* text) {
         while (field.size() > 1 && field.front() == '0') field.erase(0, 1);
         return;
     }
-    if (socialType(text)) return;
-    if (guild.windowOpen) {
-        if (guild.pendingConfirm != 0 || guild.fieldMode == 0) return;
-        const std::size_t limit = guild.fieldMode == 1 ? 24 : guild.fieldMode == 3 ? 100 : guild.fieldMode == 4 ? 16 : 20;
-        typeInto(guild.fieldText, text, limit, anyPrintable);
-        return;
-    }
+    if (socialType(text)) return; // the friend field, then the guild's
     typeInto(chatLine, text, 100, anyPrintable);
 }

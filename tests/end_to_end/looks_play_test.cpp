@@ -103,7 +103,7 @@ TEST(LooksPlay, TwoWardensChangeClothesAndInspectEachOther) {
     aldric.moveTo(gx + 38 + 18, gy + 18);
     drawn.clear();
     aldric.passes(1);
-    EXPECT_TRUE(saw("Level 8"));
+    EXPECT_TRUE(saw("Level 24"));
     EXPECT_TRUE(saw("Strider"));
     EXPECT_TRUE(saw("Skills"));
     EXPECT_TRUE(saw("0 creatures felled"));

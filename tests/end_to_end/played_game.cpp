@@ -24,6 +24,9 @@ constexpr u32 kRat = 1009;
 constexpr u16 kRatTail = 73;
 const TilePos kRatTile{99, 101, 0};
 const TilePos kNearIlva{99, 98, 0};
+const TilePos kNearTobin{97, 101, 0};
+const TilePos kEastOfStart{102, 100, 0};
+constexpr u16 kBread = 29;
 
 SDL_FPoint tileCentre(Client& c, const TilePos& t) {
     const SDL_FPoint p = c.tileToScreen(static_cast<float>(t.x), static_cast<float>(t.y));
@@ -52,6 +55,12 @@ int carried(Client& c, u16 item) {
 const CreatureView* named(Client& c, const std::string& name) {
     for (auto& [id, creature] : c.creatures)
         if (creature.name == name) return &creature;
+    return nullptr;
+}
+
+const TalkButton* topic(Client& c, const std::string& keyword) {
+    for (const TalkButton& b : c.talkButtons)
+        if (b.keyword == keyword) return &b;
     return nullptr;
 }
 
@@ -113,7 +122,33 @@ void walkTheRoad(Player& p) {
                p.type("bye");
                p.key(SDL_SCANCODE_RETURN);
            });
-    p.then("the talk ended", [&] { return c->talk.isOpen == 0 && menuButton(*c, menu_actions::Options); },
+    // Tobin the Innkeeper, south-west of the start, sells bread.
+    p.then("the talk ended", [&] { return c->talk.isOpen == 0; },
+           [&] {
+               const SDL_FPoint near = tileCentre(*c, kNearTobin);
+               p.click(near.x, near.y);
+           });
+    p.then("beside Tobin", [&] { return c->findCreature(c->ownId)->position == kNearTobin && named(*c, "Tobin the Innkeeper"); },
+           [&] {
+               const SDL_FPoint tobin = tileCentre(*c, named(*c, "Tobin the Innkeeper")->position);
+               p.click(tobin.x, tobin.y, SDL_BUTTON_RIGHT);
+           });
+    p.then("Tobin's topics", [&] { return topic(*c, "trade") != nullptr; }, [&] { p.click(topic(*c, "trade")->rect); });
+    static int breadBefore = 0;
+    p.then("Tobin's wares", [&] { return c->shopOpen == 1 && c->shopSelected == kBread && c->shopButtons[7].w > 0; },
+           [&] {
+               breadBefore = carried(*c, kBread);
+               p.click(c->shopButtons[7]); // "Buy", one loaf
+           });
+    // The shop covers the middle of the view: the player walks off by a spot east of the start it leaves free.
+    p.then("a loaf bought", [&] { return carried(*c, kBread) == breadBefore + 1; },
+           [&] {
+               const SDL_FPoint away = tileCentre(*c, kEastOfStart);
+               p.click(away.x, away.y);
+           });
+    p.then("out of Tobin's reach, the shop closed", [&] {
+        return c->findCreature(c->ownId)->position == kEastOfStart && c->shopOpen == 0 && menuButton(*c, menu_actions::Options);
+    },
            [&] { p.click(menuButton(*c, menu_actions::Options)->rect); });
     p.then("the options", [&] { return c->optionsOpen != 0; }, [&] { p.key(SDL_SCANCODE_ESCAPE); });
     p.then("the options closed", [&] { return c->optionsOpen == 0; },

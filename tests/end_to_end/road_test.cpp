@@ -85,7 +85,7 @@ TEST(Road, ANewPlayerLaunchesPlaysAFirstRoundLogsOutAndQuits) {
     for (const char* seen :
          {"signed-in account=\"tester\" by=password", "signed-in account=\"tester\" by=granted-token",
           "entered character=\"Aldric\"", "step direction=", "attack creature=1009", "move from=", "greet npc=2001",
-          "say channel=0 text=\"bye\"", "log-out"})
+          "say channel=0 text=\"bye\"", "greet npc=2003", "kind=11 buy keeper=2003 item=29 count=1", "log-out"})
         EXPECT_NE(std::string::npos, requests.find(seen)) << seen << "\n" << requests;
 
     // Neither log, nor what the programs wrote, holds the password or the session's token.

@@ -100,20 +100,20 @@ TEST_F(TextInput, FriendAndGuildFields) {
     client->textInput("Old Bren_2!");
     EXPECT_EQ(client->friendFieldText, "Old Bren2");
     client->friendFieldFocus = 0;
-    client->guild.windowOpen = 1;
+    client->guildWindow.open = 1;
     const struct {
         mmo::i32 mode;
         std::size_t limit;
     } modes[] = {{1, 24}, {3, 100}, {4, 16}, {2, 20}};
     for (const auto& m : modes) {
-        client->guild.fieldMode = m.mode;
-        client->guild.fieldText.clear();
+        client->guildWindow.fieldMode = m.mode;
+        client->guildWindow.fieldText.clear();
         client->textInput(kLong.c_str());
-        EXPECT_EQ(client->guild.fieldText.size(), m.limit) << m.mode;
+        EXPECT_EQ(client->guildWindow.fieldText.size(), m.limit) << m.mode;
     }
-    client->guild.fieldText.clear();
-    client->guild.pendingConfirm = 3;
+    client->guildWindow.fieldText.clear();
+    client->guildWindow.pending = 3;
     client->textInput("a");
-    EXPECT_TRUE(client->guild.fieldText.empty());
+    EXPECT_TRUE(client->guildWindow.fieldText.empty());
     EXPECT_TRUE(client->chatLine.empty());
 }

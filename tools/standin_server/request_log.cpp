@@ -71,6 +71,23 @@ struct Line {
     }
 };
 
+// Request 70: the sub-kind, then the fields that sub-kind carries.
+void describeGuild(Line& l) {
+    l.word("guild");
+    const mmo::u8 sub = l.r.u8();
+    l.add("sub", std::to_string(sub));
+    switch (sub) {
+    case 1: case 2: case 3: l.str("name"); break;
+    case 4: l.str("name"); l.u8("join"); break;
+    case 6: case 8: l.str("member"); break;
+    case 7: l.str("member"); l.u8("promote"); break;
+    case 9: l.str("guild"); break;
+    case 10: l.str("text"); break;
+    case 11: l.str("member"); l.str("title"); break;
+    default: l.rest("fields"); break;
+    }
+}
+
 // The fields of each request kind, by the names the programs' requests use.
 void describeFields(mmo::u8 kind, Line& l) {
     using mmo::RequestKind;
@@ -151,7 +168,7 @@ void describeFields(mmo::u8 kind, Line& l) {
     case RequestKind::SecureMode: l.word("secure-mode"); l.u8("on"); break;
     case RequestKind::Paths: l.word("paths"); l.u8("sub"); l.u8("value"); break;
     case RequestKind::Bestiary: l.word("bestiary"); break;
-    case RequestKind::Guild: l.word("guild"); l.u8("sub"); l.rest("fields"); break;
+    case RequestKind::Guild: describeGuild(l); break;
     case RequestKind::Friends: l.word("friends"); l.u8("op"); l.str("name"); break;
     case RequestKind::Ignore: l.word("ignore"); l.u8("op"); l.str("name"); break;
     case RequestKind::PrivateMessage: l.word("private"); l.str("to"); l.str("text"); break;

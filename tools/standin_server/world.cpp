@@ -26,8 +26,9 @@ account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
 account wanderer firstlight 0 0
-# A second Warden on an account of no premium, to meet, inspect and watch change looks.
-character wanderer Maelis 8 2 0
+# A second Warden on an account of no premium, to meet, inspect and watch change
+# looks, and of the level that may found a guild.
+character wanderer Maelis 24 2 0
 
 ground 82 82 118 118 0 1
 ground 99 82 100 118 0 2
@@ -740,6 +741,13 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);
     announceFriend(me.name);
+    // The guild and the invitations held come without asking; the members see one more online.
+    if (guildOf(me.name)) guildPresence(me.name);
+    else if (std::any_of(guilds_.begin(), guilds_.end(), [&](const GuildRecord& g) {
+                 return std::any_of(g.invited.begin(), g.invited.end(),
+                                    [&](const std::string& n) { return mmo::toLower(n) == mmo::toLower(me.name); });
+             }))
+        sendGuildState(me.name);
 }
 
 void World::step(Peer& peer, u8 direction) {
@@ -792,6 +800,7 @@ void World::leave(Peer& peer) {
     online_.erase(self);
     peer.note("left-world id=" + std::to_string(id));
     announceFriend(name);
+    guildPresence(name);
     for (auto& [other, o] : online_) {
         if (!inView(o.creature.pos, at)) continue;
         mmo::Writer w = creatureGone(id);

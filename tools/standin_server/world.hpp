@@ -474,6 +474,27 @@ private:
     bool ignores(u32 listener, const std::string& name) const;
     const Character* characterNamed(const std::string& name) const;
     Online* onlineNamed(const std::string& name);
+    // Guilds (world_guilds.cpp): request 70 and the states and notices it answers with.
+    struct GuildSeat {
+        std::string name; // the character's
+        u8 rank = 0;      // 0 member, 1 officer, 2 leader
+        std::string title;
+    };
+    struct GuildRecord {
+        std::string name;
+        std::string motd;
+        std::vector<GuildSeat> members;
+        std::vector<std::string> invited; // character names
+    };
+    void guildRequest(Online& me, mmo::Reader& body);
+    void guildAction(Online& me, u8 sub, mmo::Reader& body);
+    GuildRecord* guildOf(const std::string& character);
+    void sendGuildState(const std::string& character);
+    void sendGuildStates(const std::vector<std::string>& characters);
+    void guildNoticeTo(const std::string& character, bool good, const std::string& text);
+    void guildNoticeToAll(const GuildRecord& g, const std::string& text);
+    // A member came into the world or left it: the others' counts change.
+    void guildPresence(const std::string& character);
     // Crafting at a station and trade between two players (world_trade.cpp).
     struct Offered {
         u8 place = 2; // 1 worn, 2 carried
@@ -533,6 +554,7 @@ private:
     std::map<u32, Pos> homes_;    // where each monster stood at the start
     std::map<u32, Clock::time_point> strollAt_;
     u32 strolls_ = 0; // turns the strolling walkers' first direction
+    std::vector<GuildRecord> guilds_; // kept for the server's run
     std::vector<Trade> trades_;
     u32 tradeStamps_ = 0; // the last stamp handed out
 };

@@ -423,12 +423,7 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         peer.send(w);
         break;
     }
-    case RequestKind::Guild: {
-        if (body.u8() != 0 || !body.ok) break; // only the state is asked for; nobody here has a guild
-        mmo::Writer w = guildState(std::nullopt, {});
-        peer.send(w);
-        break;
-    }
+    case RequestKind::Guild: guildRequest(me, body); break;
     case RequestKind::PrivateMessage: case RequestKind::Friends: case RequestKind::Ignore:
         socialRequest(me, kind, body);
         break;

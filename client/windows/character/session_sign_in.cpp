@@ -59,6 +59,7 @@ void Client::leaveWorldToCharacters() {
     spellBook = SpellBookState{};
     pathsWindow.open = 0;
     worldMap.open = 0;
+    guildWindow = GuildWindowState{}; // closed, with no field or confirmation left for the next character
     resetFriends(); // the lists, the add field and a pending private echo
     // The shop, the depot and the amount dialog belong to the world left behind.
     resetShop();

@@ -8,6 +8,7 @@
 
 #include "client/session/world.hpp"
 #include "client/windows/commerce/store_state.hpp"
+#include "client/windows/social/guild_state.hpp"
 
 // One thing offered in a player trade, and where in the offering Warden's
 // inventory it comes from (place 1 or 2 and the slot).
@@ -44,27 +45,6 @@ struct MarketState {
     SDL_FRect fieldRects[kMarketFields]{};
     mmo::u8 flag = 1;
 };
-
-struct GuildState {
-    mmo::u8 windowOpen = 0;
-    mmo::u8 inGuild = 0;
-    mmo::u8 rank = 0; // the player's own rank: 0 Member, 1 Officer, 2 Leader
-    mmo::i32 pendingConfirm = 0;
-    mmo::i32 fieldMode = 0;
-    std::string fieldText;
-    SDL_FRect rect{};
-    SDL_FRect memberList{};
-    mmo::i32 scroll = 0;
-};
-
-struct GuildNotice {
-    mmo::u8 invitePending = 0;
-    std::string guildName;
-    std::string notice;
-    SDL_FRect cardRect{};
-};
-
-inline constexpr int kGuildTextFields = 6;
 
 struct ShopItem {
     mmo::u16 item = 0;

@@ -72,7 +72,7 @@ void Client::onSocialMessage(u8 kind, mmo::Reader& reader, u64 now) {
         return;
     }
     case mmo::ServerKind::PrivateMessage: break;
-    default: return; // the guild's kinds 70 and 71 are the guild window's
+    default: onGuildMessage(kind, reader, now); return; // kinds 70 and 71
     }
     const u8 what = reader.u8();
     const std::string name = reader.str(65535);
@@ -199,7 +199,7 @@ void Client::commitFriendField() {
 }
 
 bool Client::textFieldKey(int scancode) {
-    if (!friendFieldFocus) return false;
+    if (!friendFieldFocus) return guildFieldKey(scancode);
     switch (scancode) {
     case SDL_SCANCODE_ESCAPE:
         friendFieldFocus = 0;
@@ -216,7 +216,7 @@ bool Client::textFieldKey(int scancode) {
 }
 
 bool Client::socialType(const char* text) {
-    if (!friendFieldFocus) return false;
+    if (!friendFieldFocus) return guildType(text);
     for (const char* p = text; *p != '\0'; ++p)
         if (fieldCharacter(*p) && friendFieldText.size() < kFriendFieldLimit) friendFieldText += *p;
     return true;
@@ -238,11 +238,10 @@ bool rowCovered(const Client& c, float x, float y) {
 bool Client::socialClick(u8 button, float x, float y) {
     if (chatTabClick(button, x, y)) return true;
 
-    const bool confirming = guild.windowOpen && guild.pendingConfirm != 0;
-    const SDL_FRect windows[] = {guild.rect, guildNotice.cardRect, pathsWindow.rect, bestiaryWindow.rect,
-                                 spellBook.rect};
-    if (confirming || std::any_of(std::begin(windows), std::end(windows),
-                                  [&](const SDL_FRect& r) { return r.w > 0 && mmo::pointInRect(r, x, y); })) {
+    const SDL_FRect windows[] = {pathsWindow.rect, bestiaryWindow.rect, spellBook.rect};
+    if (guildTakesPress(x, y) || std::any_of(std::begin(windows), std::end(windows), [&](const SDL_FRect& r) {
+            return r.w > 0 && mmo::pointInRect(r, x, y);
+        })) {
         if (button == SDL_BUTTON_LEFT) pressClickTarget(socialClicks, x, y);
         return true;
     }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr u8 kOfficer = 1;
-constexpr u8 kLeader = 2;
 constexpr u8 kGuildInvite = 2; // request 70's sub-kind
 
 } // namespace
@@ -19,7 +17,7 @@ void Client::socialMenu(const std::string& name, const std::string& guildOfThatW
         add("Remove from friends", [this, name] { sendListChange(1, 2, name); });
     else
         add("Add to friends", [this, name] { sendListChange(1, 1, name); });
-    if (guild.inGuild && (guild.rank == kOfficer || guild.rank == kLeader) && guildOfThatWarden.empty())
+    if (guild.inGuild && (guild.rank == kGuildOfficer || guild.rank == kGuildLeader) && guildOfThatWarden.empty())
         add("Invite to guild", [this, name] { sendGuild(kGuildInvite, name, -1, nullptr); });
     add("Report", [this, name] {
         chatLine = "!report " + name + ": ";
