@@ -119,7 +119,6 @@ public:
     void rightPressOnItem(const ItemSlotHit& slot, u64 now);
     void rightPressOnWorld(float x, float y, u64 now, const CreatureView& self);
     bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
-    void openCrafting(TilePos station);
 
     // --- the in-client update: core/install_update.cpp ---
     void readUpdateList(mmo::Reader& reader, u64 now);
@@ -330,7 +329,7 @@ public:
     void drawText(const std::string& text, float x, float y, Colour colour, float scale);
     float textWidth(const std::string& text, float scale) const;
 
-    // --- character, progression and account windows: windows/character/character_services.cpp,
+    // --- character, progression and account windows: windows/character/,
     //     account_screens.cpp, character_list.cpp, session_sign_in.cpp, logout_dialog.cpp ---
     void drawLogin(float W, float H, u64 now);
     void drawCharacters(float W, float H, u64 now);
@@ -386,8 +385,12 @@ public:
     // A local line of kind 17 as the conversation takes it; false when it
     // belongs to no conversation and becomes a speech bubble.
     bool talkHeard(u32 speaker, u8 chatChannel, const std::string& name, const std::string& text, u64 now);
+    // The crafting window at a work station (crafting.cpp); the mouse handler opens it.
+    void openBench(const TilePos& station);
     void drawBench();
     bool craftingClick(float x, float y);
+    bool scrollBench(float steps);
+    void resetBench();
     void drawPaths(u64 now);
     // The bestiary window (bestiary.cpp).
     void drawBestiary(u64 now);
@@ -426,7 +429,7 @@ public:
     void onDepotClosed();                    // kind 25
     void resetDepot();
 
-    // --- commerce and social windows: windows/commerce/commerce_services.cpp ---
+    // --- the top layer, market over the depot then the trade: windows/commerce/trade.cpp ---
     void drawTopWindows(u64 now);
     // --- the market: its record, messages, checks and keys (windows/commerce/market.cpp),
     //     its window and pages (windows/commerce/market_window.cpp) ---
@@ -458,11 +461,19 @@ public:
     // The scrolled list every market list uses; row(index, rowRect) draws one visible row.
     template <class Row>
     void drawList(const SDL_FRect& box, float rowHeight, std::size_t count, float& scroll, Row& row);
+    // Player trade and the top layer it is drawn in (windows/commerce/trade.cpp). pickTradeItem is
+    // how a menu starts a trade with a Warden: the next press on a thing worn or carried offers it.
     void onTradeMessage(mmo::Reader& reader, u64 now);
     void pickTradeItem(u32 creature);
     void offerItem(u32 partner, const ThingPlace& from, ItemSlot thing, bool wholeStack);
     // Request 50 to a Warden (warden != 0) or 52 into the open trade.
     void sendTradeOffer(u32 warden, const ThingPlace& from, u16 count);
+    void sendTradeAnswer(RequestKind kind); // 51 or 54, the kind alone
+    bool dropForTrade(const ThingPlace& from, ItemSlot thing, float x, float y, bool wholeStack);
+    void drawTradePrompt();
+    void drawTradeWindow(u64 now);
+    bool tradeKey(int scancode); // Escape: ends the pick, else cancels the trade
+    void resetTrade();
     // The amount dialog (windows/commerce/amount_dialog.cpp): both openers, its
     // drawing over the whole output, its presses, keys and slider.
     void openAmountDialog(i32 kind, const ThingPlace& from, const ThingPlace& to, ItemSlot thing);
@@ -643,8 +654,10 @@ public:
 
     // ================= state, in order of construction =================
 
-    // player trade and market
+    // player trade (client/windows/commerce/trade.cpp) and market
     TradeState trade;
+    SDL_FRect tradeRect{};   // the prompt or the window as last drawn; zero without a trade
+    u32 tradePickTarget = 0; // the Warden whose trade waits for a press on a thing; 0 not picking
     MarketState market;
     // the market window as drawn in the last frame (windows/commerce/market_window.cpp)
     SDL_FRect marketRect{};                            // zero while the window is closed
@@ -767,7 +780,7 @@ public:
     SDL_FRect storeSendRect{};
     SDL_FRect storeFieldRects[4]{};       // by StoreField; 0 is never set
 
-    CraftingWindow craftingWindow; // the bench: its station and selection (-1 none)
+    CraftingWindow craftingWindow; // the bench at a work station (client/windows/character/crafting.cpp)
 
     // the connection
     mmo::SecureChannel channel{}; // the link's keys and counters; all zero until the handshake

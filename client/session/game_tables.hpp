@@ -113,6 +113,20 @@ const char* regionName(u8 region);               // "Candlewick" outside 0..13
 // Object kinds.
 int floorChange(u16 object);                     // -1 down, +1 up, 0 neither
 bool isCraftingStation(u16 object);
+
+// The crafting recipes; a recipe's index in the table is the number request 40 sends.
+struct Recipe {
+    u32 station;                      // object kind: 45 campfire, 46 anvil, 68 cauldron
+    const char* name;                 // lower case
+    u16 product;
+    u16 productCount;
+    std::array<ItemSlot, 3> makings;  // used up; item 0 is an empty slot
+    u8 level;                         // the station's craft skill needed
+};
+inline constexpr int kRecipeCount = 59;
+extern const std::array<Recipe, kRecipeCount> recipeTable;
+// "Needs Smithing 20": the station's skill and the recipe's level.
+std::string weaponSkillWords(const Recipe& recipe);
 bool isLampObject(u16 object);
 struct ObjectLight {
     u16 object;

@@ -113,7 +113,7 @@ void Client::cullCreatures(const TilePos& centre) {
 }
 
 void Client::resetTradeAndMarket() {
-    trade = TradeState{};
+    resetTrade();
     market = MarketState{};
 }
 

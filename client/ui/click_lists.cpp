@@ -14,6 +14,8 @@ void Client::clearFrameHits() {
     std::fill(std::begin(questLog.tabRects), std::end(questLog.tabRects), SDL_FRect{});
     questLog.rowHits.clear();
     questLog.boxHits.clear();
+    craftingWindow.rect = craftingWindow.closeRect = craftingWindow.makeRect = craftingWindow.listRect = {};
+    craftingWindow.rowHits.clear();
     std::fill(std::begin(optionRects), std::end(optionRects), SDL_FRect{});
     std::fill(std::begin(optionsTabRects), std::end(optionsTabRects), SDL_FRect{});
     guidePrevRect = guideNextRect = controlsRect = {};

@@ -194,7 +194,6 @@ void Client::draw(u64 now) {
     }
 
     if (shopOpen) drawShop();
-    craftingWindow.listRect = {};
     if (craftingWindow.open) drawBench();
     if (hudMode() && !panelHint.empty()) {
         // The hint of a burning light under the pointer.

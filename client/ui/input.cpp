@@ -66,10 +66,6 @@ bool usableObject(u16 kind) {
     return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
-bool craftingStation(u16 kind) {
-    return kind == ObjectKind::Campfire || kind == ObjectKind::Anvil || kind == ObjectKind::Cauldron;
-}
-
 } // namespace
 
 void Client::keyDown(int scancode, bool ctrl) {
@@ -278,12 +274,12 @@ bool Client::commerceClick(u8 button, float x, float y) {
         return true;
     }
     const bool onMarket = market.open && inRect(marketRect, x, y);
-    const bool onTrade = trade.state != 0 && inRect(trade.rect, x, y);
+    const bool onTrade = trade.state != 0 && inRect(tradeRect, x, y);
     const bool confirming = market.open && market.confirm != 0; // a confirmation takes every press
     if (!onMarket && !onTrade && !confirming) {
-        if (trade.pendingPartner == 0) return false;
-        const u32 partner = trade.pendingPartner;
-        trade.pendingPartner = 0;
+        if (tradePickTarget == 0) return false;
+        const u32 partner = tradePickTarget;
+        tradePickTarget = 0;
         const ItemSlotHit* hit = rectAt(x, y);
         if (left && hit && hit->thing.item != 0) {
             offerItem(partner, hit->place, hit->thing, (SDL_GetModState() & SDL_KMOD_CTRL) != 0);
@@ -581,8 +577,8 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     }
     if (targetObject == ObjectKind::LampRing) {
         openLampExit(target);
-    } else if (craftingStation(targetObject)) {
-        openCrafting(target);
+    } else if (isCraftingStation(targetObject)) {
+        openBench(target);
     } else {
         sendUse(onMap(target));
     }
@@ -599,14 +595,6 @@ bool Client::attackOrTalkAt(float x, float y, u64 now, bool exactTile) {
         return true;
     }
     return false;
-}
-
-void Client::openCrafting(TilePos station) {
-    craftingWindow.station = station;
-    craftingWindow.open = 1;
-    craftingWindow.recipe = -1;
-    craftingWindow.scroll = 0;
-    sound.play(SoundId::Click, 1.0f);
 }
 
 void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
@@ -643,19 +631,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
                 bindItemKey(k, drag.thing.item);
                 return;
             }
-        if (trade.state != 0 && inRect(trade.rect, x, y)) {
-            offerItem(0, drag.from, drag.thing, ctrl);
-            return;
-        }
-        const bool onWorld = inRect(viewRect, x, y) && !overFloatingPanel(x, y) && !(market.open && inRect(marketRect, x, y));
-        if (onWorld && (drag.from.place == 1 || drag.from.place == 2)) {
-            const TilePos tile = screenToTile(x, y, z);
-            for (const auto& [id, c] : creatures)
-                if (id != ownId && c.player && c.position.x == tile.x && c.position.y == tile.y && c.position.z == z) {
-                    offerItem(id, drag.from, drag.thing, ctrl);
-                    return;
-                }
-        }
+        if (dropForTrade(drag.from, drag.thing, x, y, ctrl)) return;
         ThingPlace to;
         if (const ItemSlotHit* hit = rectAt(x, y)) {
             if (hit->place.place == 3) return;
@@ -708,8 +684,7 @@ void Client::mouseWheel(float dy) {
     }
     if (inRect(skillsListRect, x, y)) skillsScroll -= 26 * dy * s;
     if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
-    if (craftingWindow.open && inRect(craftingWindow.listRect, x, y))
-        craftingWindow.scroll -= static_cast<i32>(30 * dy * s);
+    scrollBench(dy);
     if (inRect(chatLogRect, x, y)) {
         chatScroll += static_cast<i32>(std::trunc(3 * dy));
         if (chatScroll < 1) chatScroll = 0;

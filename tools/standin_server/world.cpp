@@ -198,6 +198,35 @@ shop 2003 29 4 0
 shop 2003 73 0 2
 shop 2003 67 0 20
 object 101 101 101 101 0 34
+
+# Crafting: an anvil, a campfire and a cauldron stand in a row four steps west
+# of the start, north of Tobin (96 97, 96 98 and 96 99); using one from beside it
+# opens the crafting window, and request 40 makes a recipe listed here from the
+# backpack.
+#   recipe NUMBER STATION LEVEL PRODUCT COUNT ITEM COUNT [ITEM COUNT [ITEM COUNT]]
+#   skill ROW LEVEL  (every character starts with it: 11 Alchemy, 12 Smithing, 13 Cooking)
+# Player trade: a Warden may accept the offers this long after their last change.
+#   trade-delay-ms MS
+object 96 97 96 97 0 46
+object 96 98 96 98 0 45
+object 96 99 96 99 0 68
+item 6 wooden_shield wooden_shields
+item 160 log logs
+item 35 arrow arrows
+item 31 roast_ham roast_hams
+item 17 lump_of_tallow lumps_of_tallow
+item 76 flask_of_lamp_oil flasks_of_lamp_oil
+backpack 160 4
+skill 12 15
+recipe 27 46 10 35 20 160 1
+recipe 28 46 10 36 2 160 1 17 1
+recipe 30 46 12 6 1 160 4
+recipe 31 46 12 163 1 160 1 69 2
+recipe 36 45 10 31 1 391 1
+recipe 38 45 10 164 1 75 1
+recipe 11 68 10 2 1 19 1 32 2
+recipe 14 68 10 76 1 17 3
+trade-delay-ms 2000
 )";
 }
 
@@ -324,6 +353,8 @@ bool parseLine(std::istringstream& in, const std::string& record, WorldScript& w
     ok = parseLooksRecord(in, record, w, why, handled);
     if (handled) return ok;
     ok = parseShopRecord(in, record, w, why, handled);
+    if (handled) return ok;
+    ok = parseTradeRecord(in, record, w, why, handled);
     if (handled) return ok;
     why = "unknown record \"" + record + "\"";
     return false;
@@ -762,6 +793,10 @@ void World::leave(Peer& peer) {
     const Pos at = self->second.creature.pos;
     const u32 id = self->first;
     const std::string name = self->second.creature.name;
+    if (const std::size_t t = tradeOf(id); t < trades_.size()) {
+        const std::string gone = name + " has left.";
+        endTrade(t, false, gone, gone, id);
+    }
     online_.erase(self);
     peer.note("left-world id=" + std::to_string(id));
     announceFriend(name);

@@ -116,6 +116,15 @@ struct DungeonScript {
     std::vector<RunCompanion> companions;
 };
 
+// A crafting recipe by its number: the station's object kind, what it makes and uses up, the skill level it needs.
+struct CraftRecipe {
+    u16 station = 0;
+    Slot product;
+    std::vector<Slot> makings;
+    u8 skill = 0; // the skill row 0..13 the level is of
+    u16 level = 0;
+};
+
 // An errand an NPC gives: kill `count` monsters of a look, or bring `count`
 // of an item. The texts are what the offer, the Quest Log and the tracker show.
 struct ErrandScript {
@@ -182,6 +191,12 @@ struct WorldScript {
     std::map<u32, std::vector<ShopItem>> shops;
     // Looks (world_looks.cpp): the add-ons every character owns, one mask per outfit row.
     std::vector<u8> addonsOwned;
+    // Crafting and player trade (world_trade.cpp): the recipes by number, the
+    // skill levels every character starts with, and how long both must wait
+    // after any change to the offers before accepting.
+    std::map<u8, CraftRecipe> recipes;
+    std::array<u16, 14> skills{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+    u16 tradeDelayMs = 2000;
 };
 
 // The records of mounts, blessings, death and the dungeon run; handled is
@@ -191,6 +206,10 @@ bool parseRunRecord(std::istringstream& in, const std::string& record, WorldScri
 
 // The records of looks (addons-owned MASK..., titles-owned ACCOUNT MASK); handled is false for any other.
 bool parseLooksRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
+                      bool& handled);
+
+// The records of crafting and trade (recipe, skill, trade-delay-ms); handled is false for any other.
+bool parseTradeRecord(std::istringstream& in, const std::string& record, WorldScript& w, std::string& why,
                       bool& handled);
 
 // The store's records (store-offer, founding-days); handled is false for any other.
@@ -491,6 +510,30 @@ private:
     void guildNoticeToAll(const GuildRecord& g, const std::string& text);
     // A member came into the world or left it: the others' counts change.
     void guildPresence(const std::string& character);
+    // Crafting at a station and trade between two players (world_trade.cpp).
+    struct Offered {
+        u8 place = 2; // 1 worn, 2 carried
+        u8 slot = 0;
+        Slot thing;
+    };
+    struct Trade {
+        u32 ids[2]{};   // [0] asked first, [1] was asked
+        bool open = false; // the one asked has agreed
+        std::vector<Offered> offers[2];
+        bool accepted[2]{};
+        u32 stamp = 0;
+        Clock::time_point acceptFrom{};
+    };
+    void craft(Online& me, u8 number);
+    void tradeRequest(Online& me, u8 kind, mmo::Reader& body);
+    void offerToTrade(Online& me, Trade& t, u8 place, u8 slot, u16 count);
+    void sendTrade(const Trade& t);
+    // Tells both sides the trade is over, each in its own words, except the creature `silent` (it is leaving).
+    void endTrade(std::size_t trade, bool completed, const std::string& toFirst, const std::string& toSecond,
+                  u32 silent = 0);
+    void carryOutTrade(std::size_t trade);
+    // The trade a creature takes part in; trades_.size() when none.
+    std::size_t tradeOf(u32 creature) const;
     Progress& progressOf(u32 characterId);
     Character& characterOf(const Online& o);
     void showAt(const Pos& at, const mmo::Writer& w, u32 except = 0);
@@ -551,6 +594,9 @@ private:
     std::map<u32, std::vector<Slot>> waiting_;      // bought things with no room in the depot yet
     std::map<u16, std::vector<u32>> recentPrices_;  // by item, the prices of one of its last deals
     std::vector<GuildRecord> guilds_; // kept for the server's run
+    std::vector<Trade> trades_;
+    u32 tradeStamps_ = 0; // the last stamp handed out
 };
+
 
 } // namespace standin

@@ -191,6 +191,7 @@ World::Progress& World::progressOf(u32 characterId) {
     std::copy_n(script_.backpack.begin(), std::min<std::size_t>(script_.backpack.size(), 20), p.backpack.begin());
     p.equipment = script_.equipment;
     p.blessings = script_.blessings;
+    p.skills = script_.skills;
     return p;
 }
 
@@ -319,6 +320,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::GiveUpErrand: case RequestKind::Friends: case RequestKind::Ignore: case RequestKind::Buy:
     case RequestKind::Sell: case RequestKind::MarketItem: case RequestKind::MarketPlace: case RequestKind::MarketTake:
     case RequestKind::MarketCancel: break;
+    case RequestKind::Craft: case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
+    case RequestKind::TradeConfirm: case RequestKind::TradeCancel: break;
     default: return false;
     }
     if (self == online_.end()) return true; // play needs a creature in the world
@@ -402,6 +405,13 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
         if (body.ok) ride(me, mount);
         break;
     }
+    case RequestKind::Craft: {
+        const u8 number = body.u8();
+        if (body.ok) craft(me, number);
+        break;
+    }
+    case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
+    case RequestKind::TradeConfirm: case RequestKind::TradeCancel: tradeRequest(me, kind, body); break;
     case RequestKind::Outfit: changeOutfit(me, body); break;
     case RequestKind::Inspect: {
         const u32 id = body.u32();

@@ -296,12 +296,15 @@ struct TalkState {
     mmo::u8 isOpen = 0;
 };
 
+// The crafting window at a work station (client/windows/character/crafting.cpp).
 struct CraftingWindow {
     mmo::u8 open = 0;
-    TilePos station;
-    mmo::i32 recipe = -1;
-    mmo::i32 scroll = 0;
-    SDL_FRect listRect{};
+    TilePos pos;              // the station's tile
+    mmo::i32 selection = -1;  // the chosen recipe's table index; -1 none
+    float scroll = 0;         // the recipe list's offset in pixels
+    // As the last frame drew them; zeroed at the start of every frame.
+    SDL_FRect rect{}, closeRect{}, makeRect{}, listRect{};
+    std::vector<CodeHit> rowHits; // code: the recipe's table index
 };
 
 // The options window's action codes: its settings rows, the outfit (no row)

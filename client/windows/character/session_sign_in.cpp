@@ -67,6 +67,8 @@ void Client::leaveWorldToCharacters() {
     resetShop();
     resetDepot();
     confirmAmount(false);
+    resetBench();
+    resetTrade();
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }

@@ -286,19 +286,7 @@ void Client::marketCommit() {
 bool Client::marketKey(int scancode) {
     const bool escape = scancode == SDL_SCANCODE_ESCAPE;
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-    if (!market.open) {
-        if (!escape) return false;
-        if (trade.pendingPartner != 0) {
-            trade.pendingPartner = 0;
-            return true;
-        }
-        if (trade.state != 0 && !amountOpen) {
-            auto answer = tradeCancelRequest();
-            send(answer);
-            return true;
-        }
-        return false;
-    }
+    if (!market.open) return tradeKey(scancode); // Escape still answers a trade
     if (escape) {
         if (market.confirm != MarketNothing) market.confirm = MarketNothing;
         else market.open = 0;
