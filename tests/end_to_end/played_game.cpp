@@ -26,6 +26,7 @@ const TilePos kRatTile{99, 101, 0};
 const TilePos kNearIlva{99, 98, 0};
 const TilePos kNearTobin{97, 101, 0};
 const TilePos kEastOfStart{102, 100, 0};
+const TilePos kDepotChest{101, 101, 0};
 constexpr u16 kBread = 29;
 
 SDL_FPoint tileCentre(Client& c, const TilePos& t) {
@@ -146,8 +147,20 @@ void walkTheRoad(Player& p) {
                const SDL_FPoint away = tileCentre(*c, kEastOfStart);
                p.click(away.x, away.y);
            });
-    p.then("out of Tobin's reach, the shop closed", [&] {
-        return c->findCreature(c->ownId)->position == kEastOfStart && c->shopOpen == 0 && menuButton(*c, menu_actions::Options);
+    // The depot chest stands beside that spot; its Market button opens the market.
+    p.then("out of Tobin's reach, the shop closed",
+           [&] { return c->findCreature(c->ownId)->position == kEastOfStart && c->shopOpen == 0; },
+           [&] {
+               const SDL_FPoint chest = tileCentre(*c, kDepotChest);
+               p.click(chest.x, chest.y, SDL_BUTTON_RIGHT);
+           });
+    p.then("the depot with its Market button", [&] { return c->depotOpen != 0 && c->depotMarketButton.w > 0; },
+           [&] { p.click(c->depotMarketButton); });
+    p.then("the market", [&] { return c->market.open != 0 && c->marketRect.w > 0; });
+    // Escape closes the market, a field's focus first when one has it.
+    p.then("the market closed", [&] {
+        if (c->market.open) p.key(SDL_SCANCODE_ESCAPE);
+        return c->market.open == 0 && menuButton(*c, menu_actions::Options);
     },
            [&] { p.click(menuButton(*c, menu_actions::Options)->rect); });
     p.then("the options", [&] { return c->optionsOpen != 0; }, [&] { p.key(SDL_SCANCODE_ESCAPE); });

@@ -1,8 +1,10 @@
 // The whole road a new player walks, with the real programs as processes: the
 // stand-in server, the launcher that signs in, finds its installation current
 // and presses PLAY, and the game it starts, played through SDL events by the
-// test build of the game (played_game.cpp). Every program ends, and no log
-// holds the password or the session token.
+// test build of the game (played_game.cpp): the character list, a walk, a
+// fight and its loot, a talk, a loaf bought from the innkeeper, the depot and
+// the market, the options and the Quest Log, logging out to the list and
+// quitting. Every program ends, and no log holds the password or the token.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -85,7 +87,7 @@ TEST(Road, ANewPlayerLaunchesPlaysAFirstRoundLogsOutAndQuits) {
     for (const char* seen :
          {"signed-in account=\"tester\" by=password", "signed-in account=\"tester\" by=granted-token",
           "entered character=\"Aldric\"", "step direction=", "attack creature=1009", "move from=", "greet npc=2001",
-          "say channel=0 text=\"bye\"", "greet npc=2003", "kind=11 buy keeper=2003 item=29 count=1", "log-out"})
+          "say channel=0 text=\"bye\"", "greet npc=2003", "kind=11 buy keeper=2003 item=29 count=1", "depot-opened", "market-summary", "log-out"})
         EXPECT_NE(std::string::npos, requests.find(seen)) << seen << "\n" << requests;
 
     // Neither log, nor what the programs wrote, holds the password or the session's token.
