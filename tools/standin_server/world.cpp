@@ -22,6 +22,7 @@ clock 720 0
 step-ms 200
 start 100 100 0
 
+# The account to play: tester / lamplight, with Aldric (level 12) and Brenna (level 3).
 account tester lamplight 30 2500
 character tester Aldric 12 1 1
 character tester Brenna 3 0 0
@@ -51,6 +52,8 @@ monster 1002 60 Hare 96 107 0 15 15
 monster 1003 16 Grey_wolf 110 114 0 60 60
 monster 1004 20 Sewer_rat 106 102 0 20 20
 monster 1005 20 Sewer_rat 104 107 0 20 20
+# Sister Ilva, two steps north-west of the start, teaches spells ("spells");
+# Harbourmaster Orrin, north-east of it, swears Wardens to an order ("vocation").
 npc 2001 13 Sister_Ilva 98 97 0
 npc 2002 14 Harbourmaster_Orrin 102 96 0
 
@@ -159,6 +162,7 @@ mounts-owned 5
 blessings 3
 death-skill 1
 death-skill 4
+# Saying "delve" starts a run through the Hollow Barrow.
 dungeon delve Hollow_Barrow 300 3 4000
 dungeon-member Tamsin 90
 dungeon-member Edric 65
@@ -197,6 +201,7 @@ talk 2003 * Bread and pelts are my trade. Say trade.
 shop 2003 29 4 0
 shop 2003 73 0 2
 shop 2003 67 0 20
+# The depot's Market button opens the market, one order book for every player.
 object 101 101 101 101 0 34
 
 # Crafting: an anvil, a campfire and a cauldron stand in a row four steps west
