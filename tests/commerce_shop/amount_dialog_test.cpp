@@ -117,6 +117,17 @@ TEST_F(AmountDialog, ButtonsAndTheWheelStayInsideOneToTheCount) {
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(AmountDialog, AThingOfNoCountStepsAndSlidesToOne) {
+    open(0);
+    client->amountKey(SDL_SCANCODE_UP);
+    EXPECT_EQ(client->amountValue, 1) << "the key steps up to 1, as the slider gives";
+    client->amountKey(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(client->amountValue, 1);
+    const SDL_FRect bar = client->amountBarRect;
+    EXPECT_EQ(client->amountFromSlider(bar.x + bar.w), 1);
+    EXPECT_EQ(client->amountFromSlider(bar.x), 1);
+}
+
 TEST_F(AmountDialog, ReturnSendsOneMoveWithTheAmountChosen) {
     struct Case {
         const char* how;
