@@ -6,7 +6,7 @@
 
 #include "shared/message_kinds.hpp"
 #include "tests/support/drawers_fixture.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "client/session/game_tables.hpp"
 #include "client/ui/toolkit.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

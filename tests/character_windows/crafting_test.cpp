@@ -7,7 +7,7 @@
 
 #include "client/session/game_tables.hpp"
 #include "shared/message_kinds.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

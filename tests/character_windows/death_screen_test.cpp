@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/session/items.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

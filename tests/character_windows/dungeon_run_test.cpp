@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the new layout and the press that opens the Quest Log.
 #include <gtest/gtest.h>
 
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

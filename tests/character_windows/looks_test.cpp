@@ -7,7 +7,7 @@
 
 #include "client/session/items.hpp"
 #include "client/session/requests.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

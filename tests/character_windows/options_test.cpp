@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

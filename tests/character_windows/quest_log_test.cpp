@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/message_kinds.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

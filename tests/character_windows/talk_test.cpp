@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/body.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

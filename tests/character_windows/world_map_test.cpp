@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/view_fixture.hpp"
-#include "window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 namespace {
 

@@ -229,7 +229,7 @@ TEST_F(Friends, RowsShowWhoIsInTheWorldAndOpenAConversationOrTheirMenu) {
     EXPECT_EQ(client->friendRows[0].name, "Mira") << "in the world first";
     EXPECT_EQ(client->friendRows[1].name, "bo");
     EXPECT_EQ(client->friendRows[0].rect.y + 14, client->friendRows[1].rect.y);
-    const SeenText* mira = find("Mira");
+    const DrawnText* mira = find("Mira");
     ASSERT_NE(mira, nullptr);
     EXPECT_EQ(mira->colour, colourOf(240, 240, 240));
     EXPECT_FLOAT_EQ(mira->x, 608 + 11);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/character_windows/window_fixture.hpp"
+#include "tests/support/window_fixture.hpp"
 
 struct Seat {
     Seat(std::string n, mmo::u8 r = 0, std::string t = "", mmo::u32 lv = 20, mmo::u8 o = 1, mmo::u8 on = 1)

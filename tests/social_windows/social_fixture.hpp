@@ -3,40 +3,18 @@
 // messages and the social menu: laid out for an 800 x 600 window, a font whose
 // every glyph advances 6 units, every text drawn and request sent recorded,
 // and a sound output, so the sounds a press or a message plays are seen.
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "client/core/client.hpp"
-#include "shared/message_kinds.hpp"
-#include "tests/support/body.hpp"
-#include "tests/support/headless_client.hpp"
+#include "tests/support/window_fixture.hpp"
 
-struct SeenText {
-    std::string text;
-    float x = 0, y = 0;
-    Colour colour = 0;
-};
-
-struct SocialTest : testing::Test, HeadlessClient {
+struct SocialTest : WindowTest {
     static constexpr mmo::u64 kNow = 50000;
-    std::vector<SeenText> drawn;
 
     void SetUp() override {
-        Client& c = *client;
-        for (auto& g : c.glyphs) g = Glyph{0, 5, 6};
-        c.textTap = [this](const std::string& t, float x, float y, Colour colour) { drawn.push_back({t, x, y, colour}); };
-        c.accountStage = InWorld;
-        c.ownId = 1;
-        CreatureView& self = c.creatures[1];
-        self.id = 1;
-        self.player = 1;
-        self.name = "Wren";
-        self.position = self.previousPosition = {100, 100, 7};
-        c.layout(800, 600);
-        ASSERT_TRUE(c.sound.open()) << SDL_GetError();
+        WindowTest::SetUp();
+        ASSERT_TRUE(client->sound.open()) << SDL_GetError();
     }
 
     void dispatch(const Body& body, mmo::u64 now = kNow) { client->dispatch(body.bytes, now); }
@@ -49,11 +27,6 @@ struct SocialTest : testing::Test, HeadlessClient {
                 if (v.sound == &client->sound.bank[static_cast<std::size_t>(id)]) out.emplace_back(id, v.volume);
         client->sound.voices.clear();
         return out;
-    }
-
-    const SeenText* find(const std::string& text) const {
-        auto it = std::find_if(drawn.begin(), drawn.end(), [&](const SeenText& d) { return d.text == text; });
-        return it == drawn.end() ? nullptr : &*it;
     }
 
     // The body of the last request sent; empty when none was.

@@ -1,5 +1,5 @@
 #pragma once
-// The headless client in the world for the character windows: laid out for an
+// The headless client in the world for the windows of the game: laid out for an
 // 800 x 600 window, a font whose every glyph advances 6 units, every text
 // drawn and every request sent recorded, its per-user files in its folder.
 #include <gtest/gtest.h>
