@@ -217,7 +217,7 @@ void Launcher::startGame(const std::vector<std::string>& extra) {
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(), gameArgs.begin(), gameArgs.end());
     std::error_code ec;
-    const bool started = spawnProgram(mmo::exeName("AshesOfZarvo"), args, std::filesystem::current_path(ec).string());
+    const bool started = spawnProgram(mmo::exeName("AshesOfZarvo"), args, mmo::pathText(std::filesystem::current_path(ec)));
     // The session token is among them.
     for (std::string& a : args) wipe(a);
     if (!started) {

@@ -56,7 +56,7 @@ void Launcher::configure(const std::string& host_, unsigned short port_, const s
 
     openLog();
     std::error_code ec;
-    log("---- launcher started in " + std::filesystem::current_path(ec).string());
+    log("---- launcher started in " + mmo::pathText(std::filesystem::current_path(ec)));
 
     installed = std::filesystem::exists("installed.txt", ec);
     if (installed) removeOldFiles();

@@ -6,6 +6,7 @@
 
 #include "launcher/launcher.hpp"
 #include "launcher/start_up.hpp"
+#include "shared/platform.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     // Every relative path of the launcher is relative to its own folder.
     const std::string folder = programFolder();
     std::error_code ec;
-    if (!folder.empty()) std::filesystem::current_path(folder, ec);
+    if (!folder.empty()) std::filesystem::current_path(mmo::fsPath(folder), ec);
 
     const ServerAddress server = readServerFile("server.txt");
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "shared/assets.hpp"
+#include "shared/platform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -94,17 +95,17 @@ std::vector<Shot> findShots(const std::string& root) {
         std::istringstream captions = openTextFile(folder + "captions.txt");
         for (auto& [name, caption] : readCaptions(captions)) {
             const std::string path = folder + name;
-            if (fs::is_regular_file(path, ec) && !ec) shots.push_back({path, caption, {}, false});
+            if (fs::is_regular_file(mmo::fsPath(path), ec) && !ec) shots.push_back({path, caption, {}, false});
         }
     }
     if (shots.empty()) {
         std::vector<std::string> paths;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(mmo::fsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& p = it->path();
-            const std::string ext = p.extension().string();
+            const std::string ext = mmo::pathText(p.extension());
             std::error_code fileEc;
             if ((ext == ".jpg" || ext == ".png") && it->is_regular_file(fileEc))
-                paths.push_back(folder + p.filename().string());
+                paths.push_back(folder + mmo::pathText(p.filename()));
         }
         std::sort(paths.begin(), paths.end());
         for (std::string& path : paths) shots.push_back({std::move(path), {}, {}, false});

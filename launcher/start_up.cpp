@@ -24,7 +24,7 @@ ServerAddress readServerFile(const std::string& path) {
 }
 
 std::string programFolder() {
-    const std::string exe = mmo::exePath();
+    const std::string exe = mmo::narrow(mmo::exePath());
     const auto cut = exe.find_last_of("/\\");
     if (cut == std::string::npos) return {};
     return cut == 0 ? exe.substr(0, 1) : exe.substr(0, cut);

@@ -21,8 +21,7 @@ namespace {
 // The running executable as UTF-8, as it was named at start (the platform layer
 // keeps that name after an update moves the running file aside).
 std::string runningExe() {
-    const std::u8string text = fs::path(mmo::exePath()).u8string();
-    return std::string(text.begin(), text.end());
+    return mmo::narrow(mmo::exePath());
 }
 
 bool isProgram(const std::string& path) {
@@ -221,10 +220,11 @@ void Launcher::storeFile() {
     toFetch.erase(toFetch.begin());
 
     std::error_code ec;
-    const std::string fresh = p + ".new";
+    // The path arrives as UTF-8 and reaches the system in its wide form on Windows.
+    const fs::path target = mmo::fsPath(p), fresh = mmo::fsPath(p + ".new"), kept = mmo::fsPath(p + ".old");
     // An updated program must still start: it keeps the permissions of the file
     // it replaces, and a program arriving new is made executable.
-    const fs::file_status old = fs::status(p, ec);
+    const fs::file_status old = fs::status(target, ec);
     const bool replacing = fs::exists(old);
     if (replacing) fs::permissions(fresh, old.permissions(), ec);
     else if (isProgram(p))
@@ -232,19 +232,19 @@ void Launcher::storeFile() {
                         fs::perm_options::add, ec);
 
     if (replacing) {
-        fs::remove(p + ".old", ec);
-        fs::rename(p, p + ".old", ec);
+        fs::remove(kept, ec);
+        fs::rename(target, kept, ec);
         if (ec) {
             const std::string why = ec.message();
             fs::remove(fresh, ec);
             return writeFailed(p, why);
         }
     }
-    fs::rename(fresh, p, ec);
+    fs::rename(fresh, target, ec);
     if (ec) {
         const std::string why = ec.message();
         // Put the kept copy back, so a failed install leaves the file it found.
-        if (replacing) fs::rename(p + ".old", p, ec);
+        if (replacing) fs::rename(kept, target, ec);
         fs::remove(fresh, ec);
         return writeFailed(p, why);
     }

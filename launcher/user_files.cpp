@@ -10,6 +10,7 @@
 
 #include "launcher/launcher.hpp"
 #include "shared/files.hpp"
+#include "shared/platform.hpp"
 
 std::string trim(const std::string& text) {
     const char* space = " \t\r\n\v\f";
@@ -51,9 +52,9 @@ std::string readFirstLine(const std::string& path) {
 void Launcher::openLog() {
     const std::string path = prefPath + "launcher_log.txt";
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
+    const auto size = std::filesystem::file_size(mmo::fsPath(path), ec);
     const bool startOver = !ec && size > kLogLimit;
-    logFile.open(path, startOver ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+    logFile.open(mmo::fsPath(path), startOver ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
 }
 
 // Support reads this file: no line may carry a password, a session token or a key.

@@ -6,6 +6,7 @@
 #include "shared/asset_key_block.hpp"
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
+#include "shared/platform.hpp"
 
 namespace mmo::assets {
 
@@ -77,15 +78,15 @@ std::optional<std::vector<u8>> openBlob(const std::vector<u8>& blob) {
 
 std::optional<std::vector<u8>> read(const std::string& path) {
     const std::string sealed = cachePath(path);
-    if (!std::ifstream(sealed, std::ios::binary)) return readFile(path, kAssetLimit);
+    if (!std::ifstream(fsPath(sealed), std::ios::binary)) return readFile(path, kAssetLimit);
     std::optional<std::vector<u8>> blob = readFile(sealed, kHeaderSize + kAssetLimit);
     if (!blob) return std::nullopt;
     return openBlob(*blob);
 }
 
 bool exists(const std::string& path) {
-    if (std::ifstream(cachePath(path), std::ios::binary)) return true;
-    return static_cast<bool>(std::ifstream(path, std::ios::binary));
+    if (std::ifstream(fsPath(cachePath(path)), std::ios::binary)) return true;
+    return static_cast<bool>(std::ifstream(fsPath(path), std::ios::binary));
 }
 
 std::istringstream openText(const std::string& path) {

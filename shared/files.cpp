@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "shared/crypto.hpp"
+#include "shared/platform.hpp"
 
 namespace mmo {
 
@@ -17,13 +18,13 @@ namespace {
 // Reads at most limit + 1 bytes, so a larger file is known without reading it all.
 template <class Bytes>
 std::optional<Bytes> readBounded(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fsPath(path), std::ios::binary);
     if (!in) return std::nullopt;
     Bytes out;
     // The size is only a hint: a folder opens too but reports a huge end offset,
     // and a device reports none, so the bytes are read until the stream ends.
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t size = std::filesystem::file_size(fsPath(path), ec);
     if (!ec && size <= limit && size <= (std::uintmax_t{1} << 30)) out.reserve(static_cast<std::size_t>(size));
     char block[65536];
     while (in) {
@@ -105,14 +106,14 @@ bool pointInRect(const SDL_FRect& r, float x, float y) {
 
 bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
     namespace fs = std::filesystem;
-    std::string tmp = path + ".tmp";
+    const fs::path tmp = fsPath(path + ".tmp"), target = fsPath(path);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
         // The new file takes the permissions of the one it replaces, set before
         // anything is written: a program stays runnable, a private file private.
         std::error_code ec;
-        const fs::file_status old = fs::status(path, ec);
+        const fs::file_status old = fs::status(target, ec);
         if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
         out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
         // Closing writes the last buffered bytes, so its failure counts too.
@@ -123,7 +124,7 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t n) {
         }
     }
     std::error_code ec;
-    fs::rename(tmp, path, ec);
+    fs::rename(tmp, target, ec);
     if (ec) {
         fs::remove(tmp, ec);
         return false;
@@ -136,7 +137,7 @@ void removeOldCopies(const std::string& folder) {
     std::error_code ec;
     // Renaming while walking would upset the iterator: collect first.
     std::vector<fs::path> old;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    for (fs::recursive_directory_iterator it(fsPath(folder), fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".old") old.push_back(it->path());
     for (const auto& path : old) {

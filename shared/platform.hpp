@@ -1,5 +1,7 @@
 #pragma once
 // The only place that knows which operating system the programs run on.
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,12 +13,44 @@ namespace mmo {
 #ifdef _WIN32
 using NativePath = std::wstring;
 inline constexpr const char* kExeSuffix = ".exe";
-// UTF-16 of UTF-8 text, for the Windows calls.
+// UTF-16 of UTF-8 text, for the Windows calls; empty for empty or invalid text.
 std::wstring widen(const std::string& utf8);
+// The program path and the command line spawn hands to the system: every word
+// quoted so the child's start-up code splits out exactly the words given.
+std::wstring quoteArgument(const std::wstring& arg);
+std::wstring spawnProgramPath(const std::string& exe, const std::string& folder);
+std::wstring spawnCommandLine(const std::wstring& program, const std::vector<std::string>& args);
 #else
 using NativePath = std::string;
 inline constexpr const char* kExeSuffix = "";
 #endif
+
+// UTF-8 of a native path (unchanged where paths are already UTF-8 bytes).
+#ifdef _WIN32
+std::string narrow(const NativePath& text);
+#else
+inline std::string narrow(const NativePath& text) { return text; }
+#endif
+
+// A file-system path of UTF-8 text. Windows would read a plain string in the
+// local code page, so every path made from UTF-8 goes through here and reaches
+// the system in its wide form.
+inline std::filesystem::path fsPath(const std::string& utf8) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
+// The C run time's fopen for a UTF-8 path (its wide form on Windows).
+std::FILE* openFile(const std::string& utf8, const char* mode);
+
+// The UTF-8 text of a file-system path (the inverse of fsPath).
+inline std::string pathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // The running program's full path; empty when it cannot be found.
 NativePath exePath();

@@ -36,6 +36,8 @@ namespace {
 [[maybe_unused]] const bool exePathTaken = !exePath().empty();
 } // namespace
 
+std::FILE* openFile(const std::string& utf8, const char* mode) { return std::fopen(utf8.c_str(), mode); }
+
 std::optional<u64> freeDiskSpace(const std::string& folder) {
     struct statvfs fs {};
     if (statvfs(folder.empty() ? "." : folder.c_str(), &fs) != 0) return std::nullopt;

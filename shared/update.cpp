@@ -6,6 +6,7 @@
 
 #include "shared/crypto.hpp"
 #include "shared/files.hpp"
+#include "shared/platform.hpp"
 
 namespace mmo::update {
 
@@ -73,7 +74,7 @@ u64 fileHash(const u8* data, std::size_t n) {
 bool isOutdated(const RemoteFile& entry, const std::string& localPath) {
     u64 h = kHashBasis;
     u64 size = 0;
-    if (std::FILE* f = std::fopen(localPath.c_str(), "rb")) {
+    if (std::FILE* f = openFile(localPath, "rb")) {
         u8 block[65536];
         for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) {
             size += got;
@@ -109,7 +110,7 @@ bool isSafePath(const std::string& path) {
 bool canHoldFile(const std::string& localPath) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(localPath);
+    const fs::path target = fsPath(localPath);
     if (fs::is_directory(fs::status(target, ec))) return false;
     for (fs::path parent = target.parent_path(); !parent.empty(); parent = parent.parent_path()) {
         const fs::file_status st = fs::status(parent, ec);
@@ -134,9 +135,9 @@ bool IncomingFile::begin(const std::string& path) {
     started_ = true;
     if (!canHoldFile(path)) return false;
     std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
+    const fs::path parent = fsPath(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    out_.open(path + ".new", std::ios::binary | std::ios::trunc);
+    out_.open(fsPath(path + ".new"), std::ios::binary | std::ios::trunc);
     writable_ = created_ = out_.is_open();
     return writable_;
 }
@@ -169,7 +170,7 @@ void IncomingFile::discard() {
     if (out_.is_open()) out_.close();
     if (created_) {
         std::error_code ec;
-        std::filesystem::remove(path_ + ".new", ec);
+        std::filesystem::remove(fsPath(path_ + ".new"), ec);
     }
     release();
 }

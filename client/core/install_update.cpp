@@ -9,6 +9,7 @@
 
 #include "client/core/client.hpp"
 #include "shared/files.hpp"
+#include "shared/platform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ constexpr u32 kProgressFrom = 200000; // larger files show a percentage
 // renamed but not overwritten) and the permissions of the file it replaces.
 // On a failed rename whatever was moved goes back, so no file is lost.
 bool installStaged(const std::string& p) {
-    const fs::path target(p), fresh(p + ".new"), old(p + ".old");
+    const fs::path target = mmo::fsPath(p), fresh = mmo::fsPath(p + ".new"), old = mmo::fsPath(p + ".old");
     std::error_code ec;
     bool moved = false;
     if (fs::exists(target, ec)) {
@@ -108,7 +109,7 @@ void Client::checkUpdateWait(u64 now) {
 void Client::refuseUpdate(const char* sentence) {
     UpdateState& u = updateState;
     std::error_code ignored;
-    for (const std::string& p : u.staged) fs::remove(p + ".new", ignored);
+    for (const std::string& p : u.staged) fs::remove(mmo::fsPath(p + ".new"), ignored);
     u.staged.clear();
     u.fetchList.clear();
     u.fileBytes.discard();

@@ -51,7 +51,7 @@ void cleanInstalledCopy(const std::string& folder) {
     mmo::removeOldCopies(folder);
     std::vector<fs::path> doomed;
 
-    const fs::path assets = fs::path(folder) / "assets";
+    const fs::path assets = mmo::fsPath(folder) / "assets";
     bool sealed = false;
     for (fs::directory_iterator it(assets, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".dat") sealed = true;
@@ -65,7 +65,7 @@ void cleanInstalledCopy(const std::string& folder) {
 }
 
 static bool fileOpens(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(mmo::fsPath(path), std::ios::binary);
     return f.is_open();
 }
 

@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// The C run time of Windows has no setenv; the same rule: a name already set stays.
+static int setenv(const char* name, const char* value, int overwrite) {
+    if (!overwrite && std::getenv(name)) return 0;
+    return _putenv_s(name, value);
+}
+#endif
+
 Headless::Headless(int width, int height) {
     setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <optional>
@@ -34,6 +36,8 @@ struct BlobVector {
     }
 };
 
+#ifndef _WIN32
+// The packing tool runs on the build machine; its tests drive it as a POSIX process.
 struct ToolRun {
     int code = -1;
     std::string out, err;
@@ -84,6 +88,8 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+#endif
 
 } // namespace
 
@@ -214,8 +220,10 @@ TEST(AssetStore, AssetLargerThanTheBoundReadsAsNone) {
     std::vector<u8> blob(assets::kHeaderSize + assets::kAssetLimit + 1, 0);
     dir.write(assets::cacheName("sealed.png"), blob);
     EXPECT_FALSE(assets::read(dir.file("sealed.png")));
+#ifndef _WIN32
     std::filesystem::create_symlink("/dev/zero", dir.file("endless.png"));
     EXPECT_FALSE(assets::read(dir.file("endless.png")));
+#endif
 }
 
 TEST(AssetStore, Exists) {
@@ -227,6 +235,7 @@ TEST(AssetStore, Exists) {
     EXPECT_FALSE(assets::exists(dir.file("missing.png")));
 }
 
+#ifndef _WIN32
 TEST(AssetPack, SealsAFolderThatReadsBackByteForByte) {
     ScratchDir dir;
     fs::path assetsDir = dir.path / "assets";
@@ -312,3 +321,4 @@ TEST(AssetPack, UnreadableFileWritesNothing) {
     EXPECT_EQ(namesIn(assetsDir), (std::vector<std::string>{"a.txt", "b.txt"}));
     fs::permissions(assetsDir / "b.txt", fs::perms::owner_all);
 }
+#endif

@@ -1,7 +1,6 @@
 #pragma once
 // Test helpers of this area: the crypto vector files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>

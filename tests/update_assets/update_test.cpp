@@ -338,11 +338,13 @@ TEST(UpdateLocal, PlacesThatCannotHoldAFileAreNeverFetched) {
 
 // The comparison reads block by block and stops once the file is longer than
 // listed, so a link to an endless device is outdated at once.
+#ifndef _WIN32
 TEST(UpdateLocal, EndlessLocalFileIsOutdatedWithoutReadingItAll) {
     ScratchDir dir;
     std::filesystem::create_symlink("/dev/zero", dir.path / "endless.bin");
     EXPECT_TRUE(isOutdated({"endless.bin", 1000, kHashBasis, 0}, dir.file("endless.bin")));
 }
+#endif
 
 // Chunks go to path + ".new" as they come and are hashed on the way; the file
 // stays only when its owner takes it.

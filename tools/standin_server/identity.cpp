@@ -1,8 +1,10 @@
 #include "tools/standin_server/identity.hpp"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -48,6 +50,19 @@ void Identity::sign(u8 signature[64], const u8* message, std::size_t n) const {
     crypto::eddsaSign(signature, seed, message, n);
 }
 
+#ifdef _WIN32
+// The server runs on the build machine; a Windows build links the stand-in only
+// into tests, which make their keys in memory.
+bool keygen(const std::string& path, Identity&, std::string& error) {
+    error = "cannot create " + path + ": key files are made on the build machine";
+    return false;
+}
+
+bool loadKeyFile(const std::string& path, Identity&, std::string& error) {
+    error = "cannot read key file " + path + ": key files are read on the build machine";
+    return false;
+}
+#else
 bool keygen(const std::string& path, Identity& out, std::string& error) {
     // A temporary name in the same folder, then a link: the key appears whole or
     // not at all, and an existing key is never replaced.
@@ -104,6 +119,7 @@ bool loadKeyFile(const std::string& path, Identity& out, std::string& error) {
     crypto::wipe(s, sizeof s);
     return true;
 }
+#endif
 
 bool isHelloPrefix(const u8* data, std::size_t n) {
     static const char magic[4] = {'Z', 'R', 'V', '1'};
