@@ -11,6 +11,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# asio and stb are headers only and the same for every target: Debian's own.
-set(ASIO_INCLUDE_DIR /usr/include CACHE PATH "asio headers")
-set(STB_INCLUDE_DIR /usr/include/stb CACHE PATH "stb headers")

@@ -13,7 +13,7 @@ namespace mmo {
 #ifdef _WIN32
 using NativePath = std::wstring;
 inline constexpr const char* kExeSuffix = ".exe";
-// UTF-16 of UTF-8 text, for the Windows calls; empty for empty or invalid text.
+// UTF-16 of UTF-8 text, for the Windows calls (bytes that are no UTF-8 become U+FFFD).
 std::wstring widen(const std::string& utf8);
 // The program path and the command line spawn hands to the system: every word
 // quoted so the child's start-up code splits out exactly the words given.
@@ -34,10 +34,11 @@ inline std::string narrow(const NativePath& text) { return text; }
 
 // A file-system path of UTF-8 text. Windows would read a plain string in the
 // local code page, so every path made from UTF-8 goes through here and reaches
-// the system in its wide form.
+// the system in its wide form. Never throws: bytes that are no UTF-8 become
+// U+FFFD on Windows.
 inline std::filesystem::path fsPath(const std::string& utf8) {
 #ifdef _WIN32
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return std::filesystem::path(widen(utf8));
 #else
     return std::filesystem::path(utf8);
 #endif
@@ -46,11 +47,8 @@ inline std::filesystem::path fsPath(const std::string& utf8) {
 // The C run time's fopen for a UTF-8 path (its wide form on Windows).
 std::FILE* openFile(const std::string& utf8, const char* mode);
 
-// The UTF-8 text of a file-system path (the inverse of fsPath).
-inline std::string pathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+// The UTF-8 text of a file-system path (the inverse of fsPath); never throws.
+inline std::string pathText(const std::filesystem::path& path) { return narrow(path.native()); }
 
 // The running program's full path; empty when it cannot be found.
 NativePath exePath();

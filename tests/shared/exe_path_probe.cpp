@@ -1,5 +1,8 @@
 // Started by the exe path test: renames its own file the way an update moves a
 // running program aside, then writes what exePath names to the file argv[1] names.
+// Its words come through SDL's entry point, as the programs' do.
+#include <SDL3/SDL_main.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>

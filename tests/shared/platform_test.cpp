@@ -50,6 +50,15 @@ std::vector<std::string> waitForReport(const fs::path& path) {
     return lines;
 }
 
+// A program copied into folder as name, with the libraries a Windows program
+// loads from its own folder.
+void copyProgram(const fs::path& program, const fs::path& folder, const std::string& name) {
+    fs::copy_file(program, folder / name);
+    for (const auto& entry : fs::directory_iterator(program.parent_path()))
+        if (entry.path().extension() == ".dll" && !fs::exists(folder / entry.path().filename()))
+            fs::copy_file(entry.path(), folder / entry.path().filename());
+}
+
 // A folder whose name needs both quoting and the wide forms.
 fs::path oddFolder(const ScratchDir& dir) {
     const fs::path folder = dir.path / fsPath("with space \xc3\xab\xe5\x90\x8d");
@@ -63,10 +72,7 @@ TEST(Platform, SpawnHandsEveryWordThroughUnchangedInTheFolderGiven) {
     ScratchDir dir;
     const fs::path folder = oddFolder(dir);
     const fs::path program = folder / exeName("probe");
-    fs::copy_file(PLATFORM_PROBE, program);
-    // The libraries a Windows program loads from its own folder go with it.
-    for (const auto& entry : fs::directory_iterator(fs::path(PLATFORM_PROBE).parent_path()))
-        if (entry.path().extension() == ".dll") fs::copy_file(entry.path(), folder / entry.path().filename());
+    copyProgram(PLATFORM_PROBE, folder, exeName("probe"));
     const fs::path report = folder / "report.txt";
 
     struct Case {
@@ -101,7 +107,7 @@ TEST(Platform, ExePathIsThisProgramAndStaysSoAfterItIsMovedAside) {
     ScratchDir dir;
     const fs::path folder = oddFolder(dir);
     const fs::path game = folder / exeName("game");
-    fs::copy_file(EXE_PATH_PROBE, game);
+    copyProgram(EXE_PATH_PROBE, folder, exeName("game"));
     const fs::path out = folder / "exe.txt";
     ASSERT_TRUE(spawn(pathText(game), {pathText(out), pathText(game)}, pathText(folder)));
     for (int i = 0; i < 1000 && readWhole(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -138,6 +144,9 @@ TEST(Platform, WidenAndNarrowRoundTrip) {
         EXPECT_EQ(narrow(wide), c.utf8);
     }
     EXPECT_EQ(widen("\xc3\xab"), std::wstring(L"\u00eb"));
+    // A name from outside that is no UTF-8 still makes a path, never an exception.
+    EXPECT_EQ(widen("a\xff"), std::wstring(L"a\ufffd"));
+    EXPECT_EQ(fsPath("a\xff").native(), std::wstring(L"a\ufffd"));
 }
 
 TEST(Platform, CommandLineQuotesEveryWord) {
