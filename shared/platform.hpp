@@ -1,6 +1,7 @@
 #pragma once
 // The only place that knows which operating system the programs run on.
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ std::FILE* openFile(const std::string& utf8, const char* mode);
 
 // The UTF-8 text of a file-system path (the inverse of fsPath); never throws.
 inline std::string pathText(const std::filesystem::path& path) { return narrow(path.native()); }
+
+// The local time of t, from the thread-safe form each system has; false when it cannot be had.
+bool localTime(std::time_t t, std::tm& out);
 
 // The running program's full path; empty when it cannot be found.
 NativePath exePath();

@@ -36,6 +36,8 @@ namespace {
 [[maybe_unused]] const bool exePathTaken = !exePath().empty();
 } // namespace
 
+bool localTime(std::time_t t, std::tm& out) { return localtime_r(&t, &out) != nullptr; }
+
 std::FILE* openFile(const std::string& utf8, const char* mode) { return std::fopen(utf8.c_str(), mode); }
 
 std::optional<u64> freeDiskSpace(const std::string& folder) {

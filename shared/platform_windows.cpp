@@ -52,6 +52,8 @@ namespace {
 [[maybe_unused]] const bool exePathTaken = !exePath().empty();
 } // namespace
 
+bool localTime(std::time_t t, std::tm& out) { return localtime_s(&out, &t) == 0; }
+
 std::FILE* openFile(const std::string& utf8, const char* mode) {
     return _wfopen(widen(utf8).c_str(), widen(mode).c_str());
 }

@@ -5,6 +5,7 @@
 
 #include "client/core/client.hpp"
 #include "client/session/items.hpp"
+#include "shared/platform.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr int kLootTab = 2;
 std::string clockText() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
-    if (!localtime_r(&t, &local)) return {};
+    if (!mmo::localTime(t, local)) return {};
     char out[8] = {};
     return std::strftime(out, sizeof out, "%H:%M", &local) ? std::string(out) : std::string();
 }
