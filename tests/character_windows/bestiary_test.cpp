@@ -172,4 +172,22 @@ TEST_F(BestiaryWindowTest, ThePortraitsIdleFrameFollowsTheFrameTime) {
     }
 }
 
+// The portrait faces the player: the idle row drawn is the one facing south, as
+// on every other portrait, whatever row the sheet keeps first.
+TEST_F(BestiaryWindowTest, ThePortraitShowsTheRowFacingSouth) {
+    SpriteSheet& sheet = client->creatureSheets[12];
+    const Rgba rows[4] = {{220, 0, 0, 255}, {0, 0, 220, 255}, {0, 220, 0, 255}, {220, 220, 0, 255}};
+    sheet.texture = paintedTexture(sdl.renderer, 20, 80, [&](int, int y) { return rows[y / 20]; });
+    sheet.frameWidth = sheet.frameHeight = 20;
+    // Rows by facing north, east, south, west, kept in another order on the sheet.
+    sheet.animations["idle"] = SheetAnimation{1, {3, 1, 2, 0}};
+    client->bestiary.entries = {beast("Rat", 1, 10, 0)};
+    client->bestiaryWindow.open = 1;
+    client->bestiaryWindow.showPage = 1;
+    frame();
+    const SDL_FRect& window = client->bestiaryWindow.rect;
+    const int cx = static_cast<int>(window.x + 12 + 95), cy = static_cast<int>(window.y + 28 + 24 + 95);
+    EXPECT_EQ(Shot(sdl.renderer).pixel(cx, cy), (Rgb3{0, 220, 0}));
+}
+
 } // namespace
