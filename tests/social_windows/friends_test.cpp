@@ -195,7 +195,8 @@ TEST_F(Friends, PrivateMessagesThatAreBadOrHaveNoPartnerChangeNothing) {
 
 TEST_F(Friends, TheAddFieldTakesLettersDigitsAndSpacesAndSendsTheNameWithoutTrailingSpaces) {
     drawSection();
-    const auto lines = client->wrapText("Nobody yet. Right-click a Warden to add them, or type a name below.", 168, 1);
+    const auto lines = client->wrapText(
+        "Nobody yet. Alt + right-click a Warden and choose \"Add to friends\", or type a name below.", 168, 1);
     ASSERT_GT(lines.size(), 1u);
     for (const std::string& line : lines) {
         ASSERT_NE(find(line), nullptr) << line;
