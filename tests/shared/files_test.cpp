@@ -237,12 +237,3 @@ TEST(Files, ReadersRefuseAFileLargerThanTheirLimit) {
     std::ofstream((dir.path / "empty").string()).close();
     EXPECT_TRUE(readFile((dir.path / "empty").string(), 0)->empty());
 }
-
-TEST(Platform, FreeDiskSpaceOfAFolder) {
-    ScratchDir dir;
-    const std::optional<u64> free = freeDiskSpace(dir.path.string());
-    ASSERT_TRUE(free.has_value());
-    EXPECT_GT(*free, 0u);
-    EXPECT_TRUE(freeDiskSpace("").has_value()); // the working folder
-    EXPECT_FALSE(freeDiskSpace((dir.path / "missing").string()).has_value());
-}

@@ -129,6 +129,15 @@ TEST(Platform, PathsOfUtf8TextReachTheFileSystemAsTheyAre) {
     std::fclose(f);
 }
 
+TEST(Platform, FreeDiskSpaceOfAFolder) {
+    ScratchDir dir;
+    const std::optional<u64> free = freeDiskSpace(pathText(dir.path));
+    ASSERT_TRUE(free.has_value());
+    EXPECT_GT(*free, 0u);
+    EXPECT_TRUE(freeDiskSpace("").has_value()); // the working folder
+    EXPECT_FALSE(freeDiskSpace(pathText(dir.path / "missing")).has_value());
+}
+
 #ifdef _WIN32
 TEST(Platform, WidenAndNarrowRoundTrip) {
     struct Case {
