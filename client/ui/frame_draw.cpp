@@ -156,7 +156,6 @@ void Client::draw(u64 now) {
         hudFrames.drawn[ActionBarFrame] = barsRect;
         drawCharacterFrame(*own);
         drawTargetFrame();
-        mapBoxRect = {};
         if (!hudHidden[RoundMapFrame]) {
             drawRoundMap(*own);
         } else {
