@@ -628,6 +628,7 @@ public:
     bool isIgnored(const std::string& name) const;
     u32 tileAt(const TilePos& p) const;
     u64 topThingAt(const TilePos& p) const;
+    bool corpseOnTile(const TilePos& p) const; // any thing of the tile, not only the top one
     TilePos lookTarget(const TilePos& p) const;
     bool groundAbove(const TilePos& p, int top) const;
     bool isRockWallAt(const TilePos& p) const;
