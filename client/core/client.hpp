@@ -576,7 +576,7 @@ public:
     void drawCloseButton(const SDL_FRect& rect);
     void drawButtonFace(const SDL_FRect& rect, const std::string& label);
     void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
-    void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active);
+    void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active, bool enabled = true);
     void drawTextField(const SDL_FRect& rect, const std::string& label, const std::string& text, bool focused,
                        bool masked, u64 now, i32 fieldId);
     void drawBar(const SDL_FRect& rect, float fraction, Colour colour);
