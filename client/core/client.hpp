@@ -78,6 +78,7 @@ public:
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
     void setCursor();
+    void freeCursors(); // before the platform layer goes down
 
     // --- connection and requests: session/connection.cpp, the senders session/senders.cpp ---
     bool connect(const std::string& host, u16 port);
