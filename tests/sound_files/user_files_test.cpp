@@ -556,6 +556,35 @@ TEST_F(UserFolder, OversizedOrEndlessFilesReadAsMissing) {
     }
 }
 
+// A pipe nobody writes to, a folder or a link to an endless device in a
+// per-user file's place is refused at once: the defaults stay, nothing waits.
+TEST_F(UserFolder, PipesFoldersAndDevicesReadAsMissing) {
+    for (const NoFile kind : {NoFile::Pipe, NoFile::Folder, NoFile::Device}) {
+        SCOPED_TRACE(noFileName(kind));
+        for (const char* name : {"settings.txt", "layout_hud1.txt", "layout4.txt", "tracking.txt", "minimap.bin"})
+            putNoFile(dir, name, kind);
+        Settings s;
+        bool switched = false;
+        loadSettingsFile(folder, s, [&](bool) { switched = true; });
+        EXPECT_EQ(s.volumeSetting, 2);
+        EXPECT_FALSE(switched);
+        SavedLayout hud;
+        loadLayoutFile(folder, hud, true);
+        EXPECT_EQ(hud.mapZoomStep, SavedLayout{}.mapZoomStep);
+        SavedLayout classic;
+        loadLayoutFile(folder, classic, false);
+        EXPECT_EQ(classic.panelColumns[0], SavedLayout{}.panelColumns[0]);
+        std::string owner;
+        std::set<u8> untracked{9};
+        loadTrackingFile(folder, "Cara", owner, untracked);
+        EXPECT_TRUE(untracked.empty());
+        TestTileMap tiles;
+        std::vector<TestArea> areas;
+        loadMinimapFile(folder, tiles, areas);
+        EXPECT_TRUE(tiles.empty());
+    }
+}
+
 TEST_F(UserFolder, MinimapLargerThanItsBoundReadsAsNone) {
     std::string bytes = record(keyOf(1, 2, 7), 10, 20);
     bytes.resize(kMinimapRecordLimit * 16 + 16, '\0');
