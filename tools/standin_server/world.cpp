@@ -753,6 +753,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
                                     [&](const std::string& n) { return mmo::toLower(n) == mmo::toLower(me.name); });
              }))
         sendGuildState(me.name);
+    if (script_.faults.longTexts) sendLongTexts(online_[me.id]);
 }
 
 void World::step(Peer& peer, u8 direction) {

@@ -425,6 +425,10 @@ private:
     bool openDepot(Online& me, const Pos& chest);
     void leaveDepot(Online& me);
     void sendBestiary(Online& me);
+    // The long-texts fault (world_long_texts.cpp).
+    void sendLongTexts(Online& me);
+    void sendLongGuild(Online& me);
+    void sendLongBestiary(Online& me);
     // Mounts, blessings and the dungeon run (world_runs.cpp).
     void ride(Online& me, u8 mount);
     void sendMountsAndBlessings(Online& me);

@@ -1008,6 +1008,7 @@ void World::move(Online& me, mmo::Reader& body) {
 // ---------------------------------------------------------------- bestiary
 
 void World::sendBestiary(Online& me) {
+    if (script_.faults.longTexts) return sendLongBestiary(me);
     const Progress& p = progressOf(me.creature.id);
     std::vector<BestiaryEntry> entries;
     for (const Creature& kind : kinds_) {
