@@ -71,6 +71,7 @@ public:
     // --- frame loop entry points: ui/input.cpp, ui/text_input.cpp, core/update.cpp, ui/frame_draw.cpp ---
     void keyDown(int scancode, bool ctrl);
     void textInput(const char* utf8);
+    bool chatLineFocused() const; // typed text would go to the chat line: only then its caret shows
     void mouseMove(float x, float y);
     void mouseDown(u8 button, float x, float y, u64 now, bool look);
     void mouseUp(u8 button, float x, float y, bool ctrl);
@@ -449,6 +450,7 @@ public:
     void marketAskTake();
     void marketCommit();
     bool marketType(const char* text);
+    bool marketTakesText() const; // a field of the market (or its confirm box) has the keyboard
     bool marketWheel(float notches);
     std::vector<u16> marketItemList() const;
     bool marketHover(const SDL_FRect& row, const SDL_FRect& box) const;
@@ -548,6 +550,7 @@ public:
     // The guild field's keys and typing, after the friend field; true when used.
     bool guildFieldKey(int scancode);
     bool guildType(const char* text);
+    bool guildTakesText() const; // a guild field (or a confirm box) has the keyboard
     // True for a press the guild windows take (inside them, or anywhere while a confirmation waits).
     bool guildTakesPress(float x, float y) const;
     bool guildWheel(float notches);

@@ -150,6 +150,11 @@ void Client::resetOnEnteringWorld() {
     resetGuild();
     figureLabels.clear();
     errandListSeen = false;
+    // Tracking is the entering character's, read afresh on every entry (another
+    // run may have changed the file); until its own creature is known nothing
+    // is saved under anyone's name.
+    trackingOwner.clear();
+    untrackedErrands.clear();
 }
 
 CreatureView* Client::findCreature(u32 id) {

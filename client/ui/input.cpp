@@ -143,6 +143,10 @@ void Client::keyDown(int scancode, bool ctrl) {
         else if (inspectInfo.open) inspectInfo.open = 0;
         else if (outfitWindow.open) outfitWindow.open = 0;
         else if (optionsOpen) optionsOpen = 0;
+        // The shop lies over the conversation it was opened from: it goes first,
+        // then the conversation, as its close box would.
+        else if (shopOpen) shopOpen = 0;
+        else if (talk.isOpen && !talkCovered()) endTalk(now, true);
         else if (!chatLine.empty()) chatLine.clear();
         else attack(0);
         break;

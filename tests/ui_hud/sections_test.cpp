@@ -399,6 +399,33 @@ TEST_F(Sections, TheClassicStatusStripReadsLeftToRight) {
     EXPECT_EQ(find("370/400 oz")->colour, colourOf(255, 150, 110)) << "over nine tenths carried";
 }
 
+// The percent of the level is whole arithmetic: 29 of 100 is 29%, where a float
+// fraction times 100 falls just short and shows 28%. Both the new layout's
+// skills section and the classic status strip show it.
+TEST_F(Sections, TheLevelPercentIsExactInTheSkillsSectionAndTheStatusStrip) {
+    struct Case {
+        mmo::u64 start, next, experience;
+        int percent;
+    };
+    const Case cases[] = {{1000, 1100, 1001, 1},  {1000, 1100, 1029, 29},  {1000, 1100, 1057, 57},
+                          {1000, 1100, 1058, 58}, {1000, 1100, 1099, 99},  {1000, 1100, 1100, 100},
+                          {1000, 1100, 900, 0},   {500, 500, 500, 100},    {0, 3, 2, 66}};
+    client->statusRect = {0, 0, 900, 24};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.experience);
+        client->stats.levelStart = c.start;
+        client->stats.nextLevel = c.next;
+        client->stats.experience = c.experience;
+        texts.clear();
+        client->newLayout = true;
+        client->drawSidePanel(2, me, panel, 10, 790);
+        EXPECT_NE(find(std::to_string(c.percent) + "%"), nullptr);
+        client->newLayout = false;
+        client->drawStatusBar(me);
+        EXPECT_NE(find("xp " + std::to_string(c.percent) + "%"), nullptr);
+    }
+}
+
 TEST_F(Sections, APremiumPlayerWithoutFoodIsHungryOnTheLeftAndPremiumOnTheRight) {
     client->isPremium = 1;
     client->drawCharacterSheet(me, 708, 29, 168);
