@@ -115,6 +115,6 @@ BENCHMARK(BM_Frame)
     ->Arg(GuildCard)
     ->Arg(ChatTab)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+    ->Iterations(30);
 
 } // namespace
