@@ -79,6 +79,7 @@ public:
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
     void setCursor();
+    void freeCursors(); // before the platform layer goes down
 
     // --- connection and requests: session/connection.cpp, the senders session/senders.cpp ---
     bool connect(const std::string& host, u16 port);
@@ -579,7 +580,7 @@ public:
     void drawCloseButton(const SDL_FRect& rect);
     void drawButtonFace(const SDL_FRect& rect, const std::string& label);
     void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
-    void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active);
+    void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active, bool enabled = true);
     void drawTextField(const SDL_FRect& rect, const std::string& label, const std::string& text, bool focused,
                        bool masked, u64 now, i32 fieldId);
     void drawBar(const SDL_FRect& rect, float fraction, Colour colour);
@@ -631,6 +632,7 @@ public:
     bool isIgnored(const std::string& name) const;
     u32 tileAt(const TilePos& p) const;
     u64 topThingAt(const TilePos& p) const;
+    bool corpseOnTile(const TilePos& p) const; // any thing of the tile, not only the top one
     TilePos lookTarget(const TilePos& p) const;
     bool groundAbove(const TilePos& p, int top) const;
     bool isRockWallAt(const TilePos& p) const;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/core/client.hpp"
+#include "client/session/items.hpp"
 #include "shared/files.hpp"
 
 namespace {
@@ -200,6 +201,15 @@ u64 Client::topThingAt(const TilePos& p) const {
     auto it = thingsOnTiles.find(positionKey(p));
     if (it == thingsOnTiles.end() || it->second.empty()) return 0;
     return it->second.back().word();
+}
+
+bool Client::corpseOnTile(const TilePos& p) const {
+    auto it = thingsOnTiles.find(positionKey(p));
+    if (it == thingsOnTiles.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](const ItemSlot& thing) {
+        const ItemInfo* info = itemInfo(thing.item);
+        return info && info->corpse >= 0;
+    });
 }
 
 TilePos Client::lookTarget(const TilePos& p) const {

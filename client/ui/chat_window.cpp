@@ -72,7 +72,9 @@ int Client::findChatTab(const std::string& name, bool create) {
     }
     const int tab = kFirstPrivateTab + chosen;
     privateNames[tab] = name;
-    privateActive[chosen] = SDL_GetTicks();
+    // The frame's tick: messages stamp their slots with the same clock, so the
+    // oldest is found by comparing like with like.
+    privateActive[chosen] = networkNow;
     chatUnread[tab] = 0;
     return tab;
 }

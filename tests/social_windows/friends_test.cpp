@@ -3,6 +3,8 @@
 // presses on its rows.
 #include <SDL3/SDL.h>
 
+#include <functional>
+
 #include "client/session/requests.hpp"
 #include "client/ui/toolkit.hpp"
 #include "tests/social_windows/social_fixture.hpp"
@@ -113,6 +115,33 @@ TEST_F(Friends, AMessageFromAWardenWithoutATabOpensOneMarkedUnreadWithAQuietClic
     EXPECT_EQ(client->chatLog[7].size(), 2u) << "the same conversation, whatever the case";
     EXPECT_EQ(client->chatUnread[7], 0);
     EXPECT_TRUE(sounds().empty()) << "a message in the tab being read plays nothing";
+}
+
+// With all six conversations in use, the slot a seventh partner takes is as
+// recent as that partner, however the conversation began: the next stranger
+// takes the oldest of the others, not the conversation just begun.
+TEST_F(Friends, AReusedConversationSlotIsAsRecentAsItsNewPartner) {
+    const struct {
+        const char* how;
+        std::function<void()> begin; // the seventh conversation, at 7000
+    } cases[] = {
+        {"opened by the player", [this] { client->networkNow = 7000; client->openPrivateChat("Seventh"); }},
+        {"a message received", [this] { dispatch(privateBody(0, "Seventh", "hello"), 7000); }},
+        {"the echo of one sent", [this] { dispatch(privateBody(1, "Seventh", "hello"), 7000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (int slot = 0; slot < 6; ++slot) client->closePrivateTab(slot);
+        client->chatTab = 0;
+        for (int i = 0; i < 6; ++i)
+            dispatch(privateBody(0, "Partner " + std::to_string(i), "hi"), 1000 + 1000 * static_cast<mmo::u64>(i));
+        c.begin();
+        ASSERT_EQ(client->privateNames[7], "Seventh") << "the oldest slot is reused";
+        client->chatTab = 0;
+        dispatch(privateBody(0, "Eighth", "hey"), 8000);
+        EXPECT_EQ(client->privateNames[7], "Seventh");
+        EXPECT_EQ(client->privateNames[8], "Eighth") << "the next oldest gives way";
+    }
 }
 
 TEST_F(Friends, TheEchoOfALineSentFromLocalSwitchesToItsTab) {

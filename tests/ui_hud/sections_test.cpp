@@ -143,12 +143,34 @@ TEST_F(Sections, TheEquipmentSectionPlacesTheGearTheButtonsAndTheMenu) {
     EXPECT_FLOAT_EQ(client->fightButtonHits[5].rect.y, 29 + 2 * (b + 2));
     EXPECT_EQ(client->fightButtonHits[5].code, 5);
 
+    // Without worldmap.png the Map button is drawn greyed and takes no press.
     EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Skills", "Battle", "Spells", "Quests", "Friends", "Guild",
                                                       "Bestiary", "Store", "Options", "Stop", "Log out"}));
+    const DrawnText* map = find("Map");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->colour, Theme::TextGrey);
+    const float c = (184 - 12 - 3) / 2.0f;
+    EXPECT_FLOAT_EQ(map->y, client->menuButtonHits.front().rect.y + 21 + (18 - 8) / 2.0f) << "beside Spells";
     const CodeHit& last = client->menuButtonHits.back();
     EXPECT_EQ(last.code, menu_actions::LogOut);
-    EXPECT_FLOAT_EQ(last.rect.w, 184 - 12) << "the odd last button spans both columns";
+    EXPECT_FLOAT_EQ(last.rect.w, c) << "twelve buttons fill six rows";
     EXPECT_FLOAT_EQ(end, client->menuButtonHits.front().rect.y + 6 * 21);
+
+    // With the picture it is a button like the others, code 3.
+    client->worldMapImage = solidTexture(sdl.renderer, 20, 10, 40, 120, 200);
+    texts.clear();
+    client->clearFrameHits();
+    client->drawSidePanel(5, me, panel, 10, 790);
+    EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Skills", "Battle", "Spells", "Map", "Quests", "Friends",
+                                                      "Guild", "Bestiary", "Store", "Options", "Stop", "Log out"}));
+    EXPECT_EQ(client->menuButtonHits[3].code, menu_actions::WorldMap);
+    EXPECT_EQ(find("Map")->colour, Theme::Gold);
+
+    // Below level 20 no Guild: eleven buttons, the odd last one spans both columns.
+    client->stats.level = 19;
+    client->clearFrameHits();
+    client->drawSidePanel(5, me, panel, 10, 790);
+    EXPECT_FLOAT_EQ(client->menuButtonHits.back().rect.w, 184 - 12) << "the odd last button spans both columns";
 
     client->panelFolded[5] = 1;
     client->clearFrameHits();
