@@ -143,6 +143,10 @@ void Client::keyDown(int scancode, bool ctrl) {
         else if (inspectInfo.open) inspectInfo.open = 0;
         else if (outfitWindow.open) outfitWindow.open = 0;
         else if (optionsOpen) optionsOpen = 0;
+        // The shop lies over the conversation it was opened from: it goes first,
+        // then the conversation, as its close box would.
+        else if (shopOpen) shopOpen = 0;
+        else if (talk.isOpen && !talkCovered()) endTalk(now, true);
         else if (!chatLine.empty()) chatLine.clear();
         else attack(0);
         break;
@@ -524,10 +528,9 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     for (i32 dy = -1; dy <= 1; ++dy)
         for (i32 dx = -1; dx <= 1; ++dx) {
             const TilePos p{self.position.x + dx, self.position.y + dy, z};
-            const ItemSlot thing = slotOf(topThingAt(p));
-            if (thing.item == 0) continue;
-            const ItemInfo* info = itemInfo(thing.item);
-            if (!mod && !(info && info->corpse >= 0)) continue;
+            if (topThingAt(p) == 0) continue;
+            // Any thing of the tile counts, so a corpse under a dropped item is still found.
+            if (!mod && !corpseOnTile(p)) continue;
             const SDL_FPoint c = tileToScreen(static_cast<float>(p.x), static_cast<float>(p.y));
             const float sx = c.x + 16 * viewZoom, sy = c.y + 16 * viewZoom;
             if (std::fabs(sx - x) > h || std::fabs(sy - y) > h) continue;
@@ -666,18 +669,18 @@ void Client::mouseWheel(float dy) {
     const float x = mouseX, y = mouseY;
     const int dir = dy > 0 ? 1 : -1;
     const auto s = static_cast<float>(uiScale);
-    if (deathReport.shown) return; // the report takes no wheel
     if (scrollControls(dy)) return;
     if (amountOpen) {
         stepAmount(dir);
         return;
     }
     if (marketWheel(dy)) return;
-    if (guildWheel(dy)) return;
+    // Under the death picture only the round map's zoom waits; the lists behind it still scroll.
     if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
         stepMapZoom(dir);
         return;
     }
+    if (guildWheel(dy)) return;
     if (sectionShown(FriendsPanel) && inRect(friendsBoxRect, x, y)) {
         friendsScroll -= 28 * dy * s;
         return;

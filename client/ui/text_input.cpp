@@ -42,3 +42,8 @@ void Client::textInput(const char* text) {
     if (socialType(text)) return; // the friend field, then the guild's
     typeInto(chatLine, text, 100, anyPrintable);
 }
+
+// The same order as textInput, asked without typing.
+bool Client::chatLineFocused() const {
+    return !(optionsOpen || amountOpen || storeOpen || marketTakesText() || friendFieldFocus || guildTakesText());
+}
