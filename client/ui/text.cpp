@@ -13,8 +13,8 @@ float Client::textWidth(const std::string& text, float scale) const {
 }
 
 float Client::textDepth(float scale) const {
-    // Without a font nothing is drawn; the lines are then spaced as for the narrow font the boxes were made for.
-    if (fontHeight <= 0) return 12 * scale;
+    // Without a font nothing is drawn: a line takes no room.
+    if (fontHeight <= 0) return 0;
     return static_cast<float>(fontHeight - fontTop) * scale;
 }
 

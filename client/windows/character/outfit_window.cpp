@@ -231,7 +231,8 @@ void Client::drawOutfit(u64 now) {
     const float contentBottom = 30 * s + 4 * s + (noTitles ? lastOf(storeY, storeLines) + textDepth(s) : titleY + 42 * s);
     const float height = std::max(356 * s, contentBottom + 38 * s);
 
-    w.rect = placeInside(430 * s, height, V, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    w.rect = keepInside({V.x + (V.w - 430 * s) / 2, V.y + (V.h - height) / 2, 430 * s, height},
+                        static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     const float x = w.rect.x, y = w.rect.y;
     drawPanel(w.rect, true);
     drawWindowHeader(w.rect, y + 6 * s, "Outfit");

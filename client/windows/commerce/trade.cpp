@@ -138,9 +138,8 @@ void Client::drawTradePrompt() {
         if (slot.x + slot.w > r.x + r.w - 6 * s) break;
         drawItemSlot(slot, trade.partnerItems[i].item);
     }
-    const float cx = r.x + std::floor(r.w / 2);
-    const SDL_FRect agree{cx - 138 * s, r.y + 66 * s + grown, 132 * s, 20 * s};
-    const SDL_FRect decline{cx + 6 * s, r.y + 66 * s + grown, 132 * s, 20 * s};
+    const SDL_FRect agree{r.x + 12 * s, r.y + 66 * s + grown, 132 * s, 20 * s};
+    const SDL_FRect decline{r.x + 156 * s, r.y + 66 * s + grown, 132 * s, 20 * s};
     drawButtonFace(agree, "Trade");
     addTopClick(agree, [this] {
         sound.play(SoundId::Click, 1.0f);
