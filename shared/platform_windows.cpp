@@ -58,6 +58,17 @@ std::FILE* openFile(const std::string& utf8, const char* mode) {
     return _wfopen(widen(utf8).c_str(), widen(mode).c_str());
 }
 
+std::FILE* openRegularFile(const std::string& path) {
+    // Only a file on disk is read: a pipe, a console or another device is refused.
+    const HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    const bool regular = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    if (!regular) return nullptr;
+    return _wfopen(widen(path).c_str(), L"rb");
+}
+
 std::optional<u64> freeDiskSpace(const std::string& folder) {
     const std::wstring wide = widen(folder);
     const wchar_t* where = folder.empty() ? nullptr : wide.c_str();

@@ -12,6 +12,12 @@ float Client::textWidth(const std::string& text, float scale) const {
     return w * scale;
 }
 
+float Client::textDepth(float scale) const {
+    // Without a font nothing is drawn: a line takes no room.
+    if (fontHeight <= 0) return 0;
+    return static_cast<float>(fontHeight - fontTop) * scale;
+}
+
 void Client::drawText(const std::string& text, float x, float y, Colour colour, float scale) {
     if (textTap && !text.empty()) textTap(text, x, y, colour);
     int k = std::clamp(static_cast<int>(std::ceil(scale - 0.01f)), 1, 3);
@@ -35,11 +41,11 @@ void Client::drawText(const std::string& text, float x, float y, Colour colour, 
         }
     };
     // The shadow lies one scale step right of and below the text.
-    SDL_SetTextureColorMod(sheet.texture, 0, 0, 0);
-    SDL_SetTextureAlphaMod(sheet.texture, static_cast<u8>(4 * alpha / 5));
+    setTextureColourMod(sheet.texture, 0, 0, 0);
+    setTextureAlphaMod(sheet.texture, static_cast<u8>(4 * alpha / 5));
     pass(left + scale, y0 + scale);
-    SDL_SetTextureColorMod(sheet.texture, static_cast<u8>(colour), static_cast<u8>(colour >> 8),
+    setTextureColourMod(sheet.texture, static_cast<u8>(colour), static_cast<u8>(colour >> 8),
                            static_cast<u8>(colour >> 16));
-    SDL_SetTextureAlphaMod(sheet.texture, alpha);
+    setTextureAlphaMod(sheet.texture, alpha);
     pass(left, y0);
 }

@@ -5,10 +5,12 @@
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_rect.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/session/world.hpp"
@@ -112,10 +114,18 @@ struct KeyMenuHit {
 };
 
 struct ChatLine {
+    ChatLine() = default;
+    ChatLine(std::string text_, Colour colour_, std::string time_, std::vector<ItemSlot> loot_)
+        : text(std::move(text_)), colour(colour_), time(std::move(time_)), loot(std::move(loot_)) {}
+
     std::string text;
     Colour colour = 0xFFFFFFFF;
     std::string time;
     std::vector<ItemSlot> loot;
+    // The text wrapped for the width and scale it was last drawn at, so a long
+    // line is wrapped once, not every frame.
+    std::vector<std::string> rows;
+    float rowsWidth = -1, rowsScale = 0;
 };
 
 inline constexpr int kChatTabCount = 13;
@@ -200,6 +210,17 @@ struct RoundMapState {
     mmo::u8 panMoved = 0;
     SDL_FPoint pressPoint{};
     SDL_FPoint panAtPress{};
+    // The known ground's coloured runs, built again only when the map moves,
+    // zooms or a known tile changes, so a frame need not look up every cell.
+    struct Run {
+        SDL_FRect rect;
+        mmo::u32 colour;
+    };
+    std::vector<Run> runs;
+    std::array<float, 4> runsShape{}; // centre x, y, radius, cell size the runs were built for
+    mmo::i32 runsX = 0, runsY = 0;    // the tile at the centre
+    mmo::u8 runsFloor = 0;
+    mmo::u64 runsChanges = ~mmo::u64{0}; // groundMap's change count then; ~0: never built
 };
 
 // The round map's scale per zoom step 0..4.

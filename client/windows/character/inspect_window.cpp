@@ -86,7 +86,9 @@ void Client::drawInspect(u64 now) {
     }
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect V = viewRect;
-    in.rect = {std::floor(V.x + (V.w - 380 * s) / 2), std::floor(V.y + (V.h - 264 * s) / 2), 380 * s, 264 * s};
+    // Taller than its usual size when the loaded font's last skill line would sit on the bottom edge.
+    const float height = std::max(264 * s, 30 * s + 15 * s + 16 * s * 13 + textDepth(s) + 8 * s);
+    in.rect = placeInside(380 * s, height, V, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     const float x = in.rect.x, y = in.rect.y;
     drawPanel(in.rect, true);
     drawWindowHeader(in.rect, y + 6 * s, in.name);
@@ -148,11 +150,11 @@ void Client::drawInspect(u64 now) {
             // Only an empty slot shows its icon; an item of an unknown id leaves the cell blank.
             const SDL_FRect src{static_cast<float>((icon - 1) * 32), 0, 32, 32};
             const SDL_FRect dst{box.x + 2 * s, box.y + 2 * s, 32 * s, 32 * s};
-            SDL_SetTextureColorMod(itemsTexture.texture, 52, 56, 70);
-            SDL_SetTextureAlphaMod(itemsTexture.texture, 95);
+            setTextureColourMod(itemsTexture.texture, 52, 56, 70);
+            setTextureAlphaMod(itemsTexture.texture, 95);
             SDL_RenderTexture(renderer, itemsTexture.texture, &src, &dst);
-            SDL_SetTextureColorMod(itemsTexture.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(itemsTexture.texture, 255);
+            setTextureColourMod(itemsTexture.texture, 255, 255, 255);
+            setTextureAlphaMod(itemsTexture.texture, 255);
         }
     }
     if (!hover.empty()) drawText(fitText(hover, 114 * s, s), Gx, Gy + 4 * 38 * s + 4 * s, kPlain, s);
