@@ -162,6 +162,7 @@ void Client::connectionLost(const std::string& text) {
         disconnectText = !serverWords.empty() ? serverWords : !lastServerText.empty() ? lastServerText : text;
     creatures.clear();
     ownId = 0;
+    resetWindows(); // the windows belong to the world the link served
 }
 
 void Client::pollNetwork() {
