@@ -48,6 +48,13 @@ std::optional<u64> freeDiskSpace(const std::string& folder) {
 
 bool spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& folder) {
     std::string program = (!exe.empty() && exe[0] == '/') ? exe : (folder.empty() ? exe : folder + "/" + exe);
+    // Resolved once, here: the child changes to folder before exec, and a path
+    // relative to this program's folder would then name another file.
+    if (!program.empty() && program[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+        program = std::string(cwd) + "/" + program;
+    }
     // The check that the program can start happens before the fork, so a missing
     // file is reported as a failure rather than a child that dies at once.
     if (access(program.c_str(), X_OK) != 0) return false;

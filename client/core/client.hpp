@@ -72,6 +72,7 @@ public:
     // --- frame loop entry points: ui/input.cpp, ui/text_input.cpp, core/update.cpp, ui/frame_draw.cpp ---
     void keyDown(int scancode, bool ctrl);
     void textInput(const char* utf8);
+    bool chatLineFocused() const; // typed text would go to the chat line: only then its caret shows
     void mouseMove(float x, float y);
     void mouseDown(u8 button, float x, float y, u64 now, bool look);
     void mouseUp(u8 button, float x, float y, bool ctrl);
@@ -79,6 +80,7 @@ public:
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
     void setCursor();
+    void freeCursors(); // before the platform layer goes down
 
     // --- connection and requests: session/connection.cpp, the senders session/senders.cpp ---
     bool connect(const std::string& host, u16 port);
@@ -468,6 +470,7 @@ public:
     void marketAskTake();
     void marketCommit();
     bool marketType(const char* text);
+    bool marketTakesText() const; // a field of the market (or its confirm box) has the keyboard
     bool marketWheel(float notches);
     std::vector<u16> marketItemList() const;
     bool marketHover(const SDL_FRect& row, const SDL_FRect& box) const;
@@ -567,6 +570,7 @@ public:
     // The guild field's keys and typing, after the friend field; true when used.
     bool guildFieldKey(int scancode);
     bool guildType(const char* text);
+    bool guildTakesText() const; // a guild field (or a confirm box) has the keyboard
     // True for a press the guild windows take (inside them, or anywhere while a confirmation waits).
     bool guildWheel(float notches);
     void drawGuildCard();
@@ -594,7 +598,7 @@ public:
     void drawCloseButton(const SDL_FRect& rect);
     void drawButtonFace(const SDL_FRect& rect, const std::string& label);
     void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
-    void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active);
+    void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active, bool enabled = true);
     void drawTextField(const SDL_FRect& rect, const std::string& label, const std::string& text, bool focused,
                        bool masked, u64 now, i32 fieldId);
     void drawBar(const SDL_FRect& rect, float fraction, Colour colour);
@@ -646,6 +650,7 @@ public:
     bool isIgnored(const std::string& name) const;
     u32 tileAt(const TilePos& p) const;
     u64 topThingAt(const TilePos& p) const;
+    bool corpseOnTile(const TilePos& p) const; // any thing of the tile, not only the top one
     TilePos lookTarget(const TilePos& p) const;
     bool groundAbove(const TilePos& p, int top) const;
     bool isRockWallAt(const TilePos& p) const;

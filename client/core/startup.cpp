@@ -120,6 +120,7 @@ int runClient(int argc, char** argv, const RunOptions& options) {
     }
 
     client.saveMinimap();
+    client.freeCursors();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/core/client.hpp"
+#include "client/session/items.hpp"
 #include "shared/files.hpp"
 
 namespace {
@@ -150,6 +151,11 @@ void Client::resetOnEnteringWorld() {
     resetGuild();
     figureLabels.clear();
     errandListSeen = false;
+    // Tracking is the entering character's, read afresh on every entry (another
+    // run may have changed the file); until its own creature is known nothing
+    // is saved under anyone's name.
+    trackingOwner.clear();
+    untrackedErrands.clear();
 }
 
 CreatureView* Client::findCreature(u32 id) {
@@ -195,6 +201,15 @@ u64 Client::topThingAt(const TilePos& p) const {
     auto it = thingsOnTiles.find(positionKey(p));
     if (it == thingsOnTiles.end() || it->second.empty()) return 0;
     return it->second.back().word();
+}
+
+bool Client::corpseOnTile(const TilePos& p) const {
+    auto it = thingsOnTiles.find(positionKey(p));
+    if (it == thingsOnTiles.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](const ItemSlot& thing) {
+        const ItemInfo* info = itemInfo(thing.item);
+        return info && info->corpse >= 0;
+    });
 }
 
 TilePos Client::lookTarget(const TilePos& p) const {

@@ -72,7 +72,9 @@ int Client::findChatTab(const std::string& name, bool create) {
     }
     const int tab = kFirstPrivateTab + chosen;
     privateNames[tab] = name;
-    privateActive[chosen] = SDL_GetTicks();
+    // The frame's tick: messages stamp their slots with the same clock, so the
+    // oldest is found by comparing like with like.
+    privateActive[chosen] = networkNow;
     chatUnread[tab] = 0;
     return tab;
 }
@@ -261,7 +263,8 @@ void Client::drawChat(u64 now) {
 
     fillRect({cx + 1, bottom - 2 * s, cw - 2, 1}, Theme::EdgeFaint);
     const std::string prompt = chatPrompt();
-    std::string typed = chatLine + ((now / 500) % 2 == 1 ? "_" : "");
+    // One caret on the screen: only the field that takes typed text blinks.
+    std::string typed = chatLine + (chatLineFocused() && (now / 500) % 2 == 1 ? "_" : "");
     // A long line scrolls left: its oldest characters give way, the prompt stays.
     while (textWidth(prompt + typed, s) > textW && typed.size() > 1) typed.erase(0, 1);
     drawText(prompt + typed, cx + 8 * s, bottom + 2 * s, Theme::TextWhite, s);

@@ -32,6 +32,7 @@ void Client::clearFrameHits() {
     spellsListRect = {};
     skillsListRect = {};
     backpackSectionRect = {};
+    mapBoxRect = {}; // a folded, floated or moved Map section leaves no box to walk by
     containerCloseRect = {};
     hoveredItem = {};
     friendRows.clear();

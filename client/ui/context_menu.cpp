@@ -36,7 +36,7 @@ void Client::openContextMenu(float x, float y, u64 now, const CreatureView& self
     add("Look", [this, x, y, now, selfCopy] { lookAt(nullptr, x, y, now, selfCopy); });
 
     if (sameTile(tile, self.position)) {
-        add("Set outfit", [this] { outfitWindow.open = 1; });
+        add("Set outfit", [this] { openOutfitWindow(); });
         if (party.leader != 0) add("Leave party", [this] { sendPartyRequest(29, 0); });
         if (mounts.owned != 0) add(mounts.riding ? "Get down" : "Ride", [this] { toggleMount(); });
     }

@@ -41,6 +41,7 @@ constexpr Colour kRule = colourOf(104, 86, 50, 120);
 struct MenuButton {
     const char* label;
     MenuAction code;
+    bool enabled = true; // a greyed button registers no press
 };
 
 } // namespace
@@ -281,6 +282,8 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
     list.push_back({{"Skills", menu_actions::Skills}, showSkills != 0});
     list.push_back({{"Battle", menu_actions::Battle}, showBattleList != 0});
     list.push_back({{"Spells", menu_actions::Spells}, spellBook.open != 0});
+    // The world map has nothing to show without its picture.
+    list.push_back({{"Map", menu_actions::WorldMap, static_cast<bool>(worldMapImage)}, worldMap.open != 0});
     list.push_back({{"Quests", menu_actions::Quests}, questLog.open != 0});
     list.push_back({{"Friends", menu_actions::Friends}, showFriends != 0});
     if (guildShown) list.push_back({{"Guild", menu_actions::Guild}, guildWindow.open != 0});
@@ -298,9 +301,9 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
         const SDL_FRect cell{Z + static_cast<float>(i % 2) * (c + 3 * s), y + static_cast<float>(i / 2) * (h + 3 * s),
                              spans ? 2 * c + 3 * s : c, h};
         if (hudMode()) {
-            drawPillButton(cell, entry.label, lit);
+            drawPillButton(cell, entry.label, lit, entry.enabled);
         } else {
-            const bool over = hovered(cell);
+            const bool over = entry.enabled && hovered(cell);
             // The menu's borders follow the picture's height, the other buttons' its width.
             const float border = 0.32f * static_cast<float>(uiButton.height);
             if (uiButton && border > 0) {
@@ -310,10 +313,10 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
                 drawBevel(cell, Theme::EdgeLight, Theme::EdgeDark);
             }
             drawText(entry.label, cell.x + (cell.w - textWidth(entry.label, s)) / 2, cell.y + (h - 8 * s) / 2,
-                     over ? Theme::TextWhite : Theme::Gold, s);
+                     !entry.enabled ? Theme::TextGrey : over ? Theme::TextWhite : Theme::Gold, s);
             if (lit) fillRect({cell.x + 4 * s, cell.y + (h - 4 * s) / 2, 3 * s, 4 * s}, colourOf(150, 230, 140));
         }
-        menuButtonHits.push_back({cell, entry.code});
+        if (entry.enabled) menuButtonHits.push_back({cell, entry.code});
     }
     return y + static_cast<float>((count + 1) / 2) * 21 * s;
 }

@@ -41,12 +41,19 @@ void Client::drawCentredLines(const std::vector<std::string>& lines, float first
 void Client::setCursor() {
     if (!cursors.made) {
         cursors.made = true;
-        cursors.arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_DEFAULT));
-        cursors.crosshair.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR));
+        cursors.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_DEFAULT);
+        cursors.crosshair = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
     }
     cursors.crosshairWanted = useTargetPending || itemKeyPending != -1 ? 1 : 0;
-    SDL_Cursor* wanted = cursors.crosshairWanted ? cursors.crosshair.get() : cursors.arrow.get();
+    SDL_Cursor* wanted = cursors.crosshairWanted ? cursors.crosshair : cursors.arrow;
     if (wanted && SDL_GetCursor() != wanted) SDL_SetCursor(wanted);
+}
+
+void Client::freeCursors() {
+    for (SDL_Cursor** c : {&cursors.arrow, &cursors.crosshair}) {
+        if (*c) SDL_DestroyCursor(*c);
+        *c = nullptr;
+    }
 }
 
 void Client::draw(u64 now) {
@@ -140,7 +147,6 @@ void Client::draw(u64 now) {
         hudFrames.drawn[ActionBarFrame] = barsRect;
         drawCharacterFrame(*own);
         drawTargetFrame();
-        mapBoxRect = {};
         if (!hudHidden[RoundMapFrame]) {
             drawRoundMap(*own);
         } else {

@@ -423,10 +423,9 @@ void Client::rightPressOnWorld(float x, float y, u64 now, const CreatureView& se
     for (i32 dy = -1; dy <= 1; ++dy)
         for (i32 dx = -1; dx <= 1; ++dx) {
             const TilePos p{self.position.x + dx, self.position.y + dy, z};
-            const ItemSlot thing = slotOf(topThingAt(p));
-            if (thing.item == 0) continue;
-            const ItemInfo* info = itemInfo(thing.item);
-            if (!mod && !(info && info->corpse >= 0)) continue;
+            if (topThingAt(p) == 0) continue;
+            // Any thing of the tile counts, so a corpse under a dropped item is still found.
+            if (!mod && !corpseOnTile(p)) continue;
             const SDL_FPoint c = tileToScreen(static_cast<float>(p.x), static_cast<float>(p.y));
             const float sx = c.x + 16 * viewZoom, sy = c.y + 16 * viewZoom;
             if (std::fabs(sx - x) > h || std::fabs(sy - y) > h) continue;
@@ -564,6 +563,7 @@ void Client::mouseWheel(float dy) {
         stepMapZoom(dir);
         return;
     }
+    if (guildWheel(dy)) return;
     if (sectionShown(FriendsPanel) && inRect(friendsBoxRect, x, y)) {
         friendsScroll -= 28 * dy * s;
         return;

@@ -2,6 +2,7 @@
 // Small sums and texts that several side-panel sections show alike.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -25,6 +26,16 @@ inline float levelFraction(const PlayerStats& s) {
     if (s.nextLevel <= s.levelStart) return 1.0f;
     const u64 done = s.experience > s.levelStart ? s.experience - s.levelStart : 0;
     return static_cast<float>(static_cast<double>(done) / static_cast<double>(s.nextLevel - s.levelStart));
+}
+
+// The whole percent of the level done, by integer arithmetic: a float
+// fraction times 100 falls just short of 29 at 29 of 100 and shows 28.
+inline int levelPercent(const PlayerStats& s) {
+    if (s.nextLevel <= s.levelStart || s.experience >= s.nextLevel) return s.experience >= s.levelStart ? 100 : 0;
+    if (s.experience <= s.levelStart) return 0;
+    const u64 done = s.experience - s.levelStart, span = s.nextLevel - s.levelStart;
+    // done < span; done x 100 only overflows for spans beyond any level table.
+    return static_cast<int>(done <= std::numeric_limits<u64>::max() / 100 ? done * 100 / span : done / (span / 100));
 }
 
 // Seconds of food left at now, never below 0.

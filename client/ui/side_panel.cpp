@@ -108,7 +108,12 @@ float Client::drawSpellsSection(const SDL_FRect& rect, float y, float bottom) {
         const SDL_FRect row{x0 - 2 * s, r - s, w0 + 4 * s, 14 * s};
         const bool hovered = mmo::pointInRect(row, mouseX, mouseY) && mmo::pointInRect(spellsListRect, mouseX, mouseY);
         if (hovered) fillRect(row, Theme::EdgeMid);
-        const std::string label = k <= kActionKeys ? "F" + std::to_string(k) : "";
+        // The key that casts this spell, whatever order the spells were learned in.
+        std::string label;
+        for (int key = 0; key < kActionKeys && label.empty(); ++key) {
+            const HotkeyBinding b = actionKeyBinding(key);
+            if (b.type == 1 && b.value == i) label = "F" + std::to_string(key + 1);
+        }
         if (hovered) {
             drawText(fitText(std::string("\"") + spell.words + "\"", w0, s), x0, r + 2 * s, Theme::Bronze, s);
         } else {

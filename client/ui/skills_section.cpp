@@ -104,8 +104,7 @@ float Client::drawSkillsSection(const CreatureView& me, const SDL_FRect& rect, f
         const char* order = stats.order >= 1 && stats.order <= 4 ? orderNames[stats.order] : "Wanderer";
         drawText("Level " + std::to_string(stats.level) + " " + order, x0, y, Theme::Gold, s);
         const float fraction = levelFraction(stats);
-        const int percent = static_cast<int>(std::clamp(std::floor(static_cast<double>(fraction) * 100), 0.0, 100.0));
-        rightAligned(std::to_string(percent) + "%", x0 + w0, y, Theme::TextGrey);
+        rightAligned(std::to_string(levelPercent(stats)) + "%", x0 + w0, y, Theme::TextGrey);
         y += 14 * s;
         fillRect({x0, y, w0, 5 * s}, colourOf(112, 112, 124, 150));
         fillRect({x0 + 1, y + 1, std::clamp(fraction, 0.0f, 1.0f) * (w0 - 2), 5 * s - 2}, 0xffdc7ea8);

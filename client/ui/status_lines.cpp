@@ -101,7 +101,7 @@ void Client::drawStatusBar(const CreatureView& own) {
     const float fraction = levelFraction(stats);
     const SDL_FRect xp{x, r.y + 5 * s, 92 * s, 14 * s};
     drawBar(xp, fraction, 0xff3c7896);
-    const std::string percent = printed("xp %d%%", static_cast<int>(fraction * 100));
+    const std::string percent = printed("xp %d%%", levelPercent(stats));
     drawText(percent, xp.x + (xp.w - textWidth(percent, s)) / 2, xp.y + 3 * s, Theme::TextWhite, s);
     x += xp.w + 10 * s;
     auto text = [&](const std::string& t, Colour c) {

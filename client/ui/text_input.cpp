@@ -37,3 +37,8 @@ void Client::textInput(const char* text) {
     if (windowsTakeTyping(text)) return;
     typeInto(chatLine, text, 100, anyPrintable);
 }
+
+// The same order as textInput, asked without typing.
+bool Client::chatLineFocused() const {
+    return !(optionsOpen || amountOpen || storeOpen || marketTakesText() || friendFieldFocus || guildTakesText());
+}

@@ -48,14 +48,13 @@ enum PanelId : mmo::i32 {
     FriendsPanel = 8,
 };
 
-struct CursorFree {
-    void operator()(SDL_Cursor* c) const { SDL_DestroyCursor(c); }
-};
-
-// The pointer's two system cursors, made on first use and kept. A video
-// driver without system cursors leaves them empty and the pointer as it is.
+// The pointer's two system cursors, made on first use and kept until
+// Client::freeCursors, which runs before the platform layer goes down (the
+// destructor makes no platform call). A video driver without system cursors
+// leaves them empty and the pointer as it is.
 struct PointerCursors {
-    std::unique_ptr<SDL_Cursor, CursorFree> arrow, crosshair;
+    SDL_Cursor* arrow = nullptr;
+    SDL_Cursor* crosshair = nullptr;
     bool made = false;
     mmo::u8 crosshairWanted = 0; // the last frame asked for the crosshair
 };

@@ -172,9 +172,9 @@ void Client::addTab(const SDL_FRect& r, const std::string& label, bool selected,
     addTopClick(r, std::move(action));
 }
 
-void Client::drawPillButton(const SDL_FRect& r, const std::string& label, bool active) {
+void Client::drawPillButton(const SDL_FRect& r, const std::string& label, bool active, bool enabled) {
     const auto s = static_cast<float>(uiScale);
-    const bool hover = mmo::pointInRect(r, mouseX, mouseY);
+    const bool hover = enabled && mmo::pointInRect(r, mouseX, mouseY);
     // A capsule of 1-pixel rows, each as wide as the rounded ends allow,
     // coloured from top to bottom; inset narrows every row further.
     auto capsule = [&](const SDL_FRect& box, Colour top, Colour bottom, float inset, float fromRow, float toRow,
@@ -199,7 +199,10 @@ void Client::drawPillButton(const SDL_FRect& r, const std::string& label, bool a
                 fixed(hover ? 90 : 60));
     capsule(grown(r, 1), 0xff08141e, 0xff060c12, 0, 0, 1e9f, fixed(255));
     Colour top = 0xff529ac4, bottom = 0xff225278;
-    if (active) {
+    if (!enabled) {
+        top = 0xff4a4846;
+        bottom = 0xff2a2826;
+    } else if (active) {
         top = 0xff80d6fa;
         bottom = 0xff3484ba;
     } else if (hover) {
@@ -211,7 +214,7 @@ void Client::drawPillButton(const SDL_FRect& r, const std::string& label, bool a
     capsule(r, sheen, sheen, 3 * s, 2, 0.42f * r.h,
             [](float g) { return static_cast<u32>(std::max(0.0f, 70 - 4 * g)); });
     drawText(label, r.x + (r.w - textWidth(label, s)) / 2, r.y + (r.h - 8 * s) / 2,
-             active || hover ? 0xffecfcff : 0xffc8ecfa, s);
+             !enabled ? Theme::TextGrey : active || hover ? 0xffecfcff : 0xffc8ecfa, s);
     if (active) fillCircle(r.x + 8 * s, r.y + r.h / 2, 2.5f * s, 0xff8cf096);
 }
 

@@ -100,7 +100,8 @@ const char* const kEventOrder[] = {
 
 // Escape closes one of these a press, in this order, once no window's own
 // keys took it (the modal windows close on Escape among their keys).
-const char* const kEscapeOrder[] = {"Context menu", "Spell book", "Inspect", "Outfit"};
+// The shop lies over the conversation it was opened from: it goes first, as its close box would.
+const char* const kEscapeOrder[] = {"Context menu", "Spell book", "Inspect", "Outfit", "NPC shop", "Conversation"};
 
 std::vector<WindowRow> declaredRows() {
     std::vector<WindowRow> rows;
@@ -201,7 +202,7 @@ std::vector<WindowRow> declaredRows() {
     }
     {
         WindowRow& r = row("Conversation");
-        r.shown = [](const Client& c) { return c.talk.isOpen != 0; };
+        r.shown = [](const Client& c) { return c.talk.isOpen != 0 && !c.talkCovered(); };
         r.covers = [](const Client& c, float x, float y) { return on(c.talkRect, x, y); };
         r.draw = [](Client& c, u64 now) {
             c.talkButtons.clear();
@@ -213,6 +214,7 @@ std::vector<WindowRow> declaredRows() {
         r.press = [](Client& c, const WindowPress& p) {
             if (left(p)) c.talkClick(p.x, p.y, p.now);
         };
+        r.escape = [](Client& c) { c.endTalk(c.networkNow, true); };
         r.reset = [](Client& c) { c.talk.isOpen = 0; };
     }
     {
@@ -225,6 +227,7 @@ std::vector<WindowRow> declaredRows() {
         r.press = [](Client& c, const WindowPress& p) {
             if (left(p)) c.shopClick(p.x, p.y);
         };
+        r.escape = [](Client& c) { c.shopOpen = 0; };
         r.wheel = [](Client& c, float dy) {
             if (on(c.shopListRect, c.mouseX, c.mouseY)) c.scrollShop(dy);
         };
@@ -478,6 +481,8 @@ std::vector<WindowRow> declaredRows() {
         WindowRow& r = row("Death report");
         r.shown = [](const Client& c) { return c.deathReport.shown != 0; };
         r.modal = r.shown;
+        // The picture fills the view: a wheel turn beside it still scrolls the lists there.
+        r.covers = [](const Client& c, float x, float y) { return on(c.viewRect, x, y); };
         r.draw = [](Client& c, u64 now) { c.drawDeath(now); };
         r.press = [](Client& c, const WindowPress& p) {
             if (left(p) && on(c.deathContinueRect, p.x, p.y)) c.dismissDeathPicture(p.now);
@@ -690,7 +695,9 @@ bool Client::windowsTakeWheel(float dy) {
     for (std::size_t i : windows.eventOrder) {
         const WindowRow& r = windows.rows[i];
         if (!r.shown(*this)) continue;
-        if (!(r.modal && r.modal(*this)) && !(r.covers && r.covers(*this, mouseX, mouseY))) continue;
+        // A modal window with a rectangle takes the turns inside it; one without, every turn.
+        const bool over = r.covers ? r.covers(*this, mouseX, mouseY) : r.modal && r.modal(*this);
+        if (!over) continue;
         const auto hook = r.wheel;
         if (hook) hook(*this, dy);
         return true;

@@ -37,6 +37,22 @@ struct BestiaryWindowTest : WindowTest {
         frame();
     }
     void press(float x, float y) { client->mouseDown(SDL_BUTTON_LEFT, x, y, 7000, false); }
+    // A rat's page open, its portrait cut in 20 x 20 frames from the sheet.
+    void showPortrait(Texture texture, SheetAnimation idle) {
+        SpriteSheet& sheet = client->creatureSheets[12];
+        sheet.texture = std::move(texture);
+        sheet.frameWidth = sheet.frameHeight = 20;
+        sheet.animations["idle"] = idle;
+        client->bestiary.entries = {beast("Rat", 1, 10, 0)};
+        client->bestiaryWindow.open = 1;
+        client->bestiaryWindow.showPage = 1;
+    }
+    // The colour in the middle of the portrait box (x0, y0 + 24, 190, 190), x0, y0 = 12, 28 in the window.
+    Rgb3 portraitMiddle(u64 now) {
+        frame(now);
+        const SDL_FRect& window = client->bestiaryWindow.rect;
+        return Shot(sdl.renderer).pixel(static_cast<int>(window.x + 12 + 95), static_cast<int>(window.y + 28 + 24 + 95));
+    }
 };
 
 TEST_F(BestiaryWindowTest, OpeningAsksTheServerAndShowsTheIntroWhileEmpty) {
@@ -151,25 +167,23 @@ TEST_F(BestiaryWindowTest, PageShowsBountyElementsAndOdds) {
 
 // The idle frame shown is the frame's time / 700 ms, wrapped to the frames there are.
 TEST_F(BestiaryWindowTest, ThePortraitsIdleFrameFollowsTheFrameTime) {
-    SpriteSheet& sheet = client->creatureSheets[12];
-    sheet.texture = paintedTexture(sdl.renderer, 40, 20, [](int x, int) {
-        return x < 20 ? Rgba{220, 0, 0, 255} : Rgba{0, 220, 0, 255};
-    });
-    sheet.frameWidth = sheet.frameHeight = 20;
-    sheet.animations["idle"] = SheetAnimation{2, {0, 0, 0, 0}};
-    client->bestiary.entries = {beast("Rat", 1, 10, 0)};
-    client->bestiaryWindow.open = 1;
-    client->bestiaryWindow.showPage = 1;
-    frame();
-    const SDL_FRect& window = client->bestiaryWindow.rect;
-    // The portrait box (x0, y0 + 24, 190, 190) with x0, y0 = 12, 28 inside the window.
-    const int cx = static_cast<int>(window.x + 12 + 95), cy = static_cast<int>(window.y + 28 + 24 + 95);
+    showPortrait(paintedTexture(sdl.renderer, 40, 20,
+                                [](int x, int) { return x < 20 ? Rgba{220, 0, 0, 255} : Rgba{0, 220, 0, 255}; }),
+                 SheetAnimation{2, {0, 0, 0, 0}});
     for (const auto& [now, green] : {std::pair<u64, bool>{7000, false}, {7700, true}, {8399, true}, {8400, false}}) {
         SCOPED_TRACE(now);
-        frame(now);
-        const Rgb3 px = Shot(sdl.renderer).pixel(cx, cy);
-        EXPECT_EQ(px, green ? (Rgb3{0, 220, 0}) : (Rgb3{220, 0, 0}));
+        EXPECT_EQ(portraitMiddle(now), green ? (Rgb3{0, 220, 0}) : (Rgb3{220, 0, 0}));
     }
+}
+
+// The portrait faces the player: the idle row drawn is the one facing south, as
+// on every other portrait, whatever row the sheet keeps first.
+TEST_F(BestiaryWindowTest, ThePortraitShowsTheRowFacingSouth) {
+    const Rgba rows[4] = {{220, 0, 0, 255}, {0, 0, 220, 255}, {0, 220, 0, 255}, {220, 220, 0, 255}};
+    // Rows by facing north, east, south, west, kept in another order on the sheet.
+    showPortrait(paintedTexture(sdl.renderer, 20, 80, [&](int, int y) { return rows[y / 20]; }),
+                 SheetAnimation{1, {3, 1, 2, 0}});
+    EXPECT_EQ(portraitMiddle(7000), (Rgb3{0, 220, 0}));
 }
 
 } // namespace

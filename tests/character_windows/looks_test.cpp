@@ -7,6 +7,7 @@
 
 #include "client/session/items.hpp"
 #include "client/session/requests.hpp"
+#include "tests/support/drawers_fixture.hpp"
 #include "tests/support/window_fixture.hpp"
 
 namespace {
@@ -317,6 +318,23 @@ TEST_F(InspectDraw, InspectAsksTheServerAboutThatWarden) {
     client->inspect(kTam);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (std::vector<u8>{mmo::kindByte(RequestKind::Inspect), kTam, 0, 0, 0}));
+}
+
+// Worn in the neck slot, an item of an id the table does not know leaves its
+// cell blank; the empty legs slot shows its dimmed empty-slot icon.
+TEST_F(InspectDraw, AnUnknownItemLeavesItsCellBlankWhileAnEmptySlotShowsItsIcon) {
+    client->itemsTexture = paintedTexture(sdl.renderer, 32 * 300, 32, [](int, int) { return Rgba{255, 255, 255, 255}; });
+    Body b(ServerKind::Inspected);
+    b.u32(kTam).str("Tam").u32(30).u8(2).str("Of the clearing").u16(83).u8(0).u8(0);
+    for (int slot = 1; slot <= 10; ++slot) b.u16(slot == 10 ? 999 : 0).u16(slot == 10 ? 1 : 0);
+    for (int i = 0; i < 14; ++i) b.u16(10);
+    receive(b);
+    ASSERT_EQ(in().open, 1);
+    draw();
+    const float gx = in().rect.x + 12 + 104 + 12, gy = in().rect.y + 30;
+    const auto fill = pixel(gx + 1, gy + 1); // inside the neck cell's edge, beside its icon
+    EXPECT_EQ(pixel(gx + 18, gy + 18), fill) << "the unknown item's cell is blank";
+    EXPECT_NE(pixel(gx + 38 + 18, gy + 2 * 38 + 18), fill) << "the empty legs slot shows its icon";
 }
 
 } // namespace

@@ -243,4 +243,14 @@ TEST_F(Guide, FirstEntryOpensTheGuideOnceAndRemembersIt) {
     EXPECT_EQ(client->optionsOpen, 0);
 }
 
+TEST_F(Options, AnActionThatFailsPartWayStillWritesTheSettings) {
+    client->mounts.owned = 0b0100;
+    client->showNames = 0; // changed since the last save
+    struct LinkLost {};
+    client->requestTap = [](const mmo::Writer&) { throw LinkLost{}; };
+    redraw();
+    EXPECT_THROW(press(client->optionRects[Mount]), LinkLost);
+    EXPECT_EQ(setting("names"), 0) << settingsText();
+}
+
 } // namespace

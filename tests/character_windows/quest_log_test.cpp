@@ -115,8 +115,18 @@ TEST_F(QuestLogTest, LongListScrollsNoFurtherThanItsLastRowAndCloses) {
     frame();
     const float content = 6 + 18 + 30 * 35 + 6;
     EXPECT_FLOAT_EQ(client->questLog.scroll, content - list.h);
+    // The frame after the scroll was clamped shows the end of the list: the
+    // last row whole, and only rows that can be seen take presses.
+    frame();
     EXPECT_TRUE(has("Giver 30"));
-    for (const QuestLogRowHit& h : client->questLog.rowHits) EXPECT_GT(h.rect.y + h.rect.h, list.y);
+    ASSERT_NE(row(30), nullptr);
+    EXPECT_LE(row(30)->rect.y + row(30)->rect.h, list.y + list.h);
+    EXPECT_EQ(row(1), nullptr) << "scrolled out of sight";
+    ASSERT_GT(client->questLog.rowHits.size(), 1u);
+    for (const QuestLogRowHit& h : client->questLog.rowHits) {
+        EXPECT_GT(h.rect.y + h.rect.h, list.y) << h.id;
+        EXPECT_LT(h.rect.y, list.y + list.h) << h.id;
+    }
     press(client->questLog.closeRect);
     EXPECT_EQ(client->questLog.open, 0);
     frame();

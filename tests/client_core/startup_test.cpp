@@ -1,4 +1,7 @@
+#include <SDL3/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -6,10 +9,12 @@
 #include <sstream>
 #include <thread>
 
+#include "client/core/client.hpp"
 #include "client/core/startup.hpp"
 #include "shared/files.hpp"
 #include "shared/platform.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/ports.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 TEST(ServerText, HostPortAndKey) {
@@ -244,4 +249,43 @@ TEST(StartUp, InstalledCopyGetsItsPerUserFolder) {
     ScratchDir plain;
     runClientIn(plain, "SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=no_such_renderer", "--launched 1");
     EXPECT_FALSE(plain.has("home"));
+}
+
+namespace {
+int cursorsFreedWhileUp = 0, cursorsFreedAfterQuit = 0;
+} // namespace
+
+// This program's own SDL_DestroyCursor, which the client's calls reach before
+// the library's: it counts whether the platform layer was still up, then frees.
+extern "C" void SDL_DestroyCursor(SDL_Cursor* cursor) {
+    ++(SDL_WasInit(SDL_INIT_VIDEO) != 0 ? cursorsFreedWhileUp : cursorsFreedAfterQuit);
+    using Free = void (*)(SDL_Cursor*);
+    static const Free free = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "SDL_DestroyCursor"));
+    if (free) free(cursor);
+}
+
+// The pointer's cursors go before SDL does: after the shut-down the client's
+// destructor makes no platform call.
+TEST(StartUp, CursorsAreFreedBeforeThePlatformLayerGoesDown) {
+    ScratchDir dir;
+    dir.write("server.txt", "127.0.0.1 " + std::to_string(closedPort()) + "\n");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    char prog[] = "AshesOfZarvo", launched[] = "--launched", one[] = "1";
+    char* argv[] = {prog, launched, one, nullptr};
+    RunOptions options;
+    options.maxFrames = 3;
+    options.afterFrame = [](Client& c) {
+        // A video driver with system cursors, which the offscreen one is not.
+        if (c.cursors.arrow) return;
+        SDL_Surface* picture = SDL_CreateSurface(4, 4, SDL_PIXELFORMAT_RGBA32);
+        c.cursors.arrow = SDL_CreateColorCursor(picture, 0, 0);
+        SDL_DestroySurface(picture);
+    };
+    const int code = runClient(3, argv, options);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(cursorsFreedWhileUp, 1);
+    EXPECT_EQ(cursorsFreedAfterQuit, 0);
 }

@@ -229,6 +229,47 @@ TEST_F(MarketTest, TheOfferFormReportsItsFirstProblem) {
                                              0, 5, 0, 0, 0}));
 }
 
+// A buy offer holds the coin for all of it and pays the fee on top, from the
+// bank and the coin carried together; one copper short is refused.
+TEST_F(MarketTest, ABuyOfferNeedsTheCoinForAllOfItAndTheFee) {
+    const mmo::u16 stacking = firstItem(true);
+    struct Case {
+        const char *amount, *copper;
+        mmo::u64 bank;
+        mmo::u16 carried; // silver coins in the backpack, 100 copper each
+        bool placed;
+    };
+    const Case cases[] = {
+        {"1", "100", 120, 0, true},         // 100 and the least fee, 20
+        {"1", "100", 119, 0, false},
+        {"1", "100", 100, 0, false},        // the goods' coin alone
+        {"1", "100", 20, 1, true},          // a coin carried counts
+        {"1", "100", 19, 1, false},
+        {"10", "10000", 101000, 0, true},   // 100000 and the greatest fee, 1000
+        {"10", "10000", 100999, 0, false},
+        {"10", "10000", 100000, 0, false},
+        {"5", "1000", 5100, 0, true},       // 5000 and 2 per cent of it, 100
+        {"5", "1000", 5099, 0, false},
+    };
+    for (const Case& c : cases) {
+        m().item = stacking;
+        m().side = MarketBuy;
+        m().fields[MarketOwnAmount] = c.amount;
+        m().fields[MarketGold] = "";
+        m().fields[MarketSilver] = "";
+        m().fields[MarketCopper] = c.copper;
+        m().bank = c.bank;
+        client->backpack[0] = {kSilverCoin, c.carried};
+        m().confirm = MarketNothing;
+        client->marketAskPlace();
+        EXPECT_EQ(m().confirm, c.placed ? MarketPlace : MarketNothing)
+            << c.amount << " at " << c.copper << "c with " << c.bank << "c banked, " << c.carried << " carried";
+        if (!c.placed) {
+            EXPECT_EQ(m().notice.rfind("You need ", 0), 0u) << m().notice;
+        }
+    }
+}
+
 TEST_F(MarketTest, TakingChecksTheAmountThenAsksThenSendsTheShownPrice) {
     m().open = 1;
     client->marketSelectItem(7);

@@ -184,6 +184,36 @@ TEST_F(TradeTest, AcceptWaitsForTheDelayThenSendsTheStampAndCanBeTakenBack) {
     EXPECT_EQ(last(), bytes({mmo::kindByte(RequestKind::TradeConfirm), 0, 41, 0, 0, 0}));
 }
 
+// Up to the last millisecond of the delay the button counts down and a press
+// sends nothing; from its end it says Accept and a press accepts.
+TEST_F(TradeTest, AcceptIsNeitherShownNorSentBeforeTheDelayHasRun) {
+    constexpr u64 kDelay = 2500;
+    const struct {
+        i64 fromEnd; // ms after the delay's end
+        const char* label;
+    } cases[] = {
+        {-2500, "Accept in 2.5"}, {-600, "Accept in 0.6"}, {-500, "Accept in 0.5"},
+        {-499, "Accept in 0.5"},  {-1, "Accept in 0.0"},   {0, "Accept"},
+        {1, "Accept"},            {60000, "Accept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fromEnd);
+        sent.clear();
+        receive(tradeMessage(3, 41, kDelay, false, {{29, 2, 2, 1}}, false, {{160, 4, 2, 0}}));
+        const u64 at = kNow + kDelay + static_cast<u64>(c.fromEnd);
+        frame(at);
+        EXPECT_TRUE(has(c.label));
+        EXPECT_EQ(has("Accept"), c.fromEnd >= 0) << "Accept is shown only once the delay has run";
+        const SDL_FRect button = acceptButton(*client);
+        client->mouseDown(SDL_BUTTON_LEFT, button.x + button.w / 2, button.y + button.h / 2, at, false);
+        if (c.fromEnd < 0) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            EXPECT_EQ(last(), bytes({mmo::kindByte(RequestKind::TradeConfirm), 1, 41, 0, 0, 0}));
+        }
+    }
+}
+
 TEST_F(TradeTest, NothingFromThePartnerKeepsAcceptDisabledAndTheHintSaysWhy) {
     receive(tradeMessage(3, 5, 0, false, {{29, 2, 2, 1}}, false, {}));
     frame(kNow + 10000);

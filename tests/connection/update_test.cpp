@@ -460,6 +460,32 @@ TEST(InClientUpdate, FileThatCannotBeWrittenIsSkippedAndTheOthersGoOn) {
     EXPECT_TRUE(rig.c->lastServerText.empty());
 }
 
+// The downloaded program is taken away before it is installed (as a virus
+// scanner may take it), so moving it into place fails after the old program
+// was moved aside: the old program must be put back, still startable, while
+// the other file installs.
+TEST(InClientUpdate, ProgramThatCannotBeMovedIntoPlaceIsPutBackAndTheOthersInstall) {
+    UpdateRig rig;
+    rig.add("AshesOfZarvo", std::string(2500, 'N')); // three chunks
+    rig.add("readme.txt", "new readme");
+    rig.dir.write("AshesOfZarvo", "old program");
+    fs::permissions(rig.dir.path / "AshesOfZarvo", fs::perms(0755));
+    rig.sendList();
+    rig.sendSeal();
+    rig.serve(1);
+    ASSERT_TRUE(fs::remove(rig.dir.path / "AshesOfZarvo.new")); // the download still writes, to a file no longer named
+    rig.serve();
+
+    EXPECT_EQ(rig.dir.read("AshesOfZarvo"), "old program");
+    EXPECT_TRUE(executable(rig.dir.path / "AshesOfZarvo"));
+    EXPECT_FALSE(rig.dir.has("AshesOfZarvo.old"));
+    EXPECT_FALSE(rig.dir.has("AshesOfZarvo.new"));
+    EXPECT_EQ(rig.dir.read("readme.txt"), "new readme");
+    EXPECT_EQ(rig.c->updateState.installedCount, 1);
+    EXPECT_TRUE(rig.c->restartRequested);
+    EXPECT_TRUE(rig.c->lastServerText.empty());
+}
+
 TEST(InClientUpdate, ListNobodyAskedForIsIgnored) {
     UpdateRig rig;
     rig.c->updateState.listRequested = false; // a launched or not installed copy

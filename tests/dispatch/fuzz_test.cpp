@@ -1,5 +1,6 @@
 // Every kind fed random and truncated bodies: nothing may crash, hang or
-// trip the sanitizers, whatever the server sends.
+// trip the sanitizers, whatever the server sends, and after each message the
+// client still takes the next one and its world still holds together.
 #include <random>
 
 #include "message_fixture.hpp"
@@ -7,6 +8,33 @@
 namespace {
 
 using FuzzMessages = MessageTest;
+
+constexpr std::size_t kChatLines = 200;
+
+// What the noise may not break, whatever it left behind: every creature is
+// kept under its own id, and no chat tab holds more than its lines.
+testing::AssertionResult holdsTogether(const Client& c) {
+    for (const auto& [id, creature] : c.creatures)
+        if (creature.id != id) return testing::AssertionFailure() << "creature " << creature.id << " is kept as " << id;
+    for (int tab = 0; tab < kChatTabCount; ++tab)
+        if (c.chatLog[tab].size() > kChatLines)
+            return testing::AssertionFailure() << "chat tab " << tab << " holds " << c.chatLog[tab].size() << " lines";
+    return testing::AssertionSuccess();
+}
+
+// A tile sent is a tile known, each time with another ground: the readers
+// still take a message, whatever came before.
+testing::AssertionResult answers(Client& c, mmo::u64 now) {
+    const TilePos at{1000, 2000, 7};
+    const auto ground = static_cast<mmo::u16>(now);
+    c.dispatch(Body(ServerKind::OneTile).pos(at.x, at.y, at.z).u16(ground).u16(7).bytes, now);
+    const auto tile = c.groundMap.find(positionKey(at));
+    if (tile == c.groundMap.end()) return testing::AssertionFailure() << "a tile sent is not known";
+    if (tile->second.ground != ground || tile->second.object != 7)
+        return testing::AssertionFailure() << "a tile sent is known as " << tile->second.ground << "/"
+                                           << tile->second.object;
+    return testing::AssertionSuccess();
+}
 
 } // namespace
 
@@ -24,12 +52,12 @@ TEST_F(FuzzMessages, RandomAndTruncatedBodiesOfEveryKind) {
             if (round % 2 == 1)
                 for (std::size_t i = 1; i < body.size(); ++i)
                     if (random() % 3 == 0) body[i] = static_cast<mmo::u8>(random() % 4);
-            for (std::size_t keep = body.size(); keep > 0; keep = keep > 8 ? keep - 1 - random() % 8 : keep - 1)
+            for (std::size_t keep = body.size(); keep > 0; keep = keep > 8 ? keep - 1 - random() % 8 : keep - 1) {
                 client->dispatch(std::span<const mmo::u8>(body.data(), keep), now++);
+                ASSERT_TRUE(holdsTogether(*client)) << "kind " << kind << ", round " << round << ", " << keep << " bytes";
+                ASSERT_TRUE(answers(*client, now))
+                    << "kind " << kind << ", round " << round << ", " << keep << " bytes";
+            }
         }
     }
-    // The world is still in a state the next message can use.
-    client->creatures.clear();
-    dispatch(Body(ServerKind::CreatureGone).u32(1));
-    SUCCEED();
 }

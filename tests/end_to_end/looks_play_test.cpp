@@ -78,6 +78,7 @@ TEST(LooksPlay, TwoWardensChangeClothesAndInspectEachOther) {
     EXPECT_TRUE(server.logHas("store wears title=2"));
     EXPECT_TRUE(server.logHas("rides mount=1"));
 
+
     // The other Warden sees the new looks, colours, mount and title.
     ASSERT_TRUE(maelis.passUntil([&] {
         const CreatureView* c = second->findCreature(aldricId);
@@ -121,6 +122,55 @@ TEST(LooksPlay, TwoWardensChangeClothesAndInspectEachOther) {
     ASSERT_TRUE(aldric.passUntil([&] { return first->findCreature(maelisId) == nullptr; }));
     aldric.passes(1);
     EXPECT_EQ(first->inspectInfo.open, 0);
+
+    // Aldric comes back on a fresh client, still in the plate, riding, with the title. Alt
+    // and a right press on the own tile, then "Set outfit": the window opens on what he
+    // wears, so "Wear it" straight away takes off nothing and gets him down from nothing.
+    auto away = logOutRequest();
+    first->send(away);
+    aldric.passes(3);
+    HeadlessClient again;
+    again->textTap = [&](const std::string& t, float, float, Colour) { drawn.push_back(t); };
+    Player back(again);
+    ASSERT_TRUE(enterWorld(again, back, server.port())) << again->lastServerText;
+    ASSERT_TRUE(back.passUntil([&] { return again->premium.received != 0 && again->mounts.riding != 0; }));
+    const TilePos here = again->findCreature(again->ownId)->position;
+    const SDL_FPoint hereTile = back.tileCentre(here.x, here.y);
+    back.hold(SDL_KMOD_LALT);
+    back.click(hereTile.x, hereTile.y, SDL_BUTTON_RIGHT);
+    back.hold(SDL_KMOD_NONE);
+    ASSERT_EQ(again->contextMenu.open, 1);
+    const auto& entries = again->contextMenu.entries;
+    const auto setOutfit =
+        std::find_if(entries.begin(), entries.end(), [](const MenuEntry& e) { return e.label == "Set outfit"; });
+    ASSERT_NE(setOutfit, entries.end());
+    const SDL_FRect menu = again->contextMenu.rect;
+    back.click(menu.x + menu.w / 2, menu.y + 3 + 18 * static_cast<float>(setOutfit - entries.begin()) + 9);
+    ASSERT_EQ(again->outfitWindow.open, 1);
+    drawn.clear();
+    back.passes(2);
+    EXPECT_TRUE(saw("Oath Plate"));
+    EXPECT_TRUE(saw("Draft Pony"));
+    EXPECT_TRUE(saw("Lampbearer"));
+    const std::size_t logged = server.log().size();
+    back.click(again->outfitWindow.confirm);
+    EXPECT_EQ(again->outfitWindow.open, 0);
+    auto since = [&] {
+        const std::vector<std::string> all = server.log();
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(logged), all.end());
+    };
+    ASSERT_TRUE(back.passUntil([&] {
+        const auto lines = since();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("wears look=") != std::string::npos; });
+    }));
+    back.passes(20);
+    for (const std::string& line : since()) {
+        EXPECT_EQ(line.find("wears look=1 "), std::string::npos) << "not dressed as a Wanderer: " << line;
+        EXPECT_EQ(line.find("kind=42 store sub=3"), std::string::npos) << "no title taken off: " << line;
+        EXPECT_EQ(line.find("kind=20"), std::string::npos) << "no getting down: " << line;
+    }
+    EXPECT_EQ(again->premium.wornTitle, 2);
+    EXPECT_NE(again->mounts.riding, 0);
 }
 
 } // namespace

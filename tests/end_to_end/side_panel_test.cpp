@@ -13,6 +13,7 @@
 #include "frame_player.hpp"
 #include "client/core/frame_loop.hpp"
 #include "client/session/requests.hpp"
+#include "shared/files.hpp"
 #include "tests/support/headless_client.hpp"
 #include "tests/support/standin_harness.hpp"
 
@@ -164,6 +165,67 @@ TEST(SidePanelPlay, ANewPlayerUsesGearBackpackCorpseButtonsMenuAndSections) {
     player.key(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(client->optionsOpen, 0);
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;
+}
+
+// The classic columns: the Map section's box walks to the tile pressed; once the
+// section is folded, or floated elsewhere, its old place walks nowhere.
+TEST(SidePanelPlay, TheClassicMapBoxWalksOnlyWhereItIsDrawn) {
+    StandIn server;
+    HeadlessClient client;
+    client->newLayout = false;
+    client->firstRun = 0;
+    Player player(client);
+    ASSERT_TRUE(enterWorld(client, player, server.port())) << client->lastServerText;
+    const SDL_FRect box = client->mapBoxRect;
+    ASSERT_GT(box.w, 0) << "the classic Map section draws its box";
+    // Low in the box, where nothing else of the column lies once the sections below are folded.
+    const SDL_FPoint old{box.x + box.w / 2 + 2 * client->mapBoxCell, box.y + box.h - 6 * client->mapBoxCell};
+    auto stepsLogged = [&] {
+        const std::vector<std::string> log = server.log();
+        return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("kind=2 step") != std::string::npos; });
+    };
+    auto fold = [&](PanelId panel) {
+        player.passes(1);
+        const SDL_FRect heading = player.code(client->sectionHeadings, panel);
+        ASSERT_GT(heading.w, 0) << "section " << panel;
+        player.click(heading.x + 20, heading.y + 5);
+        player.passes(1);
+    };
+
+    // A press two cells east of the middle walks there.
+    const TilePos own = client->findCreature(client->ownId)->position;
+    player.click(old.x, old.y);
+    EXPECT_EQ(client->walkGoalActive, 1);
+    EXPECT_EQ(client->walkGoal.x, own.x + 2);
+    player.press(client->menuButtonHits, menu_actions::Stop);
+    ASSERT_EQ(client->walkGoalActive, 0);
+
+    // The Map, Equipment and Backpack sections folded: the box's old place walks nowhere.
+    fold(MapPanel);
+    ASSERT_EQ(client->panelFolded[MapPanel], 1);
+    fold(EquipmentPanel);
+    fold(BackpackPanel);
+    player.passes(2);
+    const auto before = stepsLogged();
+    player.click(old.x, old.y);
+    player.passes(20);
+    EXPECT_EQ(client->walkGoalActive, 0) << "no walk from a box that is not drawn";
+    EXPECT_EQ(stepsLogged(), before);
+
+    // Unfolded and floated over the world: its old place walks nowhere either.
+    fold(MapPanel);
+    ASSERT_EQ(client->panelFolded[MapPanel], 0);
+    const SDL_FRect heading = player.code(client->sectionHeadings, MapPanel);
+    const SDL_FRect view = client->viewRect;
+    player.drag(heading.x + 20, heading.y + 5, view.x + 40, view.y + 40);
+    player.passes(2);
+    ASSERT_TRUE(client->floatingPanels.contains(MapPanel)) << "the section floats";
+    ASSERT_GT(client->mapBoxRect.w, 0);
+    ASSERT_FALSE(mmo::pointInRect(client->mapBoxRect, old.x, old.y));
+    player.click(old.x, old.y);
+    player.passes(20);
+    EXPECT_EQ(client->walkGoalActive, 0);
+    EXPECT_EQ(stepsLogged(), before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The update in a temporary installation against a loopback update server that
 // signs its list with a known key, with the clock injected.
+#include <cstdlib>
 #include <map>
 
 #include "account_fixture.hpp"
@@ -440,6 +441,68 @@ TEST_F(UpdateTest, RestartCommandIsTheRunningProgramWithItsArguments) {
     EXPECT_EQ(self.parent_path().string(), command.folder);
     EXPECT_EQ((std::vector<std::string>{"--sign-in", "warden:secret words", ""}), command.args);
     EXPECT_EQ(self.filename().string(), selfExeName());
+}
+
+// The downloaded program is taken away before it is installed (as a virus
+// scanner may take it), so moving it into place fails after the old program
+// was moved aside: the old program must be put back, or nothing is left to play.
+// As the restarted launcher, the test program only writes down the folder it
+// runs in and its words, then ends before any test runs.
+const char* const kRestartProbe = "ZARVO_RESTART_PROBE_OUT";
+const bool restartProbed = [] {
+    const char* out = std::getenv(kRestartProbe);
+    if (!out) return false;
+    std::ofstream f(std::string(out) + ".tmp");
+    f << fs::current_path().string() << "\n";
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    for (std::string arg; std::getline(cmdline, arg, '\0');) f << arg << "\n";
+    f.close();
+    std::error_code ignored;
+    fs::rename(std::string(out) + ".tmp", out, ignored);
+    std::_Exit(0);
+}();
+
+// Started from another folder, the restarted launcher still runs in its own,
+// where its installation is.
+TEST_F(UpdateTest, RestartRunsTheLauncherInItsOwnFolderWithItsArguments) {
+    const fs::path self = mmo::exePath();
+    ASSERT_NE(fs::current_path(), self.parent_path()) << "the test runs in a folder of its own";
+    const fs::path out = folder.path / "restarted.txt";
+    std::string a0 = "ZarvoLauncher", a1 = "--gtest_filter=None", a2 = "an argument with spaces; and $(no shell)";
+    char* args[] = {a0.data(), a1.data(), a2.data(), nullptr};
+    setenv(kRestartProbe, out.c_str(), 1);
+    const bool restarted = restartLauncher(3, args);
+    unsetenv(kRestartProbe);
+    ASSERT_TRUE(restarted);
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<std::string> lines;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{self.parent_path().string(), self.string(), a1, a2}), lines);
+}
+
+TEST_F(UpdateTest, ProgramThatCannotBeMovedIntoPlaceLeavesTheOldOneToPlay) {
+    UpdateServer server(serverIo);
+    const std::string game = mmo::exeName("AshesOfZarvo");
+    server.files = {{game, "#!/bin/sh\necho the new game\n"}};
+    server.answersChunks = false;
+    folder.write(game, "#!/bin/sh\necho the old game\n");
+    fs::permissions(folder.path / game, fs::perms(0750));
+    Launcher& l = startInstalled(server);
+    ASSERT_TRUE(drive([&] { return server.chunkRequests.size() == 1; }));
+    ASSERT_TRUE(fs::remove(folder.path / (game + ".new"))); // the download still writes, to a file no longer named
+    server.answersChunks = true;
+    server.answer({mmo::kindByte(mmo::RequestKind::Update), {1, 0, 0, 0, 0, 0, 0}});
+    ASSERT_TRUE(drive([&] { return settled(); }));
+
+    EXPECT_EQ(UpdateState::WriteFailed, l.updateState);
+    EXPECT_EQ("Could not write " + game + ". Retrying shortly.", l.statusText);
+    EXPECT_NE(std::string::npos, readAll(prefFolder() + "launcher_log.txt").find("could not write " + game + ": "));
+    EXPECT_EQ("#!/bin/sh\necho the old game\n", folder.read(game));
+    EXPECT_EQ(fs::perms(0750), fs::status(folder.path / game).permissions() & fs::perms::mask);
+    EXPECT_FALSE(fs::exists(folder.path / (game + ".old")));
+    EXPECT_FALSE(fs::exists(folder.path / (game + ".new")));
+    EXPECT_TRUE(l.canPlay());
 }
 
 TEST_F(UpdateTest, FileThatCannotBeWrittenIsRetriedShortly) {

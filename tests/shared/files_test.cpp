@@ -148,6 +148,38 @@ TEST(Platform, SpawnRelativeToFolderAndMissingProgram) {
     EXPECT_FALSE(spawn("nothing-here", {}, dir.path.string()));
 }
 
+// A relative folder other than ".": the program is found there once, before the
+// child moves into it, and the child runs in it.
+TEST(Platform, SpawnWithARelativeFolderRunsTheProgramInIt) {
+    ScratchDir dir;
+    fs::create_directories(dir.path / "install" / "bin");
+    fs::copy_file(SPAWN_PROBE, dir.path / "install" / "bin" / "probe");
+    const fs::path was = fs::current_path();
+    fs::current_path(dir.path);
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{was};
+    struct Case {
+        const char* exe;
+        const char* folder;
+        const char* runsIn;
+    };
+    const Case cases[] = {
+        {"probe", "install/bin", "install/bin"},
+        {"bin/probe", "install", "install"},
+        {"install/bin/probe", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string out = (dir.path / "rel.txt").string();
+        fs::remove(out);
+        ASSERT_TRUE(spawn(c.exe, {out}, c.folder)) << c.exe << " in " << c.folder;
+        const auto lines = waitForLines(out, 2);
+        ASSERT_EQ(lines.size(), 2u) << c.exe;
+        EXPECT_EQ(fs::canonical(lines[0]), fs::canonical(dir.path / c.runsIn)) << c.exe;
+    }
+}
+
 TEST(Platform, ExePathIsThisProgram) {
     auto p = exePath();
     ASSERT_FALSE(p.empty());

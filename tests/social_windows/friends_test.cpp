@@ -3,6 +3,8 @@
 // presses on its rows.
 #include <SDL3/SDL.h>
 
+#include <functional>
+
 #include "client/session/requests.hpp"
 #include "client/ui/toolkit.hpp"
 #include "tests/social_windows/social_fixture.hpp"
@@ -115,6 +117,33 @@ TEST_F(Friends, AMessageFromAWardenWithoutATabOpensOneMarkedUnreadWithAQuietClic
     EXPECT_TRUE(sounds().empty()) << "a message in the tab being read plays nothing";
 }
 
+// With all six conversations in use, the slot a seventh partner takes is as
+// recent as that partner, however the conversation began: the next stranger
+// takes the oldest of the others, not the conversation just begun.
+TEST_F(Friends, AReusedConversationSlotIsAsRecentAsItsNewPartner) {
+    const struct {
+        const char* how;
+        std::function<void()> begin; // the seventh conversation, at 7000
+    } cases[] = {
+        {"opened by the player", [this] { client->networkNow = 7000; client->openPrivateChat("Seventh"); }},
+        {"a message received", [this] { dispatch(privateBody(0, "Seventh", "hello"), 7000); }},
+        {"the echo of one sent", [this] { dispatch(privateBody(1, "Seventh", "hello"), 7000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (int slot = 0; slot < 6; ++slot) client->closePrivateTab(slot);
+        client->chatTab = 0;
+        for (int i = 0; i < 6; ++i)
+            dispatch(privateBody(0, "Partner " + std::to_string(i), "hi"), 1000 + 1000 * static_cast<mmo::u64>(i));
+        c.begin();
+        ASSERT_EQ(client->privateNames[7], "Seventh") << "the oldest slot is reused";
+        client->chatTab = 0;
+        dispatch(privateBody(0, "Eighth", "hey"), 8000);
+        EXPECT_EQ(client->privateNames[7], "Seventh");
+        EXPECT_EQ(client->privateNames[8], "Eighth") << "the next oldest gives way";
+    }
+}
+
 TEST_F(Friends, TheEchoOfALineSentFromLocalSwitchesToItsTab) {
     client->chatLine = "@Mira meet me at the pond";
     client->keyDown(SDL_SCANCODE_RETURN, false);
@@ -166,7 +195,8 @@ TEST_F(Friends, PrivateMessagesThatAreBadOrHaveNoPartnerChangeNothing) {
 
 TEST_F(Friends, TheAddFieldTakesLettersDigitsAndSpacesAndSendsTheNameWithoutTrailingSpaces) {
     drawSection();
-    const auto lines = client->wrapText("Nobody yet. Right-click a Warden to add them, or type a name below.", 168, 1);
+    const auto lines = client->wrapText(
+        "Nobody yet. Alt + right-click a Warden and choose \"Add to friends\", or type a name below.", 168, 1);
     ASSERT_GT(lines.size(), 1u);
     for (const std::string& line : lines) {
         ASSERT_NE(find(line), nullptr) << line;

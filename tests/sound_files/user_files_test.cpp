@@ -571,4 +571,18 @@ TEST_F(UserFolder, MinimapLargerThanItsBoundReadsAsNone) {
     EXPECT_EQ(tiles.size(), 2u); // the tile and the all-zero records' key 0
 }
 
+// A map of more tiles than the file may hold is saved cut to that bound, so
+// the file still reads back instead of counting as none.
+TEST_F(UserFolder, MinimapOfMoreTilesThanItsBoundIsSavedSoThatItStillReads) {
+    std::vector<std::pair<u64, TestTile>> tiles; // walked in this order by the save
+    tiles.reserve(kMinimapRecordLimit + 1);
+    for (u64 i = 0; i <= kMinimapRecordLimit; ++i)
+        tiles.push_back({keyOf(static_cast<i32>(i % 1024), static_cast<i32>(i / 1024), 7), {1, 0}});
+    ASSERT_TRUE(saveMinimapFile(folder, tiles));
+    const std::vector<MinimapRecord> back = readMinimapRecords(minimapPath(folder));
+    ASSERT_EQ(back.size(), kMinimapRecordLimit);
+    EXPECT_EQ(back.front().key, tiles.front().first);
+    EXPECT_EQ(back.back().key, tiles[kMinimapRecordLimit - 1].first);
+}
+
 } // namespace

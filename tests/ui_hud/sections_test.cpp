@@ -143,12 +143,34 @@ TEST_F(Sections, TheEquipmentSectionPlacesTheGearTheButtonsAndTheMenu) {
     EXPECT_FLOAT_EQ(client->fightButtonHits[5].rect.y, 29 + 2 * (b + 2));
     EXPECT_EQ(client->fightButtonHits[5].code, 5);
 
+    // Without worldmap.png the Map button is drawn greyed and takes no press.
     EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Skills", "Battle", "Spells", "Quests", "Friends", "Guild",
                                                       "Bestiary", "Store", "Options", "Stop", "Log out"}));
+    const DrawnText* map = find("Map");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->colour, Theme::TextGrey);
+    const float c = (184 - 12 - 3) / 2.0f;
+    EXPECT_FLOAT_EQ(map->y, client->menuButtonHits.front().rect.y + 21 + (18 - 8) / 2.0f) << "beside Spells";
     const CodeHit& last = client->menuButtonHits.back();
     EXPECT_EQ(last.code, menu_actions::LogOut);
-    EXPECT_FLOAT_EQ(last.rect.w, 184 - 12) << "the odd last button spans both columns";
+    EXPECT_FLOAT_EQ(last.rect.w, c) << "twelve buttons fill six rows";
     EXPECT_FLOAT_EQ(end, client->menuButtonHits.front().rect.y + 6 * 21);
+
+    // With the picture it is a button like the others, code 3.
+    client->worldMapImage = solidTexture(sdl.renderer, 20, 10, 40, 120, 200);
+    texts.clear();
+    client->clearFrameHits();
+    client->drawSidePanel(5, me, panel, 10, 790);
+    EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Skills", "Battle", "Spells", "Map", "Quests", "Friends",
+                                                      "Guild", "Bestiary", "Store", "Options", "Stop", "Log out"}));
+    EXPECT_EQ(client->menuButtonHits[3].code, menu_actions::WorldMap);
+    EXPECT_EQ(find("Map")->colour, Theme::Gold);
+
+    // Below level 20 no Guild: eleven buttons, the odd last one spans both columns.
+    client->stats.level = 19;
+    client->clearFrameHits();
+    client->drawSidePanel(5, me, panel, 10, 790);
+    EXPECT_FLOAT_EQ(client->menuButtonHits.back().rect.w, 184 - 12) << "the odd last button spans both columns";
 
     client->panelFolded[5] = 1;
     client->clearFrameHits();
@@ -397,6 +419,33 @@ TEST_F(Sections, TheClassicStatusStripReadsLeftToRight) {
         x = d->x;
     }
     EXPECT_EQ(find("370/400 oz")->colour, colourOf(255, 150, 110)) << "over nine tenths carried";
+}
+
+// The percent of the level is whole arithmetic: 29 of 100 is 29%, where a float
+// fraction times 100 falls just short and shows 28%. Both the new layout's
+// skills section and the classic status strip show it.
+TEST_F(Sections, TheLevelPercentIsExactInTheSkillsSectionAndTheStatusStrip) {
+    struct Case {
+        mmo::u64 start, next, experience;
+        int percent;
+    };
+    const Case cases[] = {{1000, 1100, 1001, 1},  {1000, 1100, 1029, 29},  {1000, 1100, 1057, 57},
+                          {1000, 1100, 1058, 58}, {1000, 1100, 1099, 99},  {1000, 1100, 1100, 100},
+                          {1000, 1100, 900, 0},   {500, 500, 500, 100},    {0, 3, 2, 66}};
+    client->statusRect = {0, 0, 900, 24};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.experience);
+        client->stats.levelStart = c.start;
+        client->stats.nextLevel = c.next;
+        client->stats.experience = c.experience;
+        texts.clear();
+        client->newLayout = true;
+        client->drawSidePanel(2, me, panel, 10, 790);
+        EXPECT_NE(find(std::to_string(c.percent) + "%"), nullptr);
+        client->newLayout = false;
+        client->drawStatusBar(me);
+        EXPECT_NE(find("xp " + std::to_string(c.percent) + "%"), nullptr);
+    }
 }
 
 TEST_F(Sections, APremiumPlayerWithoutFoodIsHungryOnTheLeftAndPremiumOnTheRight) {

@@ -142,7 +142,14 @@ TEST_F(PanelPresses, EveryMenuButtonOpensItsWindowOrCallsItsOperation) {
     client->logoutDialog.open = 0;
     ASSERT_TRUE(pressMenu(menu_actions::Options));
     EXPECT_EQ(client->optionsOpen, 1);
-    EXPECT_FALSE(pressMenu(menu_actions::WorldMap)) << "the world map has a key, not a button";
+    client->optionsOpen = 0;
+    EXPECT_FALSE(pressMenu(menu_actions::WorldMap)) << "greyed, it takes no press, without worldmap.png";
+    EXPECT_EQ(client->worldMap.open, 0);
+    client->worldMapImage = solidTexture(sdl.renderer, 20, 10, 40, 120, 200);
+    ASSERT_TRUE(pressMenu(menu_actions::WorldMap));
+    EXPECT_EQ(client->worldMap.open, 1);
+    ASSERT_TRUE(pressMenu(menu_actions::WorldMap));
+    EXPECT_EQ(client->worldMap.open, 0);
 }
 
 TEST_F(PanelPresses, AHeadingDraggedOutOfItsColumnFloatsWhereItWasHeld) {

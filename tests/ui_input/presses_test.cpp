@@ -199,6 +199,72 @@ TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
 
 namespace {
 
+// The guild window lies over the round map and takes the turns on it; beside
+// the window the map zooms. Under the death picture only the zoom waits, and
+// the chat beside the view still scrolls.
+TEST_F(Presses, WheelZoomsTheRoundMapBesideTheWindowsAndOnlyTheZoomWaitsForTheDeathPicture) {
+    client->newLayout = true;
+    client->hudFrames.drawn[RoundMapFrame] = {300, 0, 120, 140};
+    client->guildWindow.open = 1;
+    client->guildRect = {280, 20, 200, 200};
+    client->guildListRect = {280, 40, 200, 150};
+    client->guildWindow.scroll = 56;
+    client->mapZoomStep = 0;
+    client->mouseMove(360, 60); // inside the circle and on the guild's list
+    client->mouseWheel(1);
+    EXPECT_EQ(client->mapZoomStep, 0) << "the window over the map took the turn";
+    EXPECT_FLOAT_EQ(client->guildWindow.scroll, 28);
+    client->mouseMove(360, 10); // inside the circle, above the window
+    client->mouseWheel(1);
+    EXPECT_FLOAT_EQ(client->guildWindow.scroll, 28);
+    EXPECT_EQ(client->mapZoomStep, 1);
+    client->guildWindow.open = 0;
+
+    client->deathReport.shown = 1;
+    client->mouseMove(360, 60);
+    client->mouseWheel(1);
+    EXPECT_EQ(client->mapZoomStep, 1) << "no zoom under the death picture";
+    client->chatLogRect = {0, 420, 300, 60};
+    client->mouseMove(10, 450);
+    client->mouseWheel(1);
+    EXPECT_EQ(client->chatScroll, 3);
+}
+
+// A right press beside a corpse opens it, whatever was dropped on it; a tile of
+// other things only is used through the press's own tile.
+TEST_F(Presses, ARightPressBesideACorpseFindsItUnderWhatLiesOnIt) {
+    u16 corpse = 0;
+    for (u16 id = 1; id <= kItemCount && !corpse; ++id)
+        if (itemInfo(id)->corpse >= 0) corpse = id;
+    ASSERT_LT(itemInfo(29)->corpse, 0);
+    struct Case {
+        const char* what;
+        std::vector<u16> things; // bottom first
+        bool used;
+    };
+    const Case cases[] = {
+        {"a corpse", {corpse}, true},
+        {"a corpse under a loaf", {corpse, 29}, true},
+        {"a loaf on a corpse under a loaf", {29, corpse, 29}, true},
+        {"only loaves", {29, 29}, false},
+    };
+    for (const Case& c : cases) {
+        client->thingsOnTiles.clear();
+        sent.clear();
+        for (const u16 item : c.things) thing(101, 100, item);
+        // In the next tile east, nearer the corpse's centre than 0.8 of a tile.
+        client->mouseDown(kRight, sx(101) + 20, sy(100), 0, false);
+        if (!c.used) {
+            EXPECT_TRUE(sent.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(kinds(), std::vector<int>{6}) << c.what;
+        const std::vector<u8> body = onlyBody();
+        EXPECT_EQ(body[0], 0) << c.what;
+        EXPECT_EQ(std::vector<u8>(body.begin() + 1, body.begin() + 5), le32(101)) << c.what;
+    }
+}
+
 TEST_F(Presses, AStillPressOnASectionHeadingFoldsIt) {
     client->sectionHeadings.push_back({{600, 50, 150, 15}, 2});
     client->mouseDown(SDL_BUTTON_LEFT, 610, 55, 0, false);

@@ -38,7 +38,8 @@ TEST(WindowList, DrawOrderAndEventOrderAreTheDeclaredOnes) {
     const WindowList list = worldWindows();
     EXPECT_EQ(list.drawNames(), kDrawn);
     EXPECT_EQ(list.eventNames(), kEvents);
-    EXPECT_EQ(list.escapeNames(), (std::vector<std::string>{"Context menu", "Spell book", "Inspect", "Outfit"}));
+    EXPECT_EQ(list.escapeNames(), (std::vector<std::string>{"Context menu", "Spell book", "Inspect", "Outfit", "NPC shop",
+                                                           "Conversation"}));
 
     // Every drawn window takes events in the reverse of its draw order, the modes sitting after the modal windows.
     std::vector<std::string> reversed(kDrawn.rbegin(), kDrawn.rend());

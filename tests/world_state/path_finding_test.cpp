@@ -1,6 +1,10 @@
 // The click walk's path search, its passability rules, and picking.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <utility>
+
 #include "client/session/passability.hpp"
 #include "world_support.hpp"
 
@@ -176,6 +180,64 @@ TEST_F(PathFinding, FarGoalIsApproachedWithinTheSearchWindow) {
     row[119] = 'G';
     CreatureView& self = walkOn({row.c_str()});
     EXPECT_EQ(next(self), East);
+}
+
+// A way drawn by offsets from the walker as seen facing east, turned a quarter
+// to the right `turns` times (east becomes south), so each case holds on all
+// four sides: grass where open holds inside the search window, unknown ground
+// (which blocks) elsewhere.
+struct TurnedWay {
+    std::function<bool(i32 dx, i32 dy)> open;
+    i32 goalDx, goalDy;
+
+    static std::pair<i32, i32> turn(i32 dx, i32 dy, int turns) {
+        for (int i = 0; i < turns; ++i) std::tie(dx, dy) = std::make_pair(-dy, dx);
+        return {dx, dy};
+    }
+};
+
+int firstStepOn(Client& c, const TurnedWay& way, int turns) {
+    const TilePos from{1000, 1000, 7};
+    c.groundMap.clear();
+    for (i32 dy = -40; dy <= 40; ++dy)
+        for (i32 dx = -40; dx <= 40; ++dx) {
+            if (!way.open(dx, dy)) continue;
+            const auto [x, y] = TurnedWay::turn(dx, dy, turns);
+            c.groundMap[positionKey({from.x + x, from.y + y, 7})] = Tile{1, 0};
+        }
+    const auto [gx, gy] = TurnedWay::turn(way.goalDx, way.goalDy, turns);
+    c.walkGoal = {from.x + gx, from.y + gy, 7};
+    c.walkGoalActive = 1;
+    return c.pathStep(addCreature(c, 1, from, true), 1000);
+}
+
+// The walker stands at the mouth of a blind alley that runs towards the goal;
+// the way round the wall beyond it starts the other way and is found only
+// after thousands of tiles of search. A search that gave up after a few
+// hundred would head down the alley, the nearest tile it saw.
+TEST_F(PathFinding, WayRoundAWallIsFoundBeyondTheFirstHundredsOfTiles) {
+    const TurnedWay way{[](i32 dx, i32 dy) {
+                            const bool wall = dx == 15 && dy >= -7;
+                            const bool alleySides = (dy == -1 || dy == 1) && dx >= 0 && dx <= 14;
+                            return !wall && !alleySides;
+                        },
+                        30, 0};
+    for (int turns = 0; turns < 4; ++turns)
+        EXPECT_EQ(firstStepOn(c, way, turns), (West + turns) % 4) << turns << " quarter turns";
+}
+
+// The goal lies on the window's last column, reached only along that column;
+// the end of a blind alley looks nearer to a search that stops one short.
+TEST_F(PathFinding, GoalOnTheEdgeOfTheSearchWindowIsReached) {
+    const TurnedWay way{[](i32 dx, i32 dy) {
+                            const bool round = (dx == -1 && dy >= -2 && dy <= 0) ||
+                                               (dy == -2 && dx >= -1 && dx <= 40) || (dx == 40 && dy >= -1 && dy <= 0);
+                            const bool alley = dy == 0 && dx >= 0 && dx <= 38;
+                            return round || alley;
+                        },
+                        40, 0};
+    for (int turns = 0; turns < 4; ++turns)
+        EXPECT_EQ(firstStepOn(c, way, turns), (West + turns) % 4) << turns << " quarter turns";
 }
 
 TEST_F(PathFinding, PassabilityTableMatchesTheWalkableObjects) {

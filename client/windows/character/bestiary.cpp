@@ -67,7 +67,8 @@ void Client::drawBeast(const BestiaryEntry& e, const SDL_FRect& box, float large
     if (idle == sheet.animations.end() || idle->second.frames < 1) return;
     const float fw = static_cast<float>(sheet.frameWidth), fh = static_cast<float>(sheet.frameHeight);
     const int frame = static_cast<int>((now / 700) % static_cast<u64>(idle->second.frames));
-    const int row = idle->second.row[0];
+    // Facing the player, as every other portrait does.
+    const int row = idle->second.row[static_cast<int>(Direction::South)];
     const float k = std::min({box.w / fw, box.h / fh, largest});
     const SDL_FRect src{static_cast<float>(frame) * fw, static_cast<float>(row) * fh, fw, fh};
     const SDL_FRect dst{std::floor(box.x + (box.w - fw * k) / 2), std::floor(box.y + (box.h - fh * k) / 2), fw * k,

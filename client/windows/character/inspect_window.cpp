@@ -144,7 +144,8 @@ void Client::drawInspect(u64 now) {
             drawItemIcon(worn.item, box.x + 2 * s, box.y + 2 * s, s);
             if (mmo::pointInRect(box, mouseX, mouseY))
                 if (const ItemInfo* info = itemInfo(worn.item)) hover = info->name;
-        } else if (const u16 icon = emptySlotIcon(cell.emptyName); icon != 0 && itemsTexture) {
+        } else if (const u16 icon = emptySlotIcon(cell.emptyName); worn.item == 0 && icon != 0 && itemsTexture) {
+            // Only an empty slot shows its icon; an item of an unknown id leaves the cell blank.
             const SDL_FRect src{static_cast<float>((icon - 1) * 32), 0, 32, 32};
             const SDL_FRect dst{box.x + 2 * s, box.y + 2 * s, 32 * s, 32 * s};
             SDL_SetTextureColorMod(itemsTexture.texture, 52, 56, 70);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/core/client.hpp"
+#include "client/core/client_guards.hpp"
 #include "client/session/game_tables.hpp"
 #include "shared/files.hpp"
 
@@ -93,6 +94,8 @@ const char* onText(bool on) { return on ? "On" : "Off"; }
 } // namespace
 
 void Client::optionsAction(int code) {
+    // The file is written however the action ends, a failure part way included.
+    const SettingsSaver saver(*this);
     sound.play(SoundId::Click, 1.0f);
     if (code == Sound) {
         volumeSetting = (volumeSetting + 1) % 4;
@@ -120,7 +123,6 @@ void Client::optionsAction(int code) {
     case ExitGame: quitRequested = true; break;
     default: optionsOpen = 0; break;
     }
-    saveSettings();
 }
 
 void Client::optionsClick(u8 button, float x, float y) {

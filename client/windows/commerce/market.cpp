@@ -330,10 +330,14 @@ bool Client::marketKey(int scancode) {
     return false;
 }
 
+bool Client::marketTakesText() const {
+    return market.open && (market.confirm != MarketNothing ||
+                           (market.tab == MarketBrowse && market.focus >= 0 && market.focus < kMarketFields));
+}
+
 bool Client::marketType(const char* text) {
-    if (!market.open) return false;
+    if (!marketTakesText()) return false;
     if (market.confirm != MarketNothing) return true;
-    if (market.tab != MarketBrowse || market.focus < 0 || market.focus >= kMarketFields) return false;
     const int f = market.focus;
     std::string& field = market.fields[f];
     for (const char* p = text; p && *p != '\0'; ++p) {

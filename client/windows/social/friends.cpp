@@ -142,7 +142,9 @@ float Client::drawFriends(const SDL_FRect& section, float x, float y, float widt
 
     if (friendsList.empty()) {
         for (const std::string& line :
-             wrapText("Nobody yet. Right-click a Warden to add them, or type a name below.", width, s)) {
+             // A plain right press attacks; the menu behind Alt adds.
+             wrapText("Nobody yet. Alt + right-click a Warden and choose \"Add to friends\", or type a name below.",
+                      width, s)) {
             drawText(line, x, at + 2 * s, Theme::TextGrey, s);
             at += 14 * s;
         }

@@ -364,10 +364,13 @@ void Client::guildFieldCommit() {
     }
 }
 
+bool Client::guildTakesText() const {
+    return guildWindow.open && (guildWindow.pending != NothingPending || guildWindow.fieldMode != NoGuildField);
+}
+
 bool Client::guildType(const char* text) {
-    if (!guildWindow.open) return false;
+    if (!guildTakesText()) return false;
     if (guildWindow.pending != NothingPending) return true;
-    if (guildWindow.fieldMode == NoGuildField) return false;
     const std::size_t limit = fieldLimit(guildWindow.fieldMode);
     for (const char* p = text; *p != '\0'; ++p)
         if (*p >= 32 && *p <= 126 && guildWindow.fieldText.size() < limit) guildWindow.fieldText += *p;
