@@ -79,6 +79,7 @@ public:
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
+    void drawWorldAndHud(u64 now, const CreatureView& own, int width);
     void setCursor();
     void freeCursors(); // before the platform layer goes down
 

@@ -70,6 +70,27 @@ void Client::draw(u64 now) {
         return;
     }
     const auto s = static_cast<float>(uiScale);
+    drawWorldAndHud(now, *own, W);
+
+    // Every window of the world lies over the HUD, in the list's draw order.
+    drawWindows(now);
+    if (modalWindowShown()) return; // nothing beneath a modal window shows its tooltip
+
+    const ItemSlotHit* hit = rectAt(mouseX, mouseY);
+    if (itemDrag.armed && itemDrag.moved) {
+        drawItemIcon(itemDrag.thing.item, mouseX - 16 * s, mouseY - 16 * s, s);
+        return;
+    }
+    if (hit != nullptr && hit->thing.item != 0) drawItemTooltip(hit->thing, 235);
+    else if (hoveredItem.item != 0) drawItemTooltip(hoveredItem, 235);
+}
+
+// The world view with the texts over it, then the HUD of the chosen layout;
+// beneath a modal window none of it sees the pointer.
+void Client::drawWorldAndHud(u64 now, const CreatureView& ownView, int W) {
+    const PointerAway away(*this, modalWindowShown());
+    const CreatureView* own = &ownView;
+    const auto s = static_cast<float>(uiScale);
     const SDL_FRect view = viewRect;
 
     drawWorld(now, *own);
@@ -192,18 +213,6 @@ void Client::draw(u64 now) {
         drawText(panelHint, x + 5 * s, y + 4 * s, 0xff6ec8fa, s);
     }
     panelHint.clear();
-
-    // Every window of the world lies over the HUD, in the list's draw order.
-    drawWindows(now);
-    if (modalWindowShown()) return; // nothing beneath a modal window shows its tooltip
-
-    const ItemSlotHit* hit = rectAt(mouseX, mouseY);
-    if (itemDrag.armed && itemDrag.moved) {
-        drawItemIcon(itemDrag.thing.item, mouseX - 16 * s, mouseY - 16 * s, s);
-        return;
-    }
-    if (hit != nullptr && hit->thing.item != 0) drawItemTooltip(hit->thing, 235);
-    else if (hoveredItem.item != 0) drawItemTooltip(hoveredItem, 235);
 }
 
 // A creature hidden under the roof the player stands beneath keeps its

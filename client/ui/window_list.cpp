@@ -533,24 +533,6 @@ std::vector<std::size_t> indicesOf(const std::vector<WindowRow>& rows, std::span
     return order;
 }
 
-// What lies beneath a modal window sees no pointer: it shows no hover.
-struct PointerAway {
-    Client& c;
-    float x, y;
-    bool away;
-    PointerAway(Client& client, bool hide) : c(client), x(client.mouseX), y(client.mouseY), away(hide) {
-        if (away) c.mouseX = c.mouseY = -1e9f;
-    }
-    ~PointerAway() {
-        if (away) {
-            c.mouseX = x;
-            c.mouseY = y;
-        }
-    }
-    PointerAway(const PointerAway&) = delete;
-    PointerAway& operator=(const PointerAway&) = delete;
-};
-
 } // namespace
 
 const WindowRow* WindowList::find(const std::string& name) const {
@@ -569,21 +551,9 @@ void WindowList::add(WindowRow row, const std::string& drawnAfter, const std::st
     rows.push_back(std::move(row));
 }
 
-std::vector<std::string> WindowList::drawNames() const {
+std::vector<std::string> WindowList::namesOf(const std::vector<std::size_t>& order) const {
     std::vector<std::string> names;
-    for (std::size_t i : drawOrder) names.push_back(rows[i].name);
-    return names;
-}
-
-std::vector<std::string> WindowList::eventNames() const {
-    std::vector<std::string> names;
-    for (std::size_t i : eventOrder) names.push_back(rows[i].name);
-    return names;
-}
-
-std::vector<std::string> WindowList::escapeNames() const {
-    std::vector<std::string> names;
-    for (std::size_t i : escapeOrder) names.push_back(rows[i].name);
+    for (std::size_t i : order) names.push_back(rows[i].name);
     return names;
 }
 
@@ -616,7 +586,7 @@ void Client::drawWindows(u64 now) {
         const bool under = k + 1 < beneath;
         const std::size_t before = itemSlotHits.size();
         {
-            PointerAway away(*this, under);
+            const PointerAway away(*this, under);
             topClicksBlocked = socialClicksBlocked = under;
             r.draw(*this, now);
             topClicksBlocked = socialClicksBlocked = false;
@@ -749,6 +719,17 @@ void Client::closeStrayWindows(u64) {
         // The market lives at the depot: it closes with it.
         market.open = 0;
         market.confirm = MarketNothing;
+    }
+}
+
+PointerAway::PointerAway(Client& client, bool hide) : c(client), x(client.mouseX), y(client.mouseY), away(hide) {
+    if (away) c.mouseX = c.mouseY = -1e9f;
+}
+
+PointerAway::~PointerAway() {
+    if (away) {
+        c.mouseX = x;
+        c.mouseY = y;
     }
 }
 

@@ -76,9 +76,22 @@ struct WindowList {
     const WindowRow* find(const std::string& name) const;
     // A row drawn right after drawnAfter and taking events right before takesBefore.
     void add(WindowRow row, const std::string& drawnAfter, const std::string& takesBefore);
-    std::vector<std::string> drawNames() const;
-    std::vector<std::string> eventNames() const;
-    std::vector<std::string> escapeNames() const;
+    std::vector<std::string> namesOf(const std::vector<std::size_t>& order) const;
+    std::vector<std::string> drawNames() const { return namesOf(drawOrder); }
+    std::vector<std::string> eventNames() const { return namesOf(eventOrder); }
+    std::vector<std::string> escapeNames() const { return namesOf(escapeOrder); }
+};
+
+// While it lives, what is drawn sees no pointer and shows no hover: the
+// world, the HUD and the windows beneath a modal window.
+struct PointerAway {
+    PointerAway(Client& client, bool hide);
+    ~PointerAway();
+    PointerAway(const PointerAway&) = delete;
+    PointerAway& operator=(const PointerAway&) = delete;
+    Client& c;
+    float x, y;
+    bool away;
 };
 
 // The windows of the world as the game has them.

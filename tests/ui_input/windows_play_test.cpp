@@ -202,3 +202,76 @@ TEST_F(WindowsOverTheWorld, TheConversationTheShopAndTheAnvilTakeWhatLandsOnThem
 }
 
 } // namespace
+
+namespace {
+
+// With a modal window open an action key bound to a thing, a right press on a
+// resize grip and an Alt drag of a HUD frame do nothing; with none open the key uses the thing.
+TEST_F(WindowsOverTheWorld, ModalWindowsLeaveTheActionKeysGripsAndHudAlone) {
+    Client& c = *client;
+    c.keyBindings[0] = HotkeyBinding{6, kBread};
+    struct Modal {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Modal modals[] = {
+        {"store", [&] { c.storeOpen = 1; }},
+        {"amount dialog",
+         [&] {
+             const ItemSlotHit* bread = player.slotHolding(2, kBread);
+             ASSERT_NE(bread, nullptr);
+             ThingPlace ground;
+             ground.pos = own();
+             c.openAmountDialog(MoveAmount, bread->place, ground, bread->thing);
+         }},
+        {"market confirmation",
+         [&] {
+             c.depotOpen = 1;
+             c.market.open = 1;
+             c.market.confirm = MarketPlace;
+         }},
+        {"guild confirmation",
+         [&] {
+             c.guildWindow.open = 1;
+             c.guildWindow.pending = PendingLeave;
+         }},
+        {"log-out dialog", [&] { c.logoutDialog.open = 1; }},
+        {"errand offer", [&] { c.errandOffer.open = 1; }},
+    };
+    const std::size_t from = server.log().size();
+    for (const Modal& m : modals) {
+        SCOPED_TRACE(m.name);
+        m.open();
+        player.passes(2);
+        ASSERT_TRUE(c.modalWindowShown());
+        player.key(SDL_SCANCODE_F1);
+        EXPECT_EQ(c.useTargetPending, 0);
+
+        const SDL_FRect chat = c.hudFrames.drawn[ChatFrame];
+        ASSERT_GT(chat.w, 0);
+        player.hold(SDL_KMOD_LALT);
+        player.moveTo(chat.x + 10, chat.y + 10);
+        player.button(true, SDL_BUTTON_LEFT, chat.x + 10, chat.y + 10);
+        EXPECT_EQ(c.hudFrames.dragged, -1) << "no HUD drag behind the modal window";
+        player.button(false, SDL_BUTTON_LEFT, chat.x + 10, chat.y + 10);
+        player.hold(SDL_KMOD_NONE);
+
+        for (const ResizeGrip& grip : std::vector<ResizeGrip>(c.resizeGrips)) {
+            c.panelHeightLimit[grip.panel] = 150;
+            player.click(grip.rect, SDL_BUTTON_RIGHT);
+            EXPECT_TRUE(c.panelHeightLimit.contains(grip.panel)) << "the grip behind the modal window keeps its limit";
+        }
+        c.resetWindows();
+        c.depotOpen = 0;
+        player.passes(2);
+    }
+    player.passes(20);
+    EXPECT_EQ(worldRequests(from), std::vector<std::string>{});
+    EXPECT_EQ(player.carried(kBread), 3);
+
+    // With none of them open, F1 eats the bread.
+    player.key(SDL_SCANCODE_F1);
+    EXPECT_TRUE(until([&] { return !worldRequests(from).empty(); })) << "the bound key uses the bread";
+}
+
+} // namespace
