@@ -351,6 +351,8 @@ public:
     void fillRect(const SDL_FRect& rect, Colour colour);
     void drawText(const std::string& text, float x, float y, Colour colour, float scale);
     float textWidth(const std::string& text, float scale) const;
+    // How far below the y it is drawn at a line of text reaches with the loaded font, shadow included.
+    float textDepth(float scale) const;
 
     // --- character, progression and account windows: windows/character/,
     //     account_screens.cpp, character_list.cpp, session_sign_in.cpp, logout_dialog.cpp ---

@@ -5,20 +5,42 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "client/core/client.hpp"
 #include "client/core/layout_files.hpp"
+#include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
 
 bool Client::hudMode() const { return newLayout; }
 
+int interfaceScale(int setting, int W, int H) {
+    int scale = setting == 0 ? (H >= 1400 ? 2 : 1) : std::clamp(setting, 1, 2);
+    if (W < 1500 || H < 880) scale = 1;
+    // A scale whose options window does not fit would leave its buttons off screen.
+    if (kOptionsWidth * static_cast<float>(scale) > static_cast<float>(W) ||
+        kOptionsHeight * static_cast<float>(scale) > static_cast<float>(H))
+        scale = 1;
+    return scale;
+}
+
+SDL_FRect keepInside(SDL_FRect r, float W, float H) {
+    r.w = std::min(r.w, std::max(W, 0.0f));
+    r.h = std::min(r.h, std::max(H, 0.0f));
+    r.x = std::clamp(r.x, 0.0f, std::floor(W - r.w));
+    r.y = std::clamp(r.y, 0.0f, std::floor(H - r.h));
+    return r;
+}
+
+SDL_FRect placeInside(float w, float h, const SDL_FRect& around, float W, float H) {
+    return keepInside({std::floor(around.x + (around.w - w) / 2), std::floor(around.y + (around.h - h) / 2), w, h}, W, H);
+}
+
 void Client::layout(int W, int H) {
     windowWidth = W;
     windowHeight = H;
-    int scale = uiScaleSetting;
-    if (scale == 0) scale = H >= 1400 ? 2 : 1;
-    if (W < 1500 || H < 880) scale = 1;
-    uiScale = std::clamp(scale, 1, 2);
+    uiScale = interfaceScale(uiScaleSetting, W, H);
     viewBaseWidth = newLayout ? 608 : 480;
     // Worked in double, so a zoom that fits the window exactly gives a view
     // exactly as wide as the window.
@@ -86,20 +108,100 @@ void Client::placeHudFrames(float W, float H, float chatHeight, float /*barsHeig
     leftColumnRect = rightColumnRect = {W, 0, 0, H};
 }
 
+namespace {
+
+// The order in which floating sections take their default spots.
+constexpr i32 kDefaultOrder[] = {EquipmentPanel, SkillsPanel, SpellsPanel, FriendsPanel,
+                                 BattlePanel,    BackpackPanel, ContainerPanel};
+
+bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
+    const SDL_FRect o = intersectRect(a, b);
+    return o.w > 0 && o.h > 0;
+}
+
+} // namespace
+
 SDL_FPoint Client::floatingDefault(i32 panel) const {
     const auto s = static_cast<float>(uiScale);
     const auto W = static_cast<float>(windowWidth), H = static_cast<float>(windowHeight);
     const float d = 8 * s, e = 184 * s;
-    switch (panel) {
-    case SkillsPanel: return {d + e + d, 96 * s + d};
-    case SpellsPanel: return {3 * (e + d) + d, 96 * s + d};
-    case FriendsPanel: return {2 * (e + d) + d, 96 * s + d};
-    case EquipmentPanel: return {d, 96 * s + d};
-    case BattlePanel: return {W - e - d, 320 * s + d};
-    case BackpackPanel: return {W - e - d, H - 300 * s};
-    case ContainerPanel: return {W - 2 * e - 2 * d, H - 300 * s};
-    default: return {W / 2, H / 2};
+    auto preferred = [&](i32 id) -> SDL_FPoint {
+        switch (id) {
+        case SkillsPanel: return {d + e + d, 96 * s + d};
+        case SpellsPanel: return {3 * (e + d) + d, 96 * s + d};
+        case FriendsPanel: return {2 * (e + d) + d, 96 * s + d};
+        case EquipmentPanel: return {d, 96 * s + d};
+        case BattlePanel: return {W - e - d, 320 * s + d};
+        case BackpackPanel: return {W - e - d, H - 300 * s};
+        case ContainerPanel: return {W - 2 * e - 2 * d, H - 300 * s};
+        default: return {W / 2, H / 2};
+        }
+    };
+    const auto known = std::find(std::begin(kDefaultOrder), std::end(kDefaultOrder), panel);
+    if (!hudMode() || known == std::end(kDefaultOrder)) return preferred(panel);
+
+    // The preferred spots are fixed, the sections' heights are not: each
+    // section in turn takes the free spot nearest its own, off the HUD frames,
+    // the own character and the sections placed before it.
+    auto heightOf = [&](i32 id) {
+        const float h = floatingHeights[static_cast<std::size_t>(id)];
+        return h > 0 ? h : 120 * s;
+    };
+    std::vector<SDL_FRect> taken;
+    for (int i = 0; i < kHudFrameCount; ++i) {
+        if ((i == RoundMapFrame || i == ActionBarFrame || i == ErrandsFrame) && hudHidden[static_cast<std::size_t>(i)])
+            continue;
+        SDL_FRect r = hudFrames.placed[i];
+        const SDL_FRect& drawn = hudFrames.drawn[i];
+        if (drawn.w > 0 && drawn.h > r.h) r.h = drawn.y + drawn.h - r.y; // the errands list grows downwards
+        if (r.w > 0 && r.h > 0) taken.push_back(r);
     }
+    const float z = viewZoom * 32;
+    taken.push_back({viewRect.x + viewRect.w / 2 - z, viewRect.y + viewRect.h / 2 - 1.5f * z, 2 * z, 2.5f * z});
+    for (const auto& [id, at] : floatingPanels)
+        if (!followsDefault.contains(id) && sectionShown(id) && id != MapPanel)
+            taken.push_back({at.x, at.y, e, heightOf(id)});
+
+    auto fits = [&](const SDL_FRect& r) {
+        if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) return false;
+        return std::none_of(taken.begin(), taken.end(), [&](const SDL_FRect& t) { return overlaps(r, t); });
+    };
+    std::optional<SDL_FPoint> stacked; // where the last section that found no room went
+    for (const i32 id : kDefaultOrder) {
+        const SDL_FPoint want = preferred(id);
+        const float h = heightOf(id);
+        SDL_FPoint spot = want;
+        if (!fits({want.x, want.y, e, h})) {
+            std::vector<float> xs{want.x, d, W - e - d}, ys{want.y, d};
+            for (const SDL_FRect& t : taken) {
+                xs.push_back(t.x + t.w + d);
+                xs.push_back(t.x - e - d);
+                ys.push_back(t.y + t.h + d);
+                ys.push_back(t.y - h - d);
+            }
+            float best = -1;
+            for (const float x : xs)
+                for (const float y : ys) {
+                    if (!fits({x, y, e, h})) continue;
+                    const float far = (x - want.x) * (x - want.x) + (y - want.y) * (y - want.y);
+                    if (best < 0 || far < best) {
+                        best = far;
+                        spot = {x, y};
+                    }
+                }
+            // No room anywhere: stacked in order, each heading showing under the one before.
+            if (best < 0) {
+                if (stacked) spot = {stacked->x, stacked->y + 22 * s};
+                spot.x = std::clamp(spot.x, 0.0f, std::max(0.0f, W - e));
+                spot.y = std::clamp(spot.y, 0.0f, std::max(0.0f, H - 40 * s));
+                stacked = spot;
+            }
+        }
+        if (id == panel) return spot;
+        const bool defaulted = !floatingPanels.contains(id) || followsDefault.contains(id);
+        if (defaulted && sectionShown(id)) taken.push_back({spot.x, spot.y, e, h});
+    }
+    return preferred(panel);
 }
 
 void Client::toggleHudPanel(int i) {

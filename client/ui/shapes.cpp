@@ -69,3 +69,15 @@ u16 emptySlotIcon(const std::string& name) {
         if (name == i.name) return i.icon;
     return 0;
 }
+
+ClipScope::ClipScope(SDL_Renderer* r, const SDL_Rect& clip) : renderer(r) {
+    had = SDL_RenderClipEnabled(renderer);
+    if (had) SDL_GetRenderClipRect(renderer, &before);
+    SDL_SetRenderClipRect(renderer, &clip);
+}
+
+SDL_Rect pixelRect(const SDL_FRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
+ClipScope::~ClipScope() { SDL_SetRenderClipRect(renderer, had ? &before : nullptr); }

@@ -12,6 +12,12 @@ float Client::textWidth(const std::string& text, float scale) const {
     return w * scale;
 }
 
+float Client::textDepth(float scale) const {
+    // Without a font nothing is drawn: a line takes no room.
+    if (fontHeight <= 0) return 0;
+    return static_cast<float>(fontHeight - fontTop) * scale;
+}
+
 void Client::drawText(const std::string& text, float x, float y, Colour colour, float scale) {
     if (textTap && !text.empty()) textTap(text, x, y, colour);
     int k = std::clamp(static_cast<int>(std::ceil(scale - 0.01f)), 1, 3);

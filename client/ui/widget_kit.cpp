@@ -290,7 +290,9 @@ void Client::drawItemSlot(const SDL_FRect& box, ItemSlot slot) {
     drawItemIcon(slot.item, box.x + 2 * s, box.y + 2 * s, (box.w - 4 * s) / 32);
     if (slot.count > 1) {
         const std::string count = std::to_string(slot.count);
-        drawText(count, box.x + box.w - textWidth(count, s) - 2 * s, box.y + box.h - 9 * s, Theme::TextWhite, s);
+        // Inside the slot's bottom edge however deep the loaded font draws.
+        const float y = std::min(box.y + box.h - 9 * s, box.y + box.h - s - textDepth(s));
+        drawText(count, box.x + box.w - textWidth(count, s) - 3 * s, y, Theme::TextWhite, s);
     }
     // Under a modal box of the top windows the slot shows no hover and no tooltip.
     if (!topClicksBlocked && mmo::pointInRect(box, mouseX, mouseY)) {

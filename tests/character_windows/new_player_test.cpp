@@ -269,3 +269,50 @@ TEST_F(NewPlayer, GuideOptionsDeathDungeonAndMount) {
 }
 
 } // namespace
+
+// The options window in the size the player gave the game window: the large
+// scale is not offered where the window would not hold it, and the window's
+// tabs and buttons stay on screen whatever the size.
+TEST_F(NewPlayer, TheOptionsWindowOffersOnlyTheScalesTheGameWindowHolds) {
+    StandIn server({}, "", kWorld);
+    Program game(assets());
+    SDL_SetWindowSize(game.host.sdl.window, 1600, 1000);
+    ASSERT_TRUE(game.enterWorld(server.port(), "Aldric")) << game.client->lastServerText;
+    Client& c = *game.client;
+    ASSERT_TRUE(game.until([&] { return game.shows("Welcome, Warden"); }));
+    ASSERT_EQ(c.windowHeight, 1000);
+    auto onScreen = [&] {
+        for (const SDL_FRect& r : {c.optionsTabRects[0], c.optionsTabRects[2], c.optionRects[InterfaceSize],
+                                   c.optionRects[ExitGame], c.optionRects[BackToGame]})
+            if (r.w <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > static_cast<float>(c.windowWidth) ||
+                r.y + r.h > static_cast<float>(c.windowHeight))
+                return false;
+        return true;
+    };
+    game.click(c.optionsTabRects[SettingsTab]);
+    game.pass();
+    for (int press = 0; press < 3; ++press) {
+        game.click(c.optionRects[InterfaceSize]);
+        game.pass();
+        EXPECT_FALSE(game.shows("Large")) << "offered after press " << press;
+        EXPECT_EQ(c.uiScale, 1);
+        EXPECT_TRUE(onScreen()) << "after press " << press;
+    }
+
+    // A window that holds it offers it; made smaller again, the window keeps the setting but not the scale.
+    SDL_SetWindowSize(game.host.sdl.window, 1920, 1200);
+    game.pass();
+    for (int press = 0; press < 3 && !game.shows("Large"); ++press) {
+        game.click(c.optionRects[InterfaceSize]);
+        game.pass();
+    }
+    ASSERT_TRUE(game.shows("Large"));
+    EXPECT_EQ(c.uiScale, 2);
+    EXPECT_TRUE(onScreen());
+    SDL_SetWindowSize(game.host.sdl.window, 960, 600);
+    game.pass();
+    game.pass();
+    EXPECT_EQ(c.uiScale, 1);
+    EXPECT_TRUE(onScreen());
+    EXPECT_NE(settings().find("ui 2\n"), std::string::npos) << settings();
+}

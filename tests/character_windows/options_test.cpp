@@ -49,7 +49,8 @@ struct Cycle {
 
 TEST_F(Options, EverySettingsButtonCyclesItsValueShowsItAndSavesIt) {
     const std::vector<Cycle> cycles = {
-        {InterfaceSize, "ui", {1, 2, 0}, {"Automatic", "Small", "Large", "Automatic"}},
+        // This 800 x 600 window cannot hold the options window at the large scale, so it is not offered.
+        {InterfaceSize, "ui", {1, 0}, {"Automatic", "Small", "Automatic"}},
         {Names, "names", {0, 1}, {"Shown", "Hidden", "Shown"}},
         {BattleList, "battle", {0, 1}, {"Shown", "Hidden", "Shown"}},
         {SeeThrough, "glass", {3, 0, 1, 2}, {"On", "Nearly clear", "Off", "A little", "On"}},

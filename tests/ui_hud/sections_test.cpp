@@ -283,7 +283,7 @@ TEST_F(Sections, ItemSlotBoxesShowTheirCountAndHoverUnlessBlocked) {
     client->drawItemSlot(box, {29, 100});
     const DrawnText* hundred = find("100");
     ASSERT_NE(hundred, nullptr);
-    EXPECT_FLOAT_EQ(hundred->x + client->textWidth("100", 2), 100 + 40 - 4);
+    EXPECT_FLOAT_EQ(hundred->x + client->textWidth("100", 2), 100 + 40 - 6); // the shadow clears the edge
     EXPECT_FLOAT_EQ(hundred->y, 140 - 18);
     texts.clear();
     client->drawItemSlot(box, {29, 1});

@@ -16,8 +16,10 @@ TEST_F(Layout, TheScaleFollowsTheSettingAndTheWindow) {
         int setting, W, H, scale;
     };
     const Case cases[] = {
-        {0, 1920, 1080, 1}, {0, 2560, 1440, 2}, {2, 1400, 900, 1}, {2, 1600, 900, 2},
-        {2, 1600, 879, 1},  {1, 2560, 1440, 1}, {0, 1499, 1500, 1}, {2, 1500, 880, 2},
+        {0, 1920, 1080, 1}, {0, 2560, 1440, 2}, {2, 1400, 900, 1}, {2, 1600, 1188, 2},
+        {2, 1600, 879, 1},  {1, 2560, 1440, 1}, {0, 1499, 1500, 1}, {2, 1500, 1188, 2},
+        // Large only where the options window, 594 tall at scale 1, fits whole.
+        {2, 1600, 900, 1},  {2, 1600, 1187, 1}, {2, 1920, 1200, 2},
     };
     for (const Case& c : cases) {
         client->uiScaleSetting = c.setting;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "client/session/items.hpp"
 #include "client/session/server_messages.hpp"
 #include "client/ui/text.hpp"
+#include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
 
 namespace {
@@ -160,9 +162,12 @@ void Client::drawDeath(u64) {
     if (gridShown) G += 14 * s * extraCorpseLines;
     const float H = 14 * s * static_cast<float>(listB.size()) + 8 * s + 34 * s + G;
 
-    deathRect = {std::floor(V.x + (V.w - W) / 2), std::floor(V.y + (V.h - H) / 2), W, H};
+    deathRect = placeInside(W, H, V, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     const SDL_FRect& P = deathRect;
     drawPanel(P, true);
+    // A report taller than the game window shows what fits above its button.
+    std::optional<ClipScope> body;
+    if (P.h < H) body.emplace(renderer, pixelRect({P.x, P.y, P.w, P.h - 38 * s}));
     const std::string title = "You are dead";
     drawText(title, P.x + (W - textWidth(title, 2 * s)) / 2, P.y + 12 * s, kTitle, 2 * s);
 
@@ -213,6 +218,7 @@ void Client::drawDeath(u64) {
         M += 14 * s;
     }
 
-    deathContinueRect = {P.x + (W - 110 * s) / 2, P.y + H - 32 * s, 110 * s, 22 * s};
+    body.reset();
+    deathContinueRect = {P.x + (W - 110 * s) / 2, P.y + P.h - 32 * s, 110 * s, 22 * s};
     drawButtonFace(deathContinueRect, "Continue");
 }

@@ -8,6 +8,7 @@
 
 #include "client/core/client.hpp"
 #include "client/session/server_messages.hpp"
+#include "client/ui/toolkit.hpp"
 
 namespace {
 
@@ -84,10 +85,14 @@ void Client::drawDungeon(u64 now, float s) {
         x = viewRect.x + 6 * s;
         y = viewRect.y + (privileged ? 22 * s : 6 * s);
     }
-    x = std::floor(x);
-    y = std::floor(y);
-    W = std::floor(W);
-    H = std::floor(H);
+    // A long name or a large party grows the panel; it stays inside the game
+    // window and shows the members that fit.
+    const SDL_FRect box = keepInside({std::floor(x), std::floor(y), std::floor(W), std::floor(H)},
+                                     static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    x = box.x;
+    y = box.y;
+    W = box.w;
+    H = box.h;
 
     fillRect({x, y, W, H}, colourOf(10, 11, 16, 225));
     drawBevel({x, y, W, H}, colourOf(70, 60, 40), colourOf(0, 0, 0));
@@ -117,6 +122,7 @@ void Client::drawDungeon(u64 now, float s) {
     for (std::size_t i = 0; i < run.members.size(); ++i) {
         const DungeonMember& m = run.members[i];
         const float lineY = y + 54 * s + 14 * s * static_cast<float>(i);
+        if (lineY + 14 * s > y + H) break;
         const Colour colour = m.status == 0 ? kWhite : m.status == 1 ? kFallen : kGrey;
         drawText(fitText(m.name, nameColumn, s), x + 8 * s, lineY, colour, s);
         const float afterName = x + 8 * s + nameColumn + 6 * s;

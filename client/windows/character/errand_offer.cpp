@@ -3,12 +3,14 @@
 // answered with request 90. Modal while open; walking away declines it.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/core/client.hpp"
 #include "client/session/items.hpp"
 #include "client/session/requests.hpp"
+#include "client/ui/toolkit.hpp"
 #include "shared/message_kinds.hpp"
 
 namespace {
@@ -59,9 +61,12 @@ void Client::drawErrandOffer() {
                     levelH + 44 * s;
 
     fillRect(viewRect, colourOf(0, 0, 0, 90));
-    const float left = std::floor(viewRect.x + (viewRect.w - W) / 2), top = std::floor(viewRect.y + (viewRect.h - H) / 2);
-    offerRect = {left, top, W, H};
+    offerRect = placeInside(W, H, viewRect, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    const float left = offerRect.x, top = offerRect.y;
     drawPanel(offerRect, true);
+    // An offer taller than the game window shows what fits above its buttons.
+    std::optional<ClipScope> body;
+    if (offerRect.h < H) body.emplace(renderer, pixelRect({left, top, W, offerRect.h - 38 * s}));
     drawWindowHeader(offerRect, top + 6 * s, o.heading);
     const float x0 = left + 16 * s;
     float y = top + 31 * s;
@@ -129,7 +134,8 @@ void Client::drawErrandOffer() {
             y += L;
         }
     }
-    const float by = top + H - 32 * s;
+    body.reset();
+    const float by = top + offerRect.h - 32 * s;
     o.accept = {left + W / 2 - 110 * s - 8 * s, by, 110 * s, 22 * s};
     o.decline = {left + W / 2 + 8 * s, by, 110 * s, 22 * s};
     drawButtonFace(o.accept, o.handIn ? "Complete" : "Accept");

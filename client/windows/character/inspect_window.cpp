@@ -86,7 +86,9 @@ void Client::drawInspect(u64 now) {
     }
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect V = viewRect;
-    in.rect = {std::floor(V.x + (V.w - 380 * s) / 2), std::floor(V.y + (V.h - 264 * s) / 2), 380 * s, 264 * s};
+    // Taller than its usual size when the loaded font's last skill line would sit on the bottom edge.
+    const float height = std::max(264 * s, 30 * s + 15 * s + 16 * s * 13 + textDepth(s) + 8 * s);
+    in.rect = placeInside(380 * s, height, V, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     const float x = in.rect.x, y = in.rect.y;
     drawPanel(in.rect, true);
     drawWindowHeader(in.rect, y + 6 * s, in.name);

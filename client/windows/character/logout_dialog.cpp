@@ -3,10 +3,12 @@
 // Confirming logs out (the server answers with kind 41), steps into the
 // lamplight, or, with no account signed in, ends the program. Its presses
 // and Escape are taken by the input handlers before the windows below it.
+#include <algorithm>
 #include <cmath>
 
 #include "client/core/client.hpp"
 #include "client/session/requests.hpp"
+#include "client/ui/toolkit.hpp"
 
 namespace {
 
@@ -61,14 +63,17 @@ void Client::drawLogout() {
     const SDL_FRect V = viewRect;
     const bool leave = logoutDialog.lampExit.has_value();
     fillRect(V, colourOf(0, 0, 0, 90));
-    const SDL_FRect r{std::floor(V.x + (V.w - 260 * s) / 2), std::floor(V.y + (V.h - 92 * s) / 2), 260 * s, 92 * s};
+    const std::string question =
+        leave ? "Step into the lamplight and leave this place?" : "Are you sure you want to log out?";
+    // The dialog widens for a question the font draws wider than the dialog's own width.
+    const float width = std::max(260 * s, std::ceil(textWidth(question, s)) + 32 * s);
+    const SDL_FRect r = placeInside(width, 92 * s, V, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     logoutDialog.rect = r;
     drawPanel(r, true);
     drawWindowHeader(r, r.y + 6 * s, leave ? "Leave" : "Log out");
-    const std::string question =
-        leave ? "Step into the lamplight and leave this place?" : "Are you sure you want to log out?";
-    drawText(question, r.x + (r.w - textWidth(question, s)) / 2, r.y + 34 * s, Theme::TextWhite, s);
-    const float cx = r.x + 130 * s;
+    const std::string shown = fitText(question, r.w - 24 * s, s);
+    drawText(shown, r.x + (r.w - textWidth(shown, s)) / 2, r.y + 34 * s, Theme::TextWhite, s);
+    const float cx = r.x + std::floor(r.w / 2);
     logoutDialog.confirm = {cx - 96 * s, r.y + 62 * s, 90 * s, 20 * s};
     logoutDialog.cancel = {cx + 6 * s, r.y + 62 * s, 90 * s, 20 * s};
     drawButtonFace(logoutDialog.confirm, leave ? "Leave" : "Log out");

@@ -13,6 +13,7 @@
 #include "client/core/client.hpp"
 #include "client/core/client_guards.hpp"
 #include "client/session/game_tables.hpp"
+#include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
 
 namespace {
@@ -104,7 +105,11 @@ void Client::optionsAction(int code) {
     }
     switch (code) {
     case FullScreen: fullscreenRequested = true; break;
-    case InterfaceSize: uiScaleSetting = (uiScaleSetting + 1) % 3; break;
+    case InterfaceSize:
+        uiScaleSetting = (uiScaleSetting + 1) % 3;
+        // Large is offered only where this window fits at that size; elsewhere it would do nothing.
+        if (uiScaleSetting == 2 && interfaceScale(2, windowWidth, windowHeight) != 2) uiScaleSetting = 0;
+        break;
     case Names: showNames = showNames ? 0 : 1; break;
     case BattleList: showBattleList = showBattleList ? 0 : 1; break;
     case SeeThrough: glassLevel = (glassLevel + 1) % 4; break;
@@ -156,7 +161,7 @@ bool Client::scrollControls(float notches) {
 void Client::drawOptions(float W, float H) {
     const auto s = static_cast<float>(uiScale);
     fillRect({0, 0, W, H}, colourOf(0, 0, 0, 160));
-    const SDL_FRect P{std::floor((W - 480 * s) / 2), std::floor((H - 594 * s) / 2), 480 * s, 594 * s};
+    const SDL_FRect P = placeInside(kOptionsWidth * s, kOptionsHeight * s, {0, 0, W, H}, W, H);
     drawPanel(P, true);
 
     static constexpr const char* tabNames[3] = {"Settings", "Controls", "Guide"};

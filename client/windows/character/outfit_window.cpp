@@ -4,12 +4,15 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "client/core/client.hpp"
 #include "client/session/creature_kinds.hpp"
 #include "client/session/game_tables.hpp"
 #include "client/session/requests.hpp"
+#include "client/ui/toolkit.hpp"
 #include "client/world_view/creature_art.hpp"
 #include "shared/files.hpp"
 
@@ -197,7 +200,39 @@ void Client::drawOutfit(u64 now) {
         drawText(text, cx - textWidth(text, s) / 2, y, colour, s);
     };
 
-    w.rect = {V.x + (V.w - 430 * s) / 2, V.y + (V.h - 356 * s) / 2, 430 * s, 356 * s};
+    // The right column flows: each block starts below the last line of the one
+    // above it as the loaded font draws it, and the window grows when it must.
+    const float columnWidth = 430 * s - 14 * s - (14 * s + 150 * s + 14 * s);
+    const float L = std::max(13 * s, textDepth(s)); // wrapped lines
+    const auto below = [&](float minimum, float lastLine) { return std::max(minimum, lastLine + textDepth(s) + s); };
+    int ownedCount = 0;
+    for (int k = 0; k < kMountKinds; ++k) ownedCount += (mounts.owned >> k) & 1u;
+    const std::string mountLine = ownedCount > 0 ? std::to_string(ownedCount) + " of " + std::to_string(kMountKinds) +
+                                                       " owned. Ctrl+R rides."
+                                                 : "No mounts yet. Brannoch's stable master sells them.";
+    const std::vector<std::string> mountLines = wrapText(mountLine, columnWidth, s);
+    const u8 owned = addonMasks[row];
+    const bool anyMissing = extras.addonMask != 0 && (extras.addonMask & ~owned & 3u) != 0;
+    const std::vector<std::string> greyedLines =
+        anyMissing ? wrapText("Greyed pieces are earned on errands.", columnWidth, s) : std::vector<std::string>{};
+    const bool noTitles = (premium.ownedTitles & 0xFu) == 0;
+    const std::vector<std::string> storeLines =
+        noTitles ? wrapText("Titles come from the Dazi Ziza Store.", columnWidth, s) : std::vector<std::string>{};
+    auto lastOf = [&](float first, const std::vector<std::string>& lines) {
+        return first + L * static_cast<float>(std::max<std::size_t>(lines.size(), 1) - 1);
+    };
+    // Offsets from the column's top.
+    const float mountTextY = 44 * s;
+    const float addonsY = below(70 * s, lastOf(mountTextY, mountLines));
+    const float greyedY = addonsY + 40 * s;
+    float titleY = extras.addonMask != 0 ? below(120 * s, addonsY + 34 * s) : 120 * s;
+    if (!greyedLines.empty()) titleY = below(titleY, lastOf(greyedY, greyedLines));
+    const float storeY = titleY + 44 * s;
+    const float contentBottom = 30 * s + 4 * s + (noTitles ? lastOf(storeY, storeLines) + textDepth(s) : titleY + 42 * s);
+    const float height = std::max(356 * s, contentBottom + 38 * s);
+
+    w.rect = keepInside({V.x + (V.w - 430 * s) / 2, V.y + (V.h - height) / 2, 430 * s, height},
+                        static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     const float x = w.rect.x, y = w.rect.y;
     drawPanel(w.rect, true);
     drawWindowHeader(w.rect, y + 6 * s, "Outfit");
@@ -222,7 +257,7 @@ void Client::drawOutfit(u64 now) {
         drawText("* for premium Wardens", B.x, Ay + 46 * s, kHint, s);
 
     const float Ex = B.x + B.w + 14 * s, Gx = x + 430 * s - 14 * s, Ty = B.y + 4 * s;
-    const float columnWidth = Gx - Ex, columnCentre = (Ex + Gx) / 2;
+    const float columnCentre = (Ex + Gx) / 2;
     drawText("Mount", Ex, Ty, kGold, s);
     w.previousMount = {Ex, Ty + 16 * s, 26 * s, 20 * s};
     w.nextMount = {Gx - 26 * s, Ty + 16 * s, 26 * s, 20 * s};
@@ -234,55 +269,50 @@ void Client::drawOutfit(u64 now) {
     } else {
         centred("On foot", columnCentre, Ty + 22 * s, kHint);
     }
-    int ownedCount = 0;
-    for (int k = 0; k < kMountKinds; ++k) ownedCount += (mounts.owned >> k) & 1u;
-    const std::string mountLine = ownedCount > 0 ? std::to_string(ownedCount) + " of " + std::to_string(kMountKinds) +
-                                                       " owned. Ctrl+R rides."
-                                                 : "No mounts yet. Brannoch's stable master sells them.";
-    float lineY = Ty + 44 * s;
-    for (const std::string& line : wrapText(mountLine, columnWidth, s)) {
+    float lineY = Ty + mountTextY;
+    for (const std::string& line : mountLines) {
         drawText(line, Ex, lineY, kHint, s);
-        lineY += 13 * s;
+        lineY += L;
     }
 
     if (extras.addonMask != 0) {
-        drawText("Add-ons", Ex, Ty + 70 * s, kGold, s);
+        drawText("Add-ons", Ex, Ty + addonsY, kGold, s);
         const float pieceWidth = (columnWidth - 4 * s) / 2;
-        const u8 owned = addonMasks[row];
-        bool anyMissing = false;
         for (int i = 0; i < 2; ++i) {
             if ((extras.addonMask >> i & 1u) == 0) continue;
-            const SDL_FRect box{Ex + (pieceWidth + 4 * s) * static_cast<float>(i), Ty + 84 * s, pieceWidth, 20 * s};
+            const SDL_FRect box{Ex + (pieceWidth + 4 * s) * static_cast<float>(i), Ty + addonsY + 14 * s, pieceWidth,
+                                20 * s};
             w.addonToggles[i] = box;
             const bool isOwned = (owned >> i & 1u) != 0;
             const bool worn = isOwned && (w.addons >> i & 1u) != 0;
-            anyMissing = anyMissing || !isOwned;
             fillRect(box, worn ? colourOf(92, 74, 40) : isOwned ? colourOf(40, 44, 56) : colourOf(30, 32, 38));
             drawBevel(box, kEdgeLight, kEdgeDark);
             const std::string label = std::string(extras.pieces[i]) + (!isOwned ? "" : worn ? ": on" : ": off");
             centred(label, box.x + box.w / 2, box.y + 6 * s, worn ? kGold : isOwned ? kPlain : kHint);
         }
-        if (anyMissing) drawText("Greyed pieces are earned on errands.", Ex, Ty + 110 * s, kHint, s);
-    }
-
-    drawText("Title", Ex, Ty + 120 * s, kGold, s);
-    w.previousTitle = {Ex, Ty + 136 * s, 26 * s, 20 * s};
-    w.nextTitle = {Gx - 26 * s, Ty + 136 * s, 26 * s, 20 * s};
-    drawButtonFace(w.previousTitle, "<");
-    drawButtonFace(w.nextTitle, ">");
-    if (w.title >= 1 && w.title < storeTitles.size())
-        centred(fitText(storeTitles[w.title].shown, columnWidth - 64 * s, s), columnCentre, Ty + 142 * s, kTitle);
-    else
-        centred("None", columnCentre, Ty + 142 * s, kHint);
-    if ((premium.ownedTitles & 0xFu) == 0) {
-        lineY = Ty + 164 * s;
-        for (const std::string& line : wrapText("Titles come from the Dazi Ziza Store.", columnWidth, s)) {
+        lineY = Ty + greyedY;
+        for (const std::string& line : greyedLines) {
             drawText(line, Ex, lineY, kHint, s);
-            lineY += 13 * s;
+            lineY += L;
         }
     }
 
-    const float buttonY = y + 356 * s - 30 * s;
+    drawText("Title", Ex, Ty + titleY, kGold, s);
+    w.previousTitle = {Ex, Ty + titleY + 16 * s, 26 * s, 20 * s};
+    w.nextTitle = {Gx - 26 * s, Ty + titleY + 16 * s, 26 * s, 20 * s};
+    drawButtonFace(w.previousTitle, "<");
+    drawButtonFace(w.nextTitle, ">");
+    if (w.title >= 1 && w.title < storeTitles.size())
+        centred(fitText(storeTitles[w.title].shown, columnWidth - 64 * s, s), columnCentre, Ty + titleY + 22 * s, kTitle);
+    else
+        centred("None", columnCentre, Ty + titleY + 22 * s, kHint);
+    lineY = Ty + storeY;
+    for (const std::string& line : storeLines) {
+        drawText(line, Ex, lineY, kHint, s);
+        lineY += L;
+    }
+
+    const float buttonY = y + w.rect.h - 30 * s;
     w.confirm = {Gx - 150 * s, buttonY, 70 * s, 22 * s};
     w.close = {Gx - 72 * s, buttonY, 72 * s, 22 * s};
     drawButtonFace(w.confirm, lock == PremiumOnly ? "Premium" : lock == NotSworn ? "Not sworn" : "Wear it");

@@ -14,6 +14,7 @@
 #include "client/core/client.hpp"
 #include "client/session/items.hpp"
 #include "client/ui/text.hpp"
+#include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
 
 namespace {
@@ -43,21 +44,6 @@ bool stacks(u16 id) {
 }
 
 bool inRect(const SDL_FRect& r, float x, float y) { return r.w > 0 && mmo::pointInRect(r, x, y); }
-
-// Puts back the clip that was set before, or none when there was none.
-struct ClipScope {
-    SDL_Renderer* renderer;
-    bool had = false;
-    SDL_Rect before{};
-    ClipScope(SDL_Renderer* r, const SDL_Rect& clip) : renderer(r) {
-        had = SDL_RenderClipEnabled(renderer);
-        if (had) SDL_GetRenderClipRect(renderer, &before);
-        SDL_SetRenderClipRect(renderer, &clip);
-    }
-    ~ClipScope() { SDL_SetRenderClipRect(renderer, had ? &before : nullptr); }
-    ClipScope(const ClipScope&) = delete;
-    ClipScope& operator=(const ClipScope&) = delete;
-};
 
 } // namespace
 
@@ -199,12 +185,16 @@ void Client::drawShop() {
     shopAmount = std::max(std::min(shopAmount, std::max(most, 1)), most == 0 ? 0 : 1);
     drawText("Amount", px, bottom - 82 * s, kGrey, s);
     const float ay = bottom - 69 * s, bh = 18 * s;
-    shopButtons[3] = {px, ay, 24 * s, bh};
-    shopButtons[2] = {px + 27 * s, ay, 24 * s, bh};
-    shopButtons[4] = {px + pw - 91 * s, ay, 24 * s, bh};
-    shopButtons[5] = {px + pw - 64 * s, ay, 24 * s, bh};
-    shopButtons[6] = {px + pw - 36 * s, ay, 36 * s, bh};
     static const char* const amountLabels[5] = {"-", "-10", "+", "+10", "Max"};
+    // Each button at least as wide as its label with room for its edges; the gaps stay as they were.
+    auto wide = [&](int b, float least) { return std::max(least, std::ceil(textWidth(amountLabels[b - 2], s)) + 8 * s); };
+    const float wLess10 = wide(3, 24 * s), wLess = wide(2, 24 * s), wMore = wide(4, 24 * s), wMore10 = wide(5, 24 * s),
+                wMax = wide(6, 36 * s);
+    shopButtons[3] = {px, ay, wLess10, bh};
+    shopButtons[2] = {px + wLess10 + 3 * s, ay, wLess, bh};
+    shopButtons[6] = {px + pw - wMax, ay, wMax, bh};
+    shopButtons[5] = {shopButtons[6].x - 4 * s - wMore10, ay, wMore10, bh};
+    shopButtons[4] = {shopButtons[5].x - 3 * s - wMore, ay, wMore, bh};
     for (int b = 2; b <= 6; ++b) drawButtonFace(shopButtons[b], amountLabels[b - 2]);
     const std::string amount = std::to_string(shopAmount);
     const float between = (shopButtons[2].x + shopButtons[2].w + shopButtons[4].x) / 2;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "client/core/client.hpp"
+#include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"
 
 namespace {
@@ -94,17 +95,29 @@ void Client::onTradeMessage(mmo::Reader& r, u64 now) {
 void Client::drawTradePrompt() {
     const auto s = static_cast<float>(uiScale);
     const float top = std::max(0.0f, viewRect.y) + (newLayout && privileged ? 22 * s : 14 * s);
-    const SDL_FRect r{std::floor(viewRect.x + (viewRect.w - 300 * s) / 2), std::floor(top), 300 * s, 96 * s};
+    // The slots grow to hold the widest count the loaded font draws, and the
+    // prompt with them; what would pass its right edge is not drawn.
+    float side = 26 * s;
+    for (const TradeItem& offered : trade.partnerItems)
+        if (offered.item.count > 1)
+            side = std::max(side, std::ceil(textWidth(std::to_string(offered.item.count), s)) + 8 * s);
+    side = std::max(side, std::ceil(textDepth(s)) + 12 * s);
+    const float grown = side - 26 * s;
+    const float wanted = std::max(300 * s, 68 * s + (side + 2 * s) * static_cast<float>(trade.partnerItems.size()) + 10 * s);
+    const SDL_FRect r = keepInside({std::floor(viewRect.x + (viewRect.w - wanted) / 2), std::floor(top), wanted, 96 * s + grown},
+                                   static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     tradeRect = r;
     fillRect({r.x + 3 * s, r.y + 3 * s, r.w, r.h}, kShadow);
     drawPanel(r, true);
-    drawWindowHeader(r, r.y + 6 * s, fitText(trade.partnerName + " wants to trade", 276 * s, s));
-    drawText("Offering", r.x + 12 * s, r.y + 36 * s, kGrey, s);
-    for (std::size_t i = 0; i < trade.partnerItems.size(); ++i)
-        drawItemSlot({r.x + 68 * s + 28 * s * static_cast<float>(i), r.y + 27 * s, 26 * s, 26 * s},
-                     trade.partnerItems[i].item);
-    const SDL_FRect agree{r.x + 12 * s, r.y + 66 * s, 132 * s, 20 * s};
-    const SDL_FRect decline{r.x + 156 * s, r.y + 66 * s, 132 * s, 20 * s};
+    drawWindowHeader(r, r.y + 6 * s, fitText(trade.partnerName + " wants to trade", r.w - 24 * s, s));
+    drawText("Offering", r.x + 12 * s, r.y + 36 * s + grown / 2, kGrey, s);
+    for (std::size_t i = 0; i < trade.partnerItems.size(); ++i) {
+        const SDL_FRect slot{r.x + 68 * s + (side + 2 * s) * static_cast<float>(i), r.y + 27 * s, side, side};
+        if (slot.x + slot.w > r.x + r.w - 6 * s) break;
+        drawItemSlot(slot, trade.partnerItems[i].item);
+    }
+    const SDL_FRect agree{r.x + 12 * s, r.y + 66 * s + grown, 132 * s, 20 * s};
+    const SDL_FRect decline{r.x + 156 * s, r.y + 66 * s + grown, 132 * s, 20 * s};
     drawButtonFace(agree, "Trade");
     addTopClick(agree, [this] {
         sound.play(SoundId::Click, 1.0f);
