@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "client/core/asset_texts.hpp"
+#include "client/core/render_state.hpp"
 #include "client/core/sound.hpp"
 #include "client/core/texture.hpp"
 #include "client/session/requests.hpp"
@@ -242,6 +244,7 @@ public:
     void applyVolume();
     void loadMinimap();
     void saveMinimap();
+    void saveMinimapInBackground();
     // Makes name the owner of the tracking line and loads its errand ids.
     void loadTracking(const std::string& name);
     void saveTracking();
@@ -475,7 +478,7 @@ public:
     bool marketType(const char* text);
     bool marketTakesText() const; // a field of the market (or its confirm box) has the keyboard
     bool marketWheel(float notches);
-    std::vector<u16> marketItemList() const;
+    const std::vector<u16>& marketItemList();
     bool marketHover(const SDL_FRect& row, const SDL_FRect& box) const;
     void drawMarket(u64 now);
     void drawMarketBrowse(const SDL_FRect& page, u64 now);
@@ -562,6 +565,7 @@ public:
     void readGuildNotice(mmo::Reader& reader, u64 now);
     void toggleGuildWindow();
     void drawGuildWindow(u64 now);
+    const std::vector<u32>& sortedGuildMembers();
     void drawGuildMembers(const SDL_FRect& box, float m, float w);
     void gwField(const SDL_FRect& rect, const std::string& label, u64 now);
     const GuildMember* guildSelectedMember() const;
@@ -652,6 +656,7 @@ public:
     bool isFriend(const std::string& name) const;
     bool isIgnored(const std::string& name) const;
     u32 tileAt(const TilePos& p) const;
+    void readTileWindow(i64 px, i64 py, int z, int lowest, int top);
     u64 topThingAt(const TilePos& p) const;
     bool corpseOnTile(const TilePos& p) const; // any thing of the tile, not only the top one
     TilePos lookTarget(const TilePos& p) const;
@@ -829,10 +834,12 @@ public:
     std::function<void(const std::string&, float, float, Colour)> textTap;
 
     // the world as the server describes it
-    PositionMap<Tile> groundMap; // ground and object kind of every known tile, by position
+    GroundMap groundMap; // ground and object kind of every known tile, by position
+    TileWindow tileWindow; // the tiles round the player, read once for the frames that draw them
     std::vector<ReceivedArea> receivedAreas; // map areas received while minimapPending (fresher than minimap.bin)
     u8 minimapPending = 0; // entered the world; minimap.bin is read once the own creature exists
     u64 nextMinimapSave = 0; // tick of the next minimap.bin save
+    std::future<bool> minimapWriting; // the writer of the last timed minimap.bin save, while it runs
     PositionMap<std::vector<ItemSlot>> thingsOnTiles; // the items on each tile, bottom first
     std::unordered_map<u32, CreatureView> creatures;
     u32 attackTarget = 0; // creature id attacked; 0 none

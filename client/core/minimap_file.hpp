@@ -56,16 +56,23 @@ void loadMinimapFile(const std::string& folder, TileMap& tiles, AreaList& receiv
     receivedAreas.clear();
 }
 
-// Writes every tile through a temporary file, so an interrupted save leaves
-// the previous file; nothing is written while the map is empty.
+// The records of the tiles, at most kMinimapRecordLimit of them: a copy that
+// a writer can take away from the frame.
 template <class TileMap>
-bool saveMinimapFile(const std::string& folder, const TileMap& tiles) {
-    if (tiles.empty()) return true;
+std::vector<MinimapRecord> minimapRecords(const TileMap& tiles) {
     std::vector<MinimapRecord> records;
     records.reserve(std::min(tiles.size(), kMinimapRecordLimit));
     for (const auto& [key, tile] : tiles) {
         if (records.size() == kMinimapRecordLimit) break;
         records.push_back({key, tile.ground, tile.object});
     }
-    return writeMinimapRecords(minimapPath(folder), records);
+    return records;
+}
+
+// Writes every tile through a temporary file, so an interrupted save leaves
+// the previous file; nothing is written while the map is empty.
+template <class TileMap>
+bool saveMinimapFile(const std::string& folder, const TileMap& tiles) {
+    if (tiles.empty()) return true;
+    return writeMinimapRecords(minimapPath(folder), minimapRecords(tiles));
 }

@@ -96,7 +96,7 @@ int runClient(int argc, char** argv, const RunOptions& options) {
     }
     SDL_SetWindowMinimumSize(window, 960, 600);
     SDL_SetRenderVSync(renderer, 1);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    setDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_StartTextInput(window);
 
     // Built in this frame and destroyed last, after the platform layer is down.

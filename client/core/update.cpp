@@ -47,7 +47,7 @@ void Client::update(u64 now, const bool* keyboard) {
         loadMinimap();
     }
     if (accountStage == InWorld && now >= nextMinimapSave) {
-        if (nextMinimapSave != 0) saveMinimap();
+        if (nextMinimapSave != 0) saveMinimapInBackground();
         nextMinimapSave = now + kMinimapSaveMs;
     }
 

@@ -23,7 +23,7 @@ TilePos readPos(mmo::Reader& r) {
 
 // One byte per floor costs a whole rectangle of erases: with many such
 // floors a single pass over the known tiles is the cheaper way.
-bool eraseRectangles(PositionMap<Tile>& groundMap, i32 x, i32 y, i32 columns, i32 rows, const std::bitset<256>& floors) {
+bool eraseRectangles(GroundMap& groundMap, i32 x, i32 y, i32 columns, i32 rows, const std::bitset<256>& floors) {
     if (floors.none() || columns <= 0 || rows <= 0) return false;
     const u64 rectangles = floors.count() * static_cast<u64>(columns) * static_cast<u64>(rows);
     bool erased = false;
@@ -40,7 +40,7 @@ bool eraseRectangles(PositionMap<Tile>& groundMap, i32 x, i32 y, i32 columns, i3
     // on those, exactly as the keys of its positions would match.
     constexpr u64 kLow28 = 0xFFFFFFF;
     const size_t before = groundMap.size();
-    std::erase_if(groundMap, [&](const auto& entry) {
+    groundMap.eraseIf([&](const auto& entry) {
         const u64 key = entry.first;
         if (!floors.test(static_cast<size_t>(key & 0xFF))) return false;
         const u64 column = ((key >> 36) - static_cast<u32>(x)) & kLow28;
@@ -68,12 +68,7 @@ void Client::loadMapArea(mmo::Reader& r, i32 x, i32 y, i32 columns, i32 rows, u8
                     Tile tile;
                     tile.ground = r.u16();
                     tile.object = r.u16();
-                    auto [it, added] = groundMap.try_emplace(key, tile);
-                    if (!added && (it->second.ground != tile.ground || it->second.object != tile.object)) {
-                        it->second = tile;
-                        added = true;
-                    }
-                    if (added) changedFrom = std::min(changedFrom, g);
+                    if (groundMap.set(key, tile)) changedFrom = std::min(changedFrom, g);
                     if (partial && z == floor) thingsOnTiles.erase(key);
                 }
             }
@@ -193,6 +188,8 @@ bool Client::isIgnored(const std::string& name) const {
 }
 
 u32 Client::tileAt(const TilePos& p) const {
+    if (tileWindow.changes == groundMap.changes())
+        if (const u32* word = tileWindow.find(p)) return *word;
     auto it = groundMap.find(positionKey(p));
     return it == groundMap.end() ? 0 : it->second.word();
 }
@@ -230,3 +227,36 @@ bool Client::groundAbove(const TilePos& p, int top) const {
 }
 
 bool Client::isRockWallAt(const TilePos& p) const { return (tileAt(p) & 0xFFFF) == 9; }
+
+// The window reaches three tiles past what a frame draws (x 11, y 9 and 10
+// round the player on each floor, shifted one tile per floor away from the
+// player's floor z), since the ground edges, cliffs, walls and roofs test
+// their neighbours, and one floor below and above the drawn ones. Lookups
+// outside it still find their tile in groundMap.
+void Client::readTileWindow(i64 px, i64 py, int z, int lowest, int top) {
+    constexpr i64 kWest = 14, kNorth = 12;
+    constexpr u32 kWidth = 29, kHeight = 27;
+    const int first = lowest - 1;
+    const u32 floors = static_cast<u32>(std::clamp(top + 2 - first, 1, 256));
+    const i32 x0 = wrapCoord(px + (first - z) - kWest), y0 = wrapCoord(py + (first - z) - kNorth);
+    const u8 z0 = static_cast<u8>(first);
+    TileWindow& w = tileWindow;
+    if (w.changes == groundMap.changes() && w.x0 == x0 && w.y0 == y0 && w.z0 == z0 && w.floors == floors) return;
+    w.x0 = x0;
+    w.y0 = y0;
+    w.z0 = z0;
+    w.width = kWidth;
+    w.height = kHeight;
+    w.floors = floors;
+    w.words.resize(static_cast<size_t>(floors) * kHeight * kWidth);
+    u32* out = w.words.data();
+    for (u32 k = 0; k < floors; ++k)
+        for (u32 dy = 0; dy < kHeight; ++dy)
+            for (u32 dx = 0; dx < kWidth; ++dx) {
+                const TilePos p{offsetCoord(x0, static_cast<i32>(dx + k)), offsetCoord(y0, static_cast<i32>(dy + k)),
+                                static_cast<u8>(z0 + k)};
+                const auto it = groundMap.find(positionKey(p));
+                *out++ = it == groundMap.end() ? 0 : it->second.word();
+            }
+    w.changes = groundMap.changes();
+}

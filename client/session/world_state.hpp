@@ -13,22 +13,96 @@
 #include "client/session/world.hpp"
 #include "client/ui/ui_state.hpp"
 
-// 64-bit FNV-1a over the key's eight bytes, low byte first: keys differ mostly
-// in their high bits (x) and their low byte (z), which an identity hash would
-// spread poorly over the buckets.
+// One multiply and a fold: keys differ mostly in their high bits (x) and
+// their low byte (z); the product carries both into the middle bits, and the
+// fold brings x down among the bits the bucket index is taken from.
 struct PositionHash {
     size_t operator()(u64 key) const noexcept {
-        u64 h = 0xcbf29ce484222325ull;
-        for (int i = 0; i < 8; ++i) {
-            h ^= (key >> (8 * i)) & 0xFF;
-            h *= 0x100000001b3ull;
-        }
-        return static_cast<size_t>(h);
+        const u64 h = key * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 29));
     }
 };
 
 template <class T>
 using PositionMap = std::unordered_map<u64, T, PositionHash>;
+
+// The known tiles: a position map that counts its changes, so a flat copy of
+// the tiles round the player (TileWindow) stays in use until one of them may
+// have changed. Only reading goes past the count: every way to write is here.
+class GroundMap {
+public:
+    using Map = PositionMap<Tile>;
+    using key_type = u64;
+    using mapped_type = Tile;
+    using const_iterator = Map::const_iterator;
+
+    const_iterator begin() const { return map_.begin(); }
+    const_iterator end() const { return map_.end(); }
+    const_iterator find(u64 key) const { return map_.find(key); }
+    size_t count(u64 key) const { return map_.count(key); }
+    bool contains(u64 key) const { return map_.contains(key); }
+    size_t size() const { return map_.size(); }
+    bool empty() const { return map_.empty(); }
+    u64 changes() const { return changes_; }
+
+    Tile& operator[](u64 key) {
+        ++changes_;
+        return map_[key];
+    }
+    // Stores the tile; true when the position was unknown or held another tile.
+    bool set(u64 key, const Tile& tile) {
+        auto [it, added] = map_.try_emplace(key, tile);
+        if (!added && it->second.word() == tile.word()) return false;
+        it->second = tile;
+        ++changes_;
+        return true;
+    }
+    std::pair<Map::iterator, bool> emplace(u64 key, const Tile& tile) {
+        ++changes_;
+        return map_.emplace(key, tile);
+    }
+    size_t erase(u64 key) {
+        const size_t n = map_.erase(key);
+        changes_ += n;
+        return n;
+    }
+    template <class Pred> size_t eraseIf(Pred pred) {
+        const size_t n = std::erase_if(map_, pred);
+        changes_ += n;
+        return n;
+    }
+    void clear() {
+        ++changes_;
+        map_.clear();
+    }
+
+private:
+    Map map_;
+    u64 changes_ = 0;
+};
+
+// The tiles of the drawn floors round the player, read from groundMap once
+// and kept while the player stands and nothing changes, so the frame's many
+// neighbour tests index an array instead of hashing. Floor k of the window
+// (floor z0 + k) starts k tiles south-east of floor z0's corner, as the
+// drawing shifts each floor above.
+struct TileWindow {
+    i32 x0 = 0, y0 = 0; // north-west corner on floor z0
+    u8 z0 = 0;
+    u32 width = 0, height = 0, floors = 0;
+    u64 changes = ~u64{0}; // groundMap's count when read; ~0: never read
+    std::vector<u32> words; // Tile::word of every position, floor by floor, row by row
+
+    // The word at p, or null where p lies outside the window.
+    const u32* find(const TilePos& p) const {
+        const u32 k = static_cast<u8>(p.z - z0);
+        if (k >= floors) return nullptr;
+        const u32 dx = static_cast<u32>(p.x) - static_cast<u32>(x0) - k;
+        const u32 dy = static_cast<u32>(p.y) - static_cast<u32>(y0) - k;
+        if (dx >= width || dy >= height) return nullptr;
+        return &words[(k * height + dy) * width + dx];
+    }
+};
 
 // Stuck detection and the buffers of the breadth-first search, kept between
 // calls so a search allocates only while its buffers grow.

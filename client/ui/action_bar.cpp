@@ -75,9 +75,9 @@ void Client::drawDimmableItem(u16 item, float x, float y, float k, bool dim) {
     // Drawn again darkened over itself: the icon helper always draws at full light.
     const SDL_FRect src{static_cast<float>((item - 1) * 32), 0, 32, 32};
     const SDL_FRect dst{x, y, 32 * k, 32 * k};
-    SDL_SetTextureColorMod(itemsTexture.texture, 80, 80, 80);
+    setTextureColourMod(itemsTexture.texture, 80, 80, 80);
     SDL_RenderTexture(renderer, itemsTexture.texture, &src, &dst);
-    SDL_SetTextureColorMod(itemsTexture.texture, 255, 255, 255);
+    setTextureColourMod(itemsTexture.texture, 255, 255, 255);
 }
 
 bool Client::spellCastable(int spell, bool checkPremium) const {
@@ -161,9 +161,9 @@ bool Client::drawSpellEffectFrame(int spell, const SDL_FRect& dest, u8 tint) {
     if (sheet == effectSheets.end()) return false;
     const int frame = std::max(2 * sheet->second.frames / 5, 0);
     const SDL_FRect src{48.0f * static_cast<float>(frame), 48.0f * static_cast<float>(sheet->second.row), 48, 48};
-    SDL_SetTextureColorMod(effectsTexture.texture, tint, tint, tint);
+    setTextureColourMod(effectsTexture.texture, tint, tint, tint);
     SDL_RenderTexture(renderer, effectsTexture.texture, &src, &dest);
-    SDL_SetTextureColorMod(effectsTexture.texture, 255, 255, 255);
+    setTextureColourMod(effectsTexture.texture, 255, 255, 255);
     return true;
 }
 

@@ -136,7 +136,7 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
             const SDL_FRect src{static_cast<float>(24 * m.code), 0, 24, 24};
             const SDL_FRect dst{std::floor(r.x + (b - side) / 2), std::floor(r.y + (b - side) / 2), side, side};
             const u8 tint = m.lit ? 255 : over ? 230 : 165;
-            SDL_SetTextureColorMod(modesTexture.texture, tint, tint, tint);
+            setTextureColourMod(modesTexture.texture, tint, tint, tint);
             SDL_RenderTexture(renderer, modesTexture.texture, &src, &dst);
         } else {
             glyph(m.code, r.x + b / 2, r.y + b / 2, m.lit ? Theme::Gold : 0xffd6ccc8);
@@ -210,10 +210,10 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
             const u8 tint = icon.dim ? 90 : 255;
             const SDL_FRect src{static_cast<float>((icon.item - 1) * 32), 0, 32, 32};
             const SDL_FRect dst{cell.x, cell.y, 16 * s, 16 * s};
-            SDL_SetTextureColorMod(itemsTexture.texture, tint, tint, tint);
-            SDL_SetTextureAlphaMod(itemsTexture.texture, 255);
+            setTextureColourMod(itemsTexture.texture, tint, tint, tint);
+            setTextureAlphaMod(itemsTexture.texture, 255);
             SDL_RenderTexture(renderer, itemsTexture.texture, &src, &dst);
-            SDL_SetTextureColorMod(itemsTexture.texture, 255, 255, 255);
+            setTextureColourMod(itemsTexture.texture, 255, 255, 255);
         }
         if (hovered(cell)) statusTip = icon.text;
     }

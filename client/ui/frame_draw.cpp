@@ -57,12 +57,13 @@ void Client::freeCursors() {
 }
 
 void Client::draw(u64 now) {
+    const DrawStateScope drawState(renderer);
     setCursor();
     int W = 0, H = 0;
     SDL_GetCurrentRenderOutputSize(renderer, &W, &H);
     layout(W, H);
     clearFrameHits();
-    SDL_SetRenderDrawColor(renderer, 12, 12, 16, 255);
+    setDrawColour(renderer, 12, 12, 16, 255);
     SDL_RenderClear(renderer);
     const CreatureView* own = findCreature(ownId);
     if (!own) {
@@ -106,7 +107,7 @@ void Client::drawWorldAndHud(u64 now, const CreatureView& ownView, int W) {
     drawFloatingTexts(now);
     if (now < deathPictureUntil && deathImage && !deathReport.shown) {
         const float left = static_cast<float>(deathPictureUntil - now);
-        SDL_SetTextureAlphaMod(deathImage.texture, static_cast<u8>(255 * std::min(1.0f, left / 4500 * 2.2f)));
+        setTextureAlphaMod(deathImage.texture, static_cast<u8>(255 * std::min(1.0f, left / 4500 * 2.2f)));
         drawImageCover(deathImage, view);
     }
 
@@ -125,7 +126,7 @@ void Client::drawWorldAndHud(u64 now, const CreatureView& ownView, int W) {
         const float f = static_cast<float>(levelUpUntil - now) / 2200.0f;
         const float size = ((1 - f) * 50 + 150) * s;
         const SDL_FRect dst{view.x + (view.w - size) / 2, view.y + 0.3f * view.h - 0.62f * size, size, size};
-        SDL_SetTextureAlphaMod(levelUpImage.texture, static_cast<u8>(255 * std::min(1.0f, 1.6f * f)));
+        setTextureAlphaMod(levelUpImage.texture, static_cast<u8>(255 * std::min(1.0f, 1.6f * f)));
         SDL_RenderTexture(renderer, levelUpImage.texture, nullptr, &dst);
     }
     const bool bannerShowing = nowBefore(now, banner.end);

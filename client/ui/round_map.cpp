@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cctype>
@@ -137,47 +138,58 @@ void Client::drawRoundMap(const CreatureView& player) {
     drawLightDisc(cx, cy, R, R + 5 * s, colourOf(10, 10, 14), colourOf(10, 10, 14));
     fillCircle(cx, cy, R, colourOf(8, 9, 12));
 
-    const int k = static_cast<int>(std::floor(R / N));
-    for (int dy = -(k + 1); dy <= k + 1; ++dy) {
-        float top = cy + (static_cast<float>(dy) - 0.5f) * N, bottom = cy + (static_cast<float>(dy) + 0.5f) * N;
-        const float far = std::max(std::fabs(top - cy), std::fabs(bottom - cy));
-        const float near = std::min(std::fabs(top - cy), std::fabs(bottom - cy));
-        float c = 0;
-        if (R > far) c = std::sqrt(R * R - far * far);
-        else if (R > near) c = std::sqrt(R * R - near * near);
-        else continue;
-        top = std::max(top, cy - R);
-        bottom = std::min(bottom, cy + R);
-        if (bottom <= top) continue;
-        const int j = static_cast<int>(std::floor(c / N));
-        float runX0 = 0, runX1 = 0;
-        Colour runColour = 0;
-        bool inRun = false;
-        auto flush = [&] {
-            if (inRun) fillRect({runX0, top, runX1 - runX0, bottom - top}, runColour);
-            inRun = false;
-        };
-        for (int dx = -(j + 1); dx <= j + 1; ++dx) {
-            const float x0 = std::max(cx + (static_cast<float>(dx) - 0.5f) * N, cx - c);
-            const float x1 = std::min(cx + (static_cast<float>(dx) + 0.5f) * N, cx + c);
-            if (x1 <= x0) continue;
-            const auto colour = mapTileColour({U + dx, V + dy, z});
-            if (!colour) {
+    const std::array<float, 4> shape{cx, cy, R, N};
+    if (roundMap.runsChanges != groundMap.changes() || roundMap.runsShape != shape || roundMap.runsX != U ||
+        roundMap.runsY != V || roundMap.runsFloor != z) {
+        roundMap.runs.clear();
+        const int k = static_cast<int>(std::floor(R / N));
+        for (int dy = -(k + 1); dy <= k + 1; ++dy) {
+            float top = cy + (static_cast<float>(dy) - 0.5f) * N, bottom = cy + (static_cast<float>(dy) + 0.5f) * N;
+            const float far = std::max(std::fabs(top - cy), std::fabs(bottom - cy));
+            const float near = std::min(std::fabs(top - cy), std::fabs(bottom - cy));
+            float c = 0;
+            if (R > far) c = std::sqrt(R * R - far * far);
+            else if (R > near) c = std::sqrt(R * R - near * near);
+            else continue;
+            top = std::max(top, cy - R);
+            bottom = std::min(bottom, cy + R);
+            if (bottom <= top) continue;
+            const int j = static_cast<int>(std::floor(c / N));
+            float runX0 = 0, runX1 = 0;
+            Colour runColour = 0;
+            bool inRun = false;
+            auto flush = [&] {
+                if (inRun) roundMap.runs.push_back({{runX0, top, runX1 - runX0, bottom - top}, runColour});
+                inRun = false;
+            };
+            for (int dx = -(j + 1); dx <= j + 1; ++dx) {
+                const float x0 = std::max(cx + (static_cast<float>(dx) - 0.5f) * N, cx - c);
+                const float x1 = std::min(cx + (static_cast<float>(dx) + 0.5f) * N, cx + c);
+                if (x1 <= x0) continue;
+                const auto colour = mapTileColour({U + dx, V + dy, z});
+                if (!colour) {
+                    flush();
+                    continue;
+                }
+                if (inRun && *colour == runColour) {
+                    runX1 = x1;
+                    continue;
+                }
                 flush();
-                continue;
-            }
-            if (inRun && *colour == runColour) {
+                inRun = true;
+                runX0 = x0;
                 runX1 = x1;
-                continue;
+                runColour = *colour;
             }
             flush();
-            inRun = true;
-            runX0 = x0;
-            runX1 = x1;
-            runColour = *colour;
         }
-        flush();
+        roundMap.runsShape = shape;
+        roundMap.runsX = U;
+        roundMap.runsY = V;
+        roundMap.runsFloor = z;
+        roundMap.runsChanges = groundMap.changes();
     }
+    for (const RoundMapState::Run& run : roundMap.runs) fillRect(run.rect, run.colour);
 
     const float m = std::max(2 * s, N);
     for (const auto& [id, c] : creatures) {

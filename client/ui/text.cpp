@@ -41,11 +41,11 @@ void Client::drawText(const std::string& text, float x, float y, Colour colour, 
         }
     };
     // The shadow lies one scale step right of and below the text.
-    SDL_SetTextureColorMod(sheet.texture, 0, 0, 0);
-    SDL_SetTextureAlphaMod(sheet.texture, static_cast<u8>(4 * alpha / 5));
+    setTextureColourMod(sheet.texture, 0, 0, 0);
+    setTextureAlphaMod(sheet.texture, static_cast<u8>(4 * alpha / 5));
     pass(left + scale, y0 + scale);
-    SDL_SetTextureColorMod(sheet.texture, static_cast<u8>(colour), static_cast<u8>(colour >> 8),
+    setTextureColourMod(sheet.texture, static_cast<u8>(colour), static_cast<u8>(colour >> 8),
                            static_cast<u8>(colour >> 16));
-    SDL_SetTextureAlphaMod(sheet.texture, alpha);
+    setTextureAlphaMod(sheet.texture, alpha);
     pass(left, y0);
 }

@@ -5,6 +5,7 @@
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_rect.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -209,6 +210,17 @@ struct RoundMapState {
     mmo::u8 panMoved = 0;
     SDL_FPoint pressPoint{};
     SDL_FPoint panAtPress{};
+    // The known ground's coloured runs, built again only when the map moves,
+    // zooms or a known tile changes, so a frame need not look up every cell.
+    struct Run {
+        SDL_FRect rect;
+        mmo::u32 colour;
+    };
+    std::vector<Run> runs;
+    std::array<float, 4> runsShape{}; // centre x, y, radius, cell size the runs were built for
+    mmo::i32 runsX = 0, runsY = 0;    // the tile at the centre
+    mmo::u8 runsFloor = 0;
+    mmo::u64 runsChanges = ~mmo::u64{0}; // groundMap's change count then; ~0: never built
 };
 
 // The round map's scale per zoom step 0..4.

@@ -66,8 +66,8 @@ void Client::drawPanel(const SDL_FRect& r, bool framed) {
     }
     if (uiPanel) {
         // See-through panels lower the picture's alpha, not the fill's.
-        SDL_SetTextureColorMod(uiPanel.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(uiPanel.texture, static_cast<u8>(std::clamp(glassFactor, 0.0f, 1.0f) * 255));
+        setTextureColourMod(uiPanel.texture, 255, 255, 255);
+        setTextureAlphaMod(uiPanel.texture, static_cast<u8>(std::clamp(glassFactor, 0.0f, 1.0f) * 255));
         SDL_RenderTextureTiled(renderer, uiPanel.texture, nullptr, s, &r);
     } else {
         fillRect(r, Theme::PanelFill);
@@ -76,8 +76,8 @@ void Client::drawPanel(const SDL_FRect& r, bool framed) {
     if (large && uiFrame) {
         const float corner = 0.14f * static_cast<float>(uiFrame.width);
         if (corner > 0) {
-            SDL_SetTextureColorMod(uiFrame.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(uiFrame.texture, 255);
+            setTextureColourMod(uiFrame.texture, 255, 255, 255);
+            setTextureAlphaMod(uiFrame.texture, 255);
             SDL_RenderTexture9Grid(renderer, uiFrame.texture, nullptr, corner, corner, corner, corner,
                                    16 * s / corner, &r);
         }
@@ -149,8 +149,8 @@ void Client::drawButtonFace(const SDL_FRect& r, const std::string& label) {
 
 void drawButtonPicture(SDL_Renderer* renderer, const Texture& picture, const SDL_FRect& r, bool hover, float border) {
     const u8 tint = hover ? 255 : 205;
-    SDL_SetTextureColorMod(picture.texture, tint, tint, hover ? 255 : 210);
-    SDL_SetTextureAlphaMod(picture.texture, 255);
+    setTextureColourMod(picture.texture, tint, tint, hover ? 255 : 210);
+    setTextureAlphaMod(picture.texture, 255);
     SDL_RenderTexture9Grid(renderer, picture.texture, nullptr, border, border, border, border, 0.34f * r.h / border, &r);
 }
 
@@ -251,8 +251,8 @@ void Client::drawItemIcon(u16 item, float x, float y, float k) {
     if (item < 1 || item > 490 || !itemsTexture) return;
     const SDL_FRect src{static_cast<float>((item - 1) * 32), 0, 32, 32};
     const SDL_FRect dst{x, y, 32 * k, 32 * k};
-    SDL_SetTextureColorMod(itemsTexture.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(itemsTexture.texture, 255);
+    setTextureColourMod(itemsTexture.texture, 255, 255, 255);
+    setTextureAlphaMod(itemsTexture.texture, 255);
     SDL_RenderTexture(renderer, itemsTexture.texture, &src, &dst);
 }
 
@@ -273,11 +273,11 @@ void Client::drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& pl
     } else if (const u16 icon = emptySlotIcon(emptySlotName); icon != 0 && itemsTexture) {
         const SDL_FRect src{static_cast<float>((icon - 1) * 32), 0, 32, 32};
         const SDL_FRect dst{x + 2 * s, y + 2 * s, 32 * s, 32 * s};
-        SDL_SetTextureColorMod(itemsTexture.texture, 52, 56, 70);
-        SDL_SetTextureAlphaMod(itemsTexture.texture, 95);
+        setTextureColourMod(itemsTexture.texture, 52, 56, 70);
+        setTextureAlphaMod(itemsTexture.texture, 95);
         SDL_RenderTexture(renderer, itemsTexture.texture, &src, &dst);
-        SDL_SetTextureColorMod(itemsTexture.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(itemsTexture.texture, 255);
+        setTextureColourMod(itemsTexture.texture, 255, 255, 255);
+        setTextureAlphaMod(itemsTexture.texture, 255);
     }
     itemSlotHits.push_back({box, place, slot});
 }
@@ -302,8 +302,8 @@ void Client::drawItemSlot(const SDL_FRect& box, ItemSlot slot) {
 }
 
 void Client::drawRectOutline(const SDL_FRect& box, Colour colour) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, red(colour), green(colour), blue(colour), static_cast<u8>(colour >> 24));
+    setDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    setDrawColour(renderer, red(colour), green(colour), blue(colour), static_cast<u8>(colour >> 24));
     SDL_RenderRect(renderer, &box);
 }
 
@@ -341,7 +341,7 @@ void Client::drawBlessingIcon(int index, const SDL_FRect& r, u8 brightness) {
     const SDL_FRect square{r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side};
     if (deathIcons) {
         const SDL_FRect src{static_cast<float>(24 * index), 0, 24, 24};
-        SDL_SetTextureColorMod(deathIcons.texture, brightness, brightness, brightness);
+        setTextureColourMod(deathIcons.texture, brightness, brightness, brightness);
         SDL_RenderTexture(renderer, deathIcons.texture, &src, &square);
         return;
     }

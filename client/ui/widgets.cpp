@@ -10,7 +10,7 @@ void Client::fillRect(const SDL_FRect& rect, Colour colour) {
     u8 a = static_cast<u8>(colour >> 24);
     // See-through glass lightens only the opaque dark panels, never the marks on them.
     if (glassFactor < 1 && a == 0xFF && std::max({r, g, b}) <= 100) a = static_cast<u8>(glassFactor * 255);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    setDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    setDrawColour(renderer, r, g, b, a);
     SDL_RenderFillRect(renderer, &rect);
 }

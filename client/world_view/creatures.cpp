@@ -108,10 +108,10 @@ void Client::drawCreature(const CreatureView& c, u64 now, bool shadow) {
     if (weaponSheet) sheetName += std::string("__") + weaponVariantNames[c.weapon];
 
     if (style != nullptr && style->tint != 0)
-        SDL_SetTextureColorMod(sheet->texture.texture, static_cast<u8>(style->tint >> 16),
+        setTextureColourMod(sheet->texture.texture, static_cast<u8>(style->tint >> 16),
                                static_cast<u8>(style->tint >> 8), static_cast<u8>(style->tint));
     drawOutfitLayers(*sheet, sheetName, c.player != 0 ? c.colours : nullptr, &src, &dst, c.npc != 0, 0, 1.0f);
-    if (style != nullptr && style->tint != 0) SDL_SetTextureColorMod(sheet->texture.texture, 255, 255, 255);
+    if (style != nullptr && style->tint != 0) setTextureColourMod(sheet->texture.texture, 255, 255, 255);
 
     if (c.player == 0) return;
     const Direction dir = static_cast<Direction>(facing);
@@ -240,9 +240,9 @@ void Client::drawGearLayers(int variant, uint8_t mask, const uint8_t* colours, c
         if (tint != nullptr && tint->grey) {
             u8 r, g, b;
             outfitColour(index, r, g, b);
-            SDL_SetTextureColorMod(tint->grey.texture, r, g, b);
+            setTextureColourMod(tint->grey.texture, r, g, b);
             SDL_RenderTexture(renderer, tint->grey.texture, &src, &dst);
-            SDL_SetTextureColorMod(tint->grey.texture, 255, 255, 255);
+            setTextureColourMod(tint->grey.texture, 255, 255, 255);
             if (tint->fixed) SDL_RenderTexture(renderer, tint->fixed.texture, &src, &dst);
         } else {
             SDL_RenderTexture(renderer, sheet.texture.texture, &src, &dst);
@@ -260,9 +260,9 @@ void Client::drawAddonPiece(const std::string& pieceName, const uint8_t* rgb, co
     const SDL_FRect dst = anchoredAt(*sheet, x, y, scale);
     TintSprite* tint = rgb != nullptr ? tintSprite(pieceName) : nullptr;
     if (tint != nullptr && tint->grey) {
-        SDL_SetTextureColorMod(tint->grey.texture, rgb[0], rgb[1], rgb[2]);
+        setTextureColourMod(tint->grey.texture, rgb[0], rgb[1], rgb[2]);
         SDL_RenderTexture(renderer, tint->grey.texture, &src, &dst);
-        SDL_SetTextureColorMod(tint->grey.texture, 255, 255, 255);
+        setTextureColourMod(tint->grey.texture, 255, 255, 255);
         if (tint->fixed) SDL_RenderTexture(renderer, tint->fixed.texture, &src, &dst);
     } else {
         SDL_RenderTexture(renderer, sheet->texture.texture, &src, &dst);

@@ -70,7 +70,7 @@ void Client::drawSeasonWeather(u64 now, const CreatureView& player) {
     const SDL_Rect clip{static_cast<int>(viewRect.x), static_cast<int>(viewRect.y), static_cast<int>(viewRect.w),
                         static_cast<int>(viewRect.h)};
     SDL_SetRenderClipRect(renderer, &clip);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    setDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     const int n = static_cast<int>(150.0f * snowLevel);
     const double p = static_cast<double>(now) * 0.0012;
     const double q = static_cast<double>(now % 600000);
@@ -82,7 +82,7 @@ void Client::drawSeasonWeather(u64 now, const CreatureView& player) {
         const double x = static_cast<double>(h % 10007) / 10007.0 * viewRect.w + viewRect.x + std::sin(i + p) * 9 * f;
         const double fall = static_cast<double>((h / 8) % 9973) / 9973.0 * viewRect.h + (0.02 * f + 0.025) * q;
         const double y = std::trunc(std::fmod(fall, static_cast<double>(viewRect.h))) + viewRect.y;
-        SDL_SetRenderDrawColor(renderer, 255, 255, 255, static_cast<u8>(alpha));
+        setDrawColour(renderer, 255, 255, 255, static_cast<u8>(alpha));
         const SDL_FRect flake{static_cast<float>(x), static_cast<float>(y), static_cast<float>(f) * e,
                               static_cast<float>(f) * e};
         SDL_RenderFillRect(renderer, &flake);
@@ -95,7 +95,7 @@ void Client::drawLightBlob(float x, float y, float radius, Colour colour) {
     const float cx = ((x - camera.x) * 32 + static_cast<float>(viewBaseWidth) / 2) / 2;
     const float cy = ((y - camera.y) * 32 + static_cast<float>(viewBaseHeight) / 2) / 2;
     const float half = 16 * radius;
-    SDL_SetTextureColorMod(lightBlob.texture, static_cast<u8>(colour), static_cast<u8>(colour >> 8),
+    setTextureColourMod(lightBlob.texture, static_cast<u8>(colour), static_cast<u8>(colour >> 8),
                            static_cast<u8>(colour >> 16));
     const SDL_FRect dst{cx - half, cy - half, 2 * half, 2 * half};
     SDL_RenderTexture(renderer, lightBlob.texture, nullptr, &dst);
@@ -116,7 +116,7 @@ void Client::drawLighting(u64 now, const CreatureView& player) {
     SDL_Texture* const previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, lightMap.texture);
     const Colour dark = darknessColour(b, underground);
-    SDL_SetRenderDrawColor(renderer, static_cast<u8>(dark), static_cast<u8>(dark >> 8), static_cast<u8>(dark >> 16),
+    setDrawColour(renderer, static_cast<u8>(dark), static_cast<u8>(dark >> 8), static_cast<u8>(dark >> 16),
                            255);
     SDL_RenderClear(renderer);
 
@@ -186,8 +186,8 @@ void Client::drawMist(u64 now, const CreatureView& player) {
     if (mistLevel < 0.01f || !mistSprite) return;
     const float m = std::min(mistLevel, 1.0f);
     const float l = daylight(minuteOfDay(now)) * 0.7f + 0.3f;
-    SDL_SetTextureAlphaMod(mistSprite.texture, static_cast<u8>(255 * m));
-    SDL_SetTextureColorMod(mistSprite.texture, brightness(255 * l), brightness(255 * l), brightness(255 * l));
+    setTextureAlphaMod(mistSprite.texture, static_cast<u8>(255 * m));
+    setTextureColourMod(mistSprite.texture, brightness(255 * l), brightness(255 * l), brightness(255 * l));
     const float d = viewRect.w / (static_cast<float>(viewBaseWidth) / 32) * 19;
     const SDL_FRect square{viewRect.x + viewRect.w / 2 - d / 2, viewRect.y + viewRect.h / 2 - d / 2, d, d};
     const SDL_Rect clip{static_cast<int>(viewRect.x), static_cast<int>(viewRect.y), static_cast<int>(viewRect.w),

@@ -44,13 +44,13 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
             }
             const SDL_FRect dst{X - 32 * Z, Y - 32 * Z, 64 * Z, 64 * Z};
             const SDL_FRect back{t + 64, u, 64, 64}, front{t, u, 64, 64};
-            SDL_SetTextureAlphaMod(wallsLeanTexture.texture, 255);
+            setTextureAlphaMod(wallsLeanTexture.texture, 255);
             SDL_RenderTexture(renderer, wallsLeanTexture.texture, &back, &dst);
             SDL_RenderTexture(renderer, wallsLeanTexture.texture, &front, &dst);
             return;
         }
         if (kind == ObjectKind::LadderUp || kind == ObjectKind::TrapdoorDown) {
-            SDL_SetTextureAlphaMod(wallsLeanTexture.texture, 255);
+            setTextureAlphaMod(wallsLeanTexture.texture, 255);
             if (kind == ObjectKind::LadderUp) {
                 const SDL_FRect src{0, 208, 64, 64}, dst{X - 32 * Z, Y - 32 * Z, 64 * Z, 64 * Z};
                 SDL_RenderTexture(renderer, wallsLeanTexture.texture, &src, &dst);
@@ -89,7 +89,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
             v[i].tex_coord = {pts[i][2] / tw, pts[i][3] / th};
         }
         static constexpr int kIndices[18] = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5, 6, 7, 1, 6, 1, 0};
-        SDL_SetTextureAlphaMod(objectsTexture.texture, 255);
+        setTextureAlphaMod(objectsTexture.texture, 255);
         SDL_RenderGeometry(renderer, objectsTexture.texture, v, 8, kIndices, 18);
         return;
     }
@@ -135,14 +135,14 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
     if (!drawn && objectsTexture) {
         const u8 alpha = seeThrough ? 110 : (fade && !wallOrDoor) ? 150 : 255;
         const SDL_FRect src{art.srcX, art.srcY, art.srcW, art.srcH};
-        SDL_SetTextureAlphaMod(objectsTexture.texture, alpha);
+        setTextureAlphaMod(objectsTexture.texture, alpha);
         SDL_RenderTexture(renderer, objectsTexture.texture, &src, &dst);
-        SDL_SetTextureAlphaMod(objectsTexture.texture, 255);
+        setTextureAlphaMod(objectsTexture.texture, 255);
     }
 
     if (!(wallOrDoor || kind == ObjectKind::RockWall) || !roofsTexture || topFloor < static_cast<mmo::i8>(pos.z) + 1 || thickWallAt(pos))
         return;
-    SDL_SetTextureAlphaMod(roofsTexture.texture, seeThrough ? 110 : 255);
+    setTextureAlphaMod(roofsTexture.texture, seeThrough ? 110 : 255);
     const float left = X, right = X + 32 * Z;
     for (int dx = -1; dx <= 1; ++dx) {
         const TilePos over = near(pos, dx, 0, 1);
@@ -163,7 +163,7 @@ void Client::drawObject(const TilePos& pos, u16 kind) {
         const SDL_FRect dst2{m, run.y, n - m, run.h};
         SDL_RenderTexture(renderer, roofsTexture.texture, &src, &dst2);
     }
-    SDL_SetTextureAlphaMod(roofsTexture.texture, 255);
+    setTextureAlphaMod(roofsTexture.texture, 255);
 }
 
 void Client::drawTileItems(const TilePos& pos) {

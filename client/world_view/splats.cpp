@@ -44,9 +44,9 @@ void Client::drawSplats(u64 now, uint8_t floor) {
         const SDL_FRect src{32.0f * s.sprite, 0, 32, 32};
         const SDL_FRect dst{static_cast<float>(tileToScreenX(static_cast<float>(s.x))) + z * static_cast<float>(s.dx),
                             static_cast<float>(tileToScreenY(static_cast<float>(s.y))) + z * s.dy, 32 * z, 32 * z};
-        SDL_SetTextureColorMod(splatSheet.texture, static_cast<u8>(s.colour), static_cast<u8>(s.colour >> 8),
+        setTextureColourMod(splatSheet.texture, static_cast<u8>(s.colour), static_cast<u8>(s.colour >> 8),
                                static_cast<u8>(s.colour >> 16));
-        SDL_SetTextureAlphaMod(splatSheet.texture, static_cast<u8>(255 * fade));
+        setTextureAlphaMod(splatSheet.texture, static_cast<u8>(255 * fade));
         SDL_RenderTexture(renderer, splatSheet.texture, &src, &dst);
     }
 }

@@ -59,12 +59,12 @@ bool staysUntinted(const u8* px, int lum, bool metal) {
 void drawAt(SDL_Renderer* renderer, const Texture& t, const SDL_FRect* src, const SDL_FRect* dst, double angle,
             float brightness) {
     const u8 a = static_cast<u8>(static_cast<mmo::i64>(255 * brightness) & 0xFF);
-    if (a != 255) SDL_SetTextureColorMod(t.texture, a, a, a);
+    if (a != 255) setTextureColourMod(t.texture, a, a, a);
     if (angle == 0)
         SDL_RenderTexture(renderer, t.texture, src, dst);
     else
         SDL_RenderTextureRotated(renderer, t.texture, src, dst, angle, nullptr, SDL_FLIP_NONE);
-    if (a != 255) SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    if (a != 255) setTextureColourMod(t.texture, 255, 255, 255);
 }
 
 } // namespace
@@ -201,7 +201,7 @@ void Client::drawOutfitLayers(const SpriteSheet& sheet, const std::string& name,
                 u8 r = 255, g = 255, b = 255;
                 outfitColour(colours[band], r, g, b);
                 auto times = [&](u8 c) { return static_cast<u8>(std::clamp(c * brightness, 0.0f, 255.0f)); };
-                SDL_SetTextureColorMod(layers->grey[band].texture, times(r), times(g), times(b));
+                setTextureColourMod(layers->grey[band].texture, times(r), times(g), times(b));
                 if (angle == 0)
                     SDL_RenderTexture(renderer, layers->grey[band].texture, src, dst);
                 else
@@ -213,9 +213,9 @@ void Client::drawOutfitLayers(const SpriteSheet& sheet, const std::string& name,
     }
     if (!sheet.texture) return;
     if (warm) {
-        SDL_SetTextureColorMod(sheet.texture.texture, 255, 222, 160);
+        setTextureColourMod(sheet.texture.texture, 255, 222, 160);
         drawAt(renderer, sheet.texture, src, dst, angle, 1.0f);
-        SDL_SetTextureColorMod(sheet.texture.texture, 255, 255, 255);
+        setTextureColourMod(sheet.texture.texture, 255, 255, 255);
     } else {
         drawAt(renderer, sheet.texture, src, dst, angle, brightness);
     }

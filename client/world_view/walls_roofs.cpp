@@ -81,20 +81,20 @@ void Client::drawLeanWall(const TilePos& p, u16 kind, u8 alpha) {
     const float c0 = static_cast<mmo::i8>(p.z) > 0 && objectOf(tileAt(near(p, 0, 0, -1))) != 0 ? 32.0f : 0.0f;
     const float doorColumn = kind == ObjectKind::OpenDoor ? 96.0f : 64.0f;
     constexpr float kShade = 0.82f;
-    SDL_SetTextureAlphaMod(t.texture, alpha);
+    setTextureAlphaMod(t.texture, alpha);
 
     if (wallBlockAt(p)) {
         if (wallsTexture) {
             const SDL_FRect src{168, static_cast<float>(wallHeight(p, kind)), kTile, kTile};
             const SDL_FRect dst{X - 32 * Z, Y - 32 * Z, 32 * Z, 32 * Z};
-            SDL_SetTextureAlphaMod(wallsTexture.texture, alpha);
+            setTextureAlphaMod(wallsTexture.texture, alpha);
             SDL_RenderTexture(renderer, wallsTexture.texture, &src, &dst);
-            SDL_SetTextureAlphaMod(wallsTexture.texture, 255);
+            setTextureAlphaMod(wallsTexture.texture, 255);
         }
         if (!builtWallAt(near(p, 0, 1))) drawQuad(renderer, t, southFace(X, Y, Z, c0, m, c0 + 32, m + 32), 1, alpha);
         if (!builtWallAt(near(p, 1, 0)))
             drawQuad(renderer, t, eastFace(X, Y, Z, c0, m, c0 + 32, m + 32), kShade, alpha);
-        SDL_SetTextureAlphaMod(t.texture, 255);
+        setTextureAlphaMod(t.texture, 255);
         return;
     }
 
@@ -128,7 +128,7 @@ void Client::drawLeanWall(const TilePos& p, u16 kind, u8 alpha) {
     }
     drawQuad(renderer, t, region({X - 8 * Z, Y - 8 * Z}, {X, Y - 8 * Z}, {X, Y}, {X - 8 * Z, Y}, 0, m + 32, 8, m + 40),
              1, alpha);
-    SDL_SetTextureAlphaMod(t.texture, 255);
+    setTextureAlphaMod(t.texture, 255);
 }
 
 void Client::drawFloorEdges(const TilePos& p) {
@@ -157,7 +157,7 @@ constexpr Palette kStone{{92, 90, 100, 255},
 constexpr u32 kBlockEdge = 0xff2e2628;
 
 void fill(SDL_Renderer* renderer, u32 abgr, const SDL_FRect& r, u8 alpha = 255) {
-    SDL_SetRenderDrawColor(renderer, abgr & 0xFF, (abgr >> 8) & 0xFF, (abgr >> 16) & 0xFF, alpha);
+    setDrawColour(renderer, abgr & 0xFF, (abgr >> 8) & 0xFF, (abgr >> 16) & 0xFF, alpha);
     SDL_RenderFillRect(renderer, &r);
 }
 
@@ -186,7 +186,7 @@ void Client::drawWall(const TilePos& p, u16 kind, u8 alpha) {
     const bool e = wallOrDoorAt(east) && !(interior && openWallBlockAt(east));
     const bool n2 = wallOrDoorAt(north) || isCliffAt(north);
     const bool s2 = wallOrDoorAt(south) || isCliffAt(south);
-    SDL_SetTextureAlphaMod(t.texture, alpha);
+    setTextureAlphaMod(t.texture, alpha);
     if (kind == ObjectKind::ClosedDoor || kind == ObjectKind::OpenDoor) {
         auto solid = [&](const TilePos& q) { return builtWallAt(q) || isCliffAt(q); };
         if ((solid(north) || solid(south)) && !solid(west) && !solid(east)) {
@@ -198,7 +198,7 @@ void Client::drawWall(const TilePos& p, u16 kind, u8 alpha) {
             piece(kind == ObjectKind::ClosedDoor ? 80 : 112, r, 32, 32, 0, 0);
             piece(0, r + 32, 32, 8, 0, -8);
         }
-        SDL_SetTextureAlphaMod(t.texture, 255);
+        setTextureAlphaMod(t.texture, 255);
         return;
     }
     const bool run = w || e;
@@ -207,17 +207,17 @@ void Client::drawWall(const TilePos& p, u16 kind, u8 alpha) {
         piece(h0, r, h1 - h0, 32, h0, 0);
         piece(h0, r + 32, h1 - h0, 8, h0, -8);
         // The end of a run shows its side as the body's last pixels in shade.
-        SDL_SetTextureColorMod(t.texture, 150, 150, 150);
+        setTextureColourMod(t.texture, 150, 150, 150);
         if (!w) piece(h0, r, 3, 32, h0, 0);
         if (!e) piece(h1 - 3, r, 3, 32, h1 - 3, 0);
-        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+        setTextureColourMod(t.texture, 255, 255, 255);
     }
     const bool northOpen = openWallBlockAt(north);
     if ((wallOrDoorAt(north) && !thickWallAt(north) && !northOpen) || (n2 && !run && !northOpen))
         piece(200, r, 12, 32, 10, -32);
     piece(212, r, 12, 8, 10, -8);
     if (!run && !s2) piece(10, r, 12, 32, 10, 0);
-    SDL_SetTextureAlphaMod(t.texture, 255);
+    setTextureAlphaMod(t.texture, 255);
 }
 
 void Client::drawWallBlock(const TilePos& p, u16 kind, u8 alpha) {
@@ -232,8 +232,8 @@ void Client::drawWallBlock(const TilePos& p, u16 kind, u8 alpha) {
     };
     const bool openW = open(-1, 0), openE = open(1, 0), openN = open(0, -1), openS = open(0, 1);
     auto rect = [&](float x, float y, float w, float h) { return SDL_FRect{X + x * Z, Y + y * Z, w * Z, h * Z}; };
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, pal.base.r, pal.base.g, pal.base.b, alpha);
+    setDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    setDrawColour(renderer, pal.base.r, pal.base.g, pal.base.b, alpha);
     const SDL_FRect top = rect(0, 0, 32, 32);
     SDL_RenderFillRect(renderer, &top);
     if (timber) {

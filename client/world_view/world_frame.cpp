@@ -78,14 +78,18 @@ void Client::makeWorldTargets() {
     worldRenderScale = k;
     if (viewBaseWidth != worldTargetBaseWidth && lightMap) {
         // The light map covers the view at half its size, so a wider view needs a wider map.
+        forgetTextureState(lightMap.texture);
         SDL_DestroyTexture(lightMap.texture);
         lightMap = makeLightMap(renderer, viewBaseWidth, viewBaseHeight);
     }
     worldTargetBaseWidth = viewBaseWidth;
     // The old targets would otherwise stay alive until the renderer goes, one
     // pair for every zoom the player ever used.
-    if (worldTarget) SDL_DestroyTexture(worldTarget.texture);
-    if (silhouetteTarget) SDL_DestroyTexture(silhouetteTarget.texture);
+    for (Texture* t : {&worldTarget, &silhouetteTarget})
+        if (*t) {
+            forgetTextureState(t->texture);
+            SDL_DestroyTexture(t->texture);
+        }
     const int w = viewBaseWidth * k;
     const int h = viewBaseHeight * k;
     worldTarget = makeTarget(renderer, w, h, SDL_SCALEMODE_LINEAR);
@@ -185,13 +189,14 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
     const i64 py = tileFloor(walked.y);
 
     SDL_SetRenderTarget(renderer, worldTarget.texture);
-    SDL_SetRenderDrawColor(renderer, 12, 12, 16, 255);
+    setDrawColour(renderer, 12, 12, 16, 255);
     SDL_RenderClear(renderer);
 
     topFloor = topVisibleFloor(player.position);
     const int z = static_cast<mmo::i8>(player.position.z);
     const int lowest = std::min(z, 0);
     const bool leanWalls = static_cast<bool>(wallsLeanTexture);
+    readTileWindow(px, py, z, lowest, topFloor);
     std::vector<DepthEntry> depth;
 
     for (int f = lowest; f <= topFloor; ++f) {
@@ -276,11 +281,11 @@ void Client::drawWorld(u64 now, const CreatureView& player) {
             if (const CreatureView* self = findCreature(ownId)) {
                 tap(WorldPiece::Silhouette, self->position, 0, self->id);
                 SDL_SetRenderTarget(renderer, silhouetteTarget.texture);
-                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+                setDrawColour(renderer, 0, 0, 0, 0);
                 SDL_RenderClear(renderer);
                 drawCreature(*self, now, false);
                 SDL_SetRenderTarget(renderer, worldTarget.texture);
-                SDL_SetTextureAlphaMod(silhouetteTarget.texture, 120);
+                setTextureAlphaMod(silhouetteTarget.texture, 120);
                 SDL_RenderTexture(renderer, silhouetteTarget.texture, nullptr, nullptr);
             }
         }

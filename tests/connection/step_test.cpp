@@ -4,6 +4,7 @@
 
 #include <asio/post.hpp>
 
+#include "client/core/minimap_file.hpp"
 #include "client/session/server_link.hpp"
 #include "tests/support/headless_client.hpp"
 #include "tests/support/standin_harness.hpp"
@@ -214,7 +215,13 @@ TEST(FrameUpdate, MinimapIsFirstSaved120000MsAfterEnteringTheWorld) {
     w.pass(120999);
     EXPECT_FALSE(dir.has("minimap.bin"));
     w.pass(121000);
+    ASSERT_TRUE(w->minimapWriting.valid()); // written by a thread, so the frame does not wait for the disk
+    w->minimapWriting.wait();
     EXPECT_TRUE(dir.has("minimap.bin"));
+    const std::vector<MinimapRecord> saved = readMinimapRecords(dir.root() + "minimap.bin");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].key, positionKey({100, 100, 7}));
+    EXPECT_EQ(saved[0].ground, 1);
     EXPECT_EQ(w->nextMinimapSave, 241000u);
     userFolder.clear();
 }

@@ -1,6 +1,9 @@
 // Speed of the path search and of loading map areas.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,5 +99,42 @@ void BM_EraseEmptyFloors(benchmark::State& state) {
     state.counters["known tiles"] = static_cast<double>(c.groundMap.size());
 }
 BENCHMARK(BM_EraseEmptyFloors);
+
+// The timed minimap save at a million tiles known: what the frame spends on
+// it (the copy handed to the writer), beside the whole save done in place,
+// as the frame did before the writer thread.
+void millionKnown(Client& c) {
+    c.groundMap.clear();
+    for (i32 y = 0; y < 1000; ++y)
+        for (i32 x = 0; x < 1000; ++x) c.groundMap[positionKey({x, y, 7})] = {1, 0};
+    static const std::string folder = [] {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("zarvo_minimap_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return dir.string() + "/";
+    }();
+    userFolder = folder;
+}
+
+void BM_MinimapSaveFrameSide(benchmark::State& state) {
+    Client& c = *sharedClient();
+    millionKnown(c);
+    for (auto _ : state) {
+        c.saveMinimapInBackground();
+        state.PauseTiming();
+        c.minimapWriting.wait();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MinimapSaveFrameSide)->Unit(benchmark::kMillisecond);
+
+void BM_MinimapSaveInPlace(benchmark::State& state) {
+    Client& c = *sharedClient();
+    millionKnown(c);
+    for (auto _ : state) c.saveMinimap();
+    std::filesystem::remove_all(userFolder);
+    userFolder.clear();
+}
+BENCHMARK(BM_MinimapSaveInPlace)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -251,6 +251,9 @@ struct Scene {
         for (u32 id = 2; id <= 12; ++id) c.speechBubbles[id] = {"Warden says:", "Well met, friend of the lamps.", 0};
         for (int i = 0; i < 40; ++i)
             c.addChatLine(i % 3, "Warden " + std::to_string(i) + ": the road east is clear tonight", 0xffd0d0d0);
+        // The lines carry the wall clock's time; a fixed one keeps the picture the same in every run.
+        for (auto& log : c.chatLog)
+            for (auto& line : log) line.time = "12:00";
 
         for (int i = 0; i < 40; ++i) {
             VisualEffect e;
@@ -355,9 +358,35 @@ void stepRow(Client& c, u64 now, bool turned) {
     recording = false;
 }
 
+// With ZARVO_FRAME_DUMP set to a file name, the busy frame at a fixed time
+// is drawn through the software renderer and its pixels written there, so a
+// change to the drawing can be compared with the picture before it.
+void dumpFrame(Scene& scene, const char* path) {
+    for (int i = 0; i < 3; ++i) {
+        scene.refresh(kStart);
+        scene.frame(kStart, false);
+    }
+    SDL_Surface* shot = SDL_RenderReadPixels(scene.renderer, nullptr);
+    if (!shot) return;
+    SDL_Surface* rgba = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_RGBA32);
+    SDL_DestroySurface(shot);
+    if (!rgba) return;
+    if (std::FILE* f = std::fopen(path, "wb")) {
+        for (int y = 0; y < rgba->h; ++y)
+            std::fwrite(static_cast<const u8*>(rgba->pixels) + y * rgba->pitch, 4, static_cast<size_t>(rgba->w), f);
+        std::fclose(f);
+    }
+    SDL_DestroySurface(rgba);
+}
+
 // Loading the art takes seconds: one scene for all the benchmarks.
 Scene& sharedScene() {
     static Scene scene;
+    static const bool dumped = [] {
+        if (const char* path = std::getenv("ZARVO_FRAME_DUMP")) dumpFrame(scene, path);
+        return true;
+    }();
+    (void)dumped;
     return scene;
 }
 
@@ -387,6 +416,71 @@ void runFrames(benchmark::State& state, bool record, bool mapChanges) {
             benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
 }
 
+// The anchor the frame is held against, in the same run: a whole 1280 x 800
+// screen of text drawn through the client's own text call, recorded like
+// the frame, i.e. what an immediate-mode toolkit's busiest screen costs.
+void BM_TextScreenRecorded(benchmark::State& state) {
+    Scene& scene = sharedScene();
+    const std::string line = "The road east is clear tonight, friend of the lamps: 0123456789 ABCDEFGHIJ";
+    u64 calls = 0;
+    for (auto _ : state) {
+        recording = true;
+        recordedCalls = 0;
+        for (float y = 0; y < 800; y += 14)
+            for (float x = 0; x < 1280; x += 640) scene.client->drawText(line, x, y, 0xffd0d0d0, 1.0f);
+        recording = false;
+        calls += recordedCalls;
+    }
+    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+
+// The quiet frame: the same world and HUD with nobody walking and no
+// effects, missiles, texts or bubbles: what standing in the world costs.
+void BM_QuietFrameRecorded(benchmark::State& state) {
+    Scene& scene = sharedScene();
+    static u64 now = kStart;
+    u64 calls = 0;
+    auto quiet = [&] {
+        Client& c = *scene.client;
+        c.effects.clear();
+        c.missiles.clear();
+        c.floatingTexts.clear();
+        c.splats.clear();
+        for (auto& entry : c.speechBubbles) entry.second.until = 0;
+        for (auto& [id, v] : c.creatures) {
+            v.stepDuration = 0;
+            v.drawnStartX = static_cast<float>(v.position.x);
+            v.drawnStartY = static_cast<float>(v.position.y);
+        }
+    };
+    for (int i = 0; i < 5; ++i, now += 16) {
+        quiet();
+        scene.frame(now, true);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        quiet();
+        state.ResumeTiming();
+        timedFrame(scene, now, true, false, false);
+        calls += recordedCalls;
+        now += 16;
+    }
+    state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+
+// A million tiles known besides the scene (as a long life's minimap file
+// brings), far from the player: the frames must not slow with them. These
+// run last, so the other figures are of the scene alone.
+void knowAMillionTiles() {
+    static const bool known = [] {
+        Client& c = *sharedScene().client;
+        for (i32 y = 0; y < 1000; ++y)
+            for (i32 x = 0; x < 1000; ++x) c.groundMap[positionKey({20000 + x, 20000 + y, 7})] = Tile{Grass, 0};
+        return true;
+    }();
+    (void)known;
+}
+
 void BM_BusyFrameRecorded(benchmark::State& state) { runFrames(state, true, false); }
 void BM_BusyFrameSoftware(benchmark::State& state) { runFrames(state, false, false); }
 void BM_BusyFrameWithAStepRecorded(benchmark::State& state) { runFrames(state, true, true); }
@@ -394,7 +488,22 @@ void BM_BusyFrameWithAStepSoftware(benchmark::State& state) { runFrames(state, f
 
 } // namespace
 
+BENCHMARK(BM_TextScreenRecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuietFrameRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrameRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrameSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrameWithAStepRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrameWithAStepSoftware)->Unit(benchmark::kMillisecond);
+
+namespace {
+void BM_BusyFrameMillionKnownRecorded(benchmark::State& state) {
+    knowAMillionTiles();
+    runFrames(state, true, false);
+}
+void BM_QuietFrameMillionKnownRecorded(benchmark::State& state) {
+    knowAMillionTiles();
+    BM_QuietFrameRecorded(state);
+}
+} // namespace
+BENCHMARK(BM_BusyFrameMillionKnownRecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuietFrameMillionKnownRecorded)->Unit(benchmark::kMillisecond);

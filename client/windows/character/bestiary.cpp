@@ -77,10 +77,10 @@ void Client::drawBeast(const BestiaryEntry& e, const SDL_FRect& box, float large
     const CreatureStyle* style = creatureStyle(e.name);
     const bool tinted = style != nullptr && style->tint != 0;
     if (tinted)
-        SDL_SetTextureColorMod(texture, static_cast<u8>(style->tint >> 16), static_cast<u8>(style->tint >> 8),
+        setTextureColourMod(texture, static_cast<u8>(style->tint >> 16), static_cast<u8>(style->tint >> 8),
                                static_cast<u8>(style->tint));
     SDL_RenderTexture(renderer, texture, &src, &dst);
-    if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
+    if (tinted) setTextureColourMod(texture, 255, 255, 255);
 }
 
 void Client::drawBestiary(u64 now) {

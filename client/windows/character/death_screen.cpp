@@ -127,7 +127,7 @@ void Client::drawDeath(u64) {
     const SDL_FRect V = viewRect;
 
     if (deathImage) {
-        SDL_SetTextureAlphaMod(deathImage.texture, 255); // the fade may have left it lower
+        setTextureAlphaMod(deathImage.texture, 255); // the fade may have left it lower
         drawImageCover(deathImage, V);
     }
     fillRect(V, colourOf(8, 4, 6, deathImage ? 150 : 215));

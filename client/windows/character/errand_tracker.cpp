@@ -74,7 +74,7 @@ void Client::drawQuestTracker() {
     fillRect(panel, colourOf(14, 16, 22, 205));
     drawBevel(panel, colourOf(74, 80, 94), colourOf(12, 13, 17));
     // The title strip keeps its own alpha whatever the see-through setting.
-    SDL_SetRenderDrawColor(renderer, 30, 34, 46, 230);
+    setDrawColour(renderer, 30, 34, 46, 230);
     const SDL_FRect strip{x + 1, y + 1, panel.w - 2, 15 * s};
     SDL_RenderFillRect(renderer, &strip);
     fillRect({x + 1, y + 16 * s, panel.w - 2, s}, colourOf(150, 128, 82));

@@ -150,11 +150,11 @@ void Client::drawInspect(u64 now) {
             // Only an empty slot shows its icon; an item of an unknown id leaves the cell blank.
             const SDL_FRect src{static_cast<float>((icon - 1) * 32), 0, 32, 32};
             const SDL_FRect dst{box.x + 2 * s, box.y + 2 * s, 32 * s, 32 * s};
-            SDL_SetTextureColorMod(itemsTexture.texture, 52, 56, 70);
-            SDL_SetTextureAlphaMod(itemsTexture.texture, 95);
+            setTextureColourMod(itemsTexture.texture, 52, 56, 70);
+            setTextureAlphaMod(itemsTexture.texture, 95);
             SDL_RenderTexture(renderer, itemsTexture.texture, &src, &dst);
-            SDL_SetTextureColorMod(itemsTexture.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(itemsTexture.texture, 255);
+            setTextureColourMod(itemsTexture.texture, 255, 255, 255);
+            setTextureAlphaMod(itemsTexture.texture, 255);
         }
     }
     if (!hover.empty()) drawText(fitText(hover, 114 * s, s), Gx, Gy + 4 * 38 * s + 4 * s, kPlain, s);

@@ -47,9 +47,9 @@ bool Client::drawSpellIcon(int n, const SDL_FRect& dest, u8 shade) {
     const auto size = static_cast<float>(spellIconSize);
     const SDL_FRect cell{static_cast<float>(n % spellIconColumns) * size, static_cast<float>(n / spellIconColumns) * size,
                          size, size};
-    SDL_SetTextureColorMod(spellsTexture.texture, shade, shade, shade);
+    setTextureColourMod(spellsTexture.texture, shade, shade, shade);
     SDL_RenderTexture(renderer, spellsTexture.texture, &cell, &dest);
-    SDL_SetTextureColorMod(spellsTexture.texture, 255, 255, 255);
+    setTextureColourMod(spellsTexture.texture, 255, 255, 255);
     return true;
 }
 

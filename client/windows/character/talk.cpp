@@ -255,7 +255,7 @@ void Client::drawTalk(u64 /*now*/, float s) {
         const SDL_FRect square{x + 12 * s, y + 28 * s, 72 * s, 72 * s};
         const SDL_FRect grown{square.x - 2 * s, square.y - 2 * s, square.w + 4 * s, square.h + 4 * s};
         fillRect(grown, kDark);
-        SDL_SetTextureAlphaMod(face->texture, 255);
+        setTextureAlphaMod(face->texture, 255);
         SDL_RenderTexture(renderer, face->texture, nullptr, &square);
         drawBevel(grown, kBrass, kDark);
     }

@@ -43,7 +43,7 @@ void Client::drawWorldMap() {
     const float w = pw * factor, h = ph * factor;
     const SDL_FRect map{view.x + (view.w - w) / 2, view.y + (view.h - h) / 2, w, h};
     worldMap.rect = map;
-    SDL_SetTextureAlphaMod(worldMapImage.texture, 255);
+    setTextureAlphaMod(worldMapImage.texture, 255);
     SDL_RenderTexture(renderer, worldMapImage.texture, nullptr, &map);
     drawBevel({map.x - 1, map.y - 1, map.w + 2, map.h + 2}, Theme::Bronze, Theme::EdgeDark);
     for (const MapName& n : kMapNames) {

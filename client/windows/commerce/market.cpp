@@ -362,19 +362,38 @@ bool Client::marketWheel(float notches) {
     return true;
 }
 
-std::vector<u16> Client::marketItemList() const {
+const std::vector<u16>& Client::marketItemList() {
+    std::vector<u16> listed;
+    listed.reserve(market.summary.size());
+    for (const auto& entry : market.summary) listed.push_back(entry.first);
+    if (market.listCategory == market.category && market.listSearch == market.fields[MarketSearch] &&
+        market.listListed == listed)
+        return market.list;
+    market.listCategory = market.category;
+    market.listSearch = market.fields[MarketSearch];
+    market.listListed = std::move(listed);
     const std::string search = mmo::toLower(market.fields[MarketSearch]);
-    std::vector<u16> ids;
+    struct Entry {
+        bool listed;
+        std::string name; // lower case
+        u16 id;
+    };
+    std::vector<Entry> entries;
     for (u16 id = 1; id <= kItemCount; ++id) {
         const ItemInfo* info = itemInfo(id);
         if (!info || info->corpse >= 0 || isCoin(id)) continue;
         if (market.category != 0 && marketCategory(id) != market.category) continue;
         if (!search.empty() && mmo::toLower(info->name).find(search) == std::string::npos) continue;
-        ids.push_back(id);
+        entries.push_back({market.summary.contains(id), mmo::toLower(itemTitle(id)), id});
     }
-    std::stable_sort(ids.begin(), ids.end(),
-                     [&](u16 a, u16 b) { return marketItemOrder(market.summary, a, b); });
-    return ids;
+    // The order of marketItemOrder, with each name lowered once.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.listed != b.listed) return a.listed;
+        return a.name < b.name;
+    });
+    market.list.clear();
+    for (const Entry& e : entries) market.list.push_back(e.id);
+    return market.list;
 }
 
 bool Client::marketHover(const SDL_FRect& row, const SDL_FRect& box) const {

@@ -93,6 +93,13 @@ struct MarketState {
     mmo::u8 noticeGood = 1;
     mmo::u64 noticeUntil = 0;
     mmo::u64 nextPoll = 0;
+    // The Browse list as last built, with what it was built from: it is
+    // filtered and sorted again only when the search, the category or the
+    // listed items change, not every frame.
+    std::vector<mmo::u16> list;
+    std::string listSearch;
+    mmo::i32 listCategory = -1; // -1: never built
+    std::vector<mmo::u16> listListed; // the summary's items then
     float scroll[kMarketScrolls] = {0, 0, 0, 0, 0}; // item list, sell offers, buy offers, My offers, History
 };
 

@@ -175,7 +175,7 @@ void Client::drawMarketBrowse(const SDL_FRect& P, u64 now) {
 
     const SDL_FRect itemBox{P.x, P.y + 78 * s, g, P.h - 78 * s};
     marketListRects[0] = itemBox;
-    const std::vector<u16> ids = marketItemList();
+    const std::vector<u16>& ids = marketItemList();
     auto itemRow = [&](std::size_t i, const SDL_FRect& r) {
         const u16 n = ids[i];
         if (n == market.item) {

@@ -45,4 +45,8 @@ struct GuildWindowState {
     std::string notice;   // the last guild notice
     mmo::u8 noticeGood = 0;
     mmo::u64 noticeUntil = 0; // the window shows the notice until this tick
+    // The member list's order as last sorted and a digest of what it was
+    // sorted from, so a frame sorts only after the members changed.
+    std::vector<mmo::u32> order; // indices into GuildState::members
+    mmo::u64 orderDigest = 0;
 };

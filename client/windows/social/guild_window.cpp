@@ -52,13 +52,6 @@ const char* rankName(mmo::u8 rank) {
 
 const char* orderText(mmo::u8 order) { return order >= 1 && order <= 4 ? orderNames[order] : "-"; }
 
-// Online members first, then the higher rank, then the name in lower case.
-bool guildMemberOrder(const GuildMember& a, const GuildMember& b) {
-    if (a.online != b.online) return a.online > b.online;
-    if (shownRank(a.rank) != shownRank(b.rank)) return shownRank(a.rank) > shownRank(b.rank);
-    return mmo::toLower(a.name) < mmo::toLower(b.name);
-}
-
 std::size_t fieldLimit(mmo::i32 mode) {
     switch (mode) {
     case GuildNameField: return 24;
@@ -277,14 +270,43 @@ void Client::drawGuildWindow(u64 now) {
         addButton({m + w - bw, by, bw, bh}, "Leave...", true, [this] { guildWindow.pending = PendingLeave; });
 }
 
+// The digest covers everything the order reads (FNV-1a over each member's
+// online flag, rank and name), so a frame that finds it unchanged keeps the
+// order without lowering a single name.
+const std::vector<u32>& Client::sortedGuildMembers() {
+    u64 h = 0xcbf29ce484222325ull;
+    auto mix = [&h](u64 v) { h = (h ^ v) * 0x100000001b3ull; };
+    mix(guild.members.size());
+    for (const GuildMember& m : guild.members) {
+        mix(m.online);
+        mix(shownRank(m.rank));
+        for (const char ch : m.name) mix(static_cast<u8>(ch));
+        mix(0x100);
+    }
+    std::vector<u32>& order = guildWindow.order;
+    if (h == guildWindow.orderDigest && order.size() == guild.members.size()) return order;
+    guildWindow.orderDigest = h;
+    std::vector<std::string> lowered;
+    lowered.reserve(guild.members.size());
+    for (const GuildMember& m : guild.members) lowered.push_back(mmo::toLower(m.name));
+    order.resize(guild.members.size());
+    for (u32 i = 0; i < order.size(); ++i) order[i] = i;
+    // Online members first, then the higher rank, then the name in lower case.
+    std::stable_sort(order.begin(), order.end(), [&](u32 x, u32 y) {
+        const GuildMember &a = guild.members[x], &b = guild.members[y];
+        if (a.online != b.online) return a.online > b.online;
+        if (shownRank(a.rank) != shownRank(b.rank)) return shownRank(a.rank) > shownRank(b.rank);
+        return lowered[x] < lowered[y];
+    });
+    return order;
+}
+
 void Client::drawGuildMembers(const SDL_FRect& box, float m, float /*w*/) {
     const auto s = static_cast<float>(uiScale);
     fillRect(box, colourOf(22, 25, 32));
     drawBevel(box, kDark, kLight);
     std::vector<const GuildMember*> order;
-    for (const GuildMember& member : guild.members) order.push_back(&member);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const GuildMember* a, const GuildMember* b) { return guildMemberOrder(*a, *b); });
+    for (u32 i : sortedGuildMembers()) order.push_back(&guild.members[i]);
     const float content = static_cast<float>(order.size()) * kRowHeight * s + 4 * s;
     guildWindow.scroll = std::clamp(guildWindow.scroll, 0.0f, std::max(0.0f, content - box.h));
     const std::string me = ownName();
