@@ -162,6 +162,7 @@ void Client::connectionLost(const std::string& text) {
         disconnectText = !serverWords.empty() ? serverWords : !lastServerText.empty() ? lastServerText : text;
     creatures.clear();
     ownId = 0;
+    storeBusy = 0; // no answer comes over a lost link
 }
 
 void Client::pollNetwork() {
