@@ -53,6 +53,10 @@ void Launcher::openLog() {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     const bool startOver = !ec && size > kLogLimit;
+    // A pipe in the log's place would hold the open until something reads it;
+    // anything but a file (or no file yet) leaves the log closed.
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular) return;
     logFile.open(path, startOver ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
 }
 

@@ -1,7 +1,6 @@
 #include "shared/assets.hpp"
 
 #include <cstring>
-#include <fstream>
 
 #include "shared/asset_key_block.hpp"
 #include "shared/crypto.hpp"
@@ -77,15 +76,14 @@ std::optional<std::vector<u8>> openBlob(const std::vector<u8>& blob) {
 
 std::optional<std::vector<u8>> read(const std::string& path) {
     const std::string sealed = cachePath(path);
-    if (!std::ifstream(sealed, std::ios::binary)) return readFile(path, kAssetLimit);
+    if (!canRead(sealed)) return readFile(path, kAssetLimit);
     std::optional<std::vector<u8>> blob = readFile(sealed, kHeaderSize + kAssetLimit);
     if (!blob) return std::nullopt;
     return openBlob(*blob);
 }
 
 bool exists(const std::string& path) {
-    if (std::ifstream(cachePath(path), std::ios::binary)) return true;
-    return static_cast<bool>(std::ifstream(path, std::ios::binary));
+    return canRead(cachePath(path)) || canRead(path);
 }
 
 std::istringstream openText(const std::string& path) {

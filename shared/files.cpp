@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "shared/crypto.hpp"
+#include "shared/platform.hpp"
 
 namespace mmo {
 
@@ -17,28 +18,39 @@ namespace {
 // Reads at most limit + 1 bytes, so a larger file is known without reading it all.
 template <class Bytes>
 std::optional<Bytes> readBounded(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    std::FILE* f = openRegularFile(path);
+    if (!f) return std::nullopt;
     Bytes out;
-    // The size is only a hint: a folder opens too but reports a huge end offset,
-    // and a device reports none, so the bytes are read until the stream ends.
+    // The size is only a hint: the bytes are read until the file ends.
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size <= limit && size <= (std::uintmax_t{1} << 30)) out.reserve(static_cast<std::size_t>(size));
     char block[65536];
-    while (in) {
+    bool tooLarge = false;
+    for (;;) {
         const std::size_t room = limit - out.size();
         const std::size_t want = room < sizeof block ? room + 1 : sizeof block;
-        in.read(block, static_cast<std::streamsize>(want));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got > room) return std::nullopt;
+        const std::size_t got = std::fread(block, 1, want, f);
+        if (got > room) {
+            tooLarge = true;
+            break;
+        }
         out.insert(out.end(), block, block + got);
+        if (got < want) break;
     }
-    if (in.bad()) return std::nullopt;
+    const bool failed = tooLarge || std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
     return out;
 }
 
 } // namespace
+
+bool canRead(const std::string& path) {
+    std::FILE* f = openRegularFile(path);
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
 
 std::optional<std::vector<u8>> readFile(const std::string& path, std::size_t limit) {
     return readBounded<std::vector<u8>>(path, limit);

@@ -16,8 +16,12 @@ namespace mmo {
 // own text files, can sensibly hold; a larger one counts as unreadable.
 inline constexpr std::size_t kTextFileLimit = std::size_t{4} << 20;
 
-// Every reader takes at most limit bytes, so a huge file (or a link to an
-// endless device) costs no more than that and counts as unreadable.
+// True when path is a regular file that opens for reading (see
+// openRegularFile): what the programs mean by "the file can be opened".
+bool canRead(const std::string& path);
+// Every reader opens the file with openRegularFile, so anything but a regular
+// file counts as unreadable at once, and takes at most limit bytes, so a huge
+// file costs no more than that and counts as unreadable too.
 // No value when the file cannot be opened or read, or holds more than limit
 // bytes; an empty file gives an empty vector.
 std::optional<std::vector<u8>> readFile(const std::string& path, std::size_t limit);

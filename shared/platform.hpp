@@ -1,5 +1,6 @@
 #pragma once
 // The only place that knows which operating system the programs run on.
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ bool spawn(const std::string& exe, const std::vector<std::string>& args, const s
 // Bytes this user may still write on the disk that holds folder (an existing
 // folder; empty means the working folder). No value when the system cannot tell.
 std::optional<u64> freeDiskSpace(const std::string& folder);
+
+// Opens a file to read it in binary only when it is a regular file (links
+// followed): a folder, a named pipe, a device or a socket is refused at once,
+// without waiting for a writer or reading endless bytes. Null when refused or
+// when it cannot be opened; the caller closes it with std::fclose.
+std::FILE* openRegularFile(const std::string& path);
 
 // A program's file name on this platform ("ZarvoLauncher" here, with ".exe" on Windows).
 inline std::string exeName(const std::string& base) { return base + kExeSuffix; }

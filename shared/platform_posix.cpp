@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -35,6 +36,23 @@ namespace {
 // Taken as the program loads, before any update can rename the file.
 [[maybe_unused]] const bool exePathTaken = !exePath().empty();
 } // namespace
+
+std::FILE* openRegularFile(const std::string& path) {
+    // Without O_NONBLOCK the open of a pipe would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    // Reads of a regular file never wait anyway; the stream expects blocking reads.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
 
 std::optional<u64> freeDiskSpace(const std::string& folder) {
     struct statvfs fs {};

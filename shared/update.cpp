@@ -74,7 +74,7 @@ u64 fileHash(const u8* data, std::size_t n) {
 bool isOutdated(const RemoteFile& entry, const std::string& localPath) {
     u64 h = kHashBasis;
     u64 size = 0;
-    if (std::FILE* f = std::fopen(localPath.c_str(), "rb")) {
+    if (std::FILE* f = openRegularFile(localPath)) {
         u8 block[65536];
         for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) {
             size += got;

@@ -8,14 +8,20 @@ using mmo::u16;
 using mmo::u64;
 
 void readFontText(std::istream& in, FontMetrics& font) {
-    if (!readNumber(in, font.height) || !readNumber(in, font.top)) return;
+    i32 height = 0, top = 0;
+    if (!readNumber(in, height) || !readNumber(in, top)) return;
+    // An out-of-range size counts as missing; the glyphs are read on.
+    if (artSize(height)) font.height = height;
+    if (artOffset(top)) font.top = top;
     for (;;) {
         i32 code = 0;
         if (!readNumber(in, code)) return;
         Glyph g;
         // A record cut short keeps what was read before the end.
         const bool whole = readNumber(in, g.x) && readNumber(in, g.width) && readNumber(in, g.advance);
-        if (code >= 0 && code < 128) font.glyphs[code] = g;
+        // A negative advance would also let a cut text grow wider again.
+        const bool inRange = artSize(g.x) && artSize(g.width) && artSize(g.advance);
+        if (code >= 0 && code < 128 && inRange) font.glyphs[code] = g;
         if (!whole) return;
     }
 }
@@ -28,7 +34,9 @@ void readObjectArt(std::istream& in, std::map<u16, ObjectArt>& art) {
         const bool whole = readNumber(in, a.srcX) && readNumber(in, a.srcY) && readNumber(in, a.srcW) &&
                            readNumber(in, a.srcH) && readNumber(in, a.anchorX) && readNumber(in, a.anchorY);
         // A kind that no u16 holds would land on another kind: ignored.
-        if (kind >= 0 && kind <= 0xFFFF) art[static_cast<u16>(kind)] = a;
+        const bool inRange = artSize(a.srcX) && artSize(a.srcY) && artSize(a.srcW) && artSize(a.srcH) &&
+                             artOffset(a.anchorX) && artOffset(a.anchorY);
+        if (kind >= 0 && kind <= 0xFFFF && inRange) art[static_cast<u16>(kind)] = a;
         if (!whole) return;
     }
 }
@@ -44,7 +52,7 @@ void readRoofTable(std::istream& in, RoofTable& table) {
         if (word == "rows") {
             i32 rows = 0;
             if (!readNumber(in, rows)) return;
-            if (rows >= 0) table.rows = rows;
+            if (artSize(rows)) table.rows = rows;
             continue;
         }
         // A word that is no shape code is skipped together with its number.
@@ -59,7 +67,7 @@ void readRoofTable(std::istream& in, RoofTable& table) {
         }
         i32 piece = 0;
         if (!readNumber(in, piece)) return;
-        if (isCode && piece >= 0) table.pieces[code] = piece;
+        if (isCode && artSize(piece)) table.pieces[code] = piece;
     }
 }
 
@@ -68,9 +76,9 @@ void readSpellIcons(std::istream& in, SpellIcons& icons) {
     if (!readNumber(in, size)) return;
     // A cell size or column count of 0 or less would cut nothing (and the
     // column count divides): such a value counts as missing.
-    if (size > 0) icons.size = size;
+    if (size > 0 && artSize(size)) icons.size = size;
     if (!readNumber(in, columns)) return;
-    if (columns > 0) icons.columns = columns;
+    if (columns > 0 && artSize(columns)) icons.columns = columns;
     i32 index = 0;
     while (readNumber(in, index))
         if (index >= 0 && index < kSpellCount) icons.present[index] = true;
@@ -82,7 +90,8 @@ void readEffectSheets(std::istream& in, std::map<std::string, EffectSheet>& shee
         EffectSheet e;
         const bool whole = readNumber(in, e.row) && readNumber(in, e.frames) && readNumber(in, e.frameMs);
         // No frames or no time per frame cannot be animated (both divide).
-        if (e.frames > 0 && e.frameMs > 0) sheets[name] = e;
+        if (e.frames > 0 && e.frameMs > 0 && artSize(e.row) && artSize(e.frames) && artSize(e.frameMs))
+            sheets[name] = e;
         if (!whole) return;
     }
 }

@@ -12,6 +12,19 @@
 #include "client/core/text_numbers.hpp"
 #include "shared/types.hpp"
 
+// The art texts hold pixel positions and sizes within a picture, anchors
+// beside one, counts and times. A number beyond this could only overflow the
+// arithmetic that places it, so a record holding one is skipped as malformed.
+inline constexpr mmo::i32 kArtNumberLimit = 1 << 16;
+
+template <class T>
+bool artNumberIn(T v, T low, T high) {
+    return v >= low && v <= high; // false for a NaN too
+}
+inline bool artSize(mmo::i32 v) { return artNumberIn(v, 0, kArtNumberLimit); }
+inline bool artSize(float v) { return artNumberIn(v, 0.0f, static_cast<float>(kArtNumberLimit)); }
+inline bool artOffset(mmo::i32 v) { return artNumberIn(v, -kArtNumberLimit, kArtNumberLimit); }
+
 // One character's cell in font sheet 1.
 struct Glyph {
     mmo::i32 x = 0;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -64,16 +63,11 @@ void cleanInstalledCopy(const std::string& folder) {
     for (const auto& p : doomed) fs::remove(p, ec);
 }
 
-static bool fileOpens(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return f.is_open();
-}
-
 int runClient(int argc, char** argv, const RunOptions& options) {
     StartupValues values;
     readServerFile("server.txt", values);
     serverKeyText = values.serverKey;
-    installedCopy = fileOpens("installed.txt");
+    installedCopy = mmo::canRead("installed.txt");
     if (installedCopy) {
         cleanInstalledCopy(".");
         if (char* pref = SDL_GetPrefPath("Fallowmere Games", "Ashes of Zarvo")) {
@@ -88,7 +82,7 @@ int runClient(int argc, char** argv, const RunOptions& options) {
         return 1;
     }
     const std::string launcher = mmo::exeName("ZarvoLauncher");
-    if (installedCopy && argc == 1 && fileOpens(launcher) && mmo::spawn(launcher, {}, ".")) {
+    if (installedCopy && argc == 1 && mmo::canRead(launcher) && mmo::spawn(launcher, {}, ".")) {
         SDL_Quit();
         return 0;
     }

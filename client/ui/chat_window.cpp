@@ -205,16 +205,19 @@ void Client::drawChat(u64 now) {
     const float timeW = 6 * s + textWidth("00:00", s);
     const float rowH = 14 * s;
 
-    const std::deque<ChatLine>& log = chatLog[chatTab];
+    std::deque<ChatLine>& log = chatLog[chatTab];
     auto iconsWidth = [&](const ChatLine& line) {
         return line.loot.empty() ? 0.0f : static_cast<float>(line.loot.size()) * 17 * s + 4 * s;
     };
-    std::vector<std::vector<std::string>> wrapped;
-    wrapped.reserve(log.size());
     int total = 0;
-    for (const ChatLine& line : log) {
-        wrapped.push_back(wrapText(line.text, textW - timeW - iconsWidth(line), s));
-        total += static_cast<int>(wrapped.back().size());
+    for (ChatLine& line : log) {
+        const float width = textW - timeW - iconsWidth(line);
+        if (line.rowsWidth != width || line.rowsScale != s) {
+            line.rows = wrapText(line.text, width, s);
+            line.rowsWidth = width;
+            line.rowsScale = s;
+        }
+        total += static_cast<int>(line.rows.size());
     }
 
     const float bottom = area.y + area.h - 13 * s;
@@ -242,7 +245,7 @@ void Client::drawChat(u64 now) {
     int skip = chatScroll;
     for (std::size_t i = log.size(); i-- > 0 && y >= area.y + 2 * s;) {
         const ChatLine& line = log[i];
-        const std::vector<std::string>& rows = wrapped[i];
+        const std::vector<std::string>& rows = line.rows;
         const float textX = cx + 8 * s + timeW + iconsWidth(line);
         for (std::size_t r = rows.size(); r-- > 0;) {
             if (skip > 0) {

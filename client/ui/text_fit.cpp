@@ -7,14 +7,22 @@
 #include "client/core/client.hpp"
 #include "client/ui/text.hpp"
 
+// One pass that stops at the first character past the width: the widths of a
+// prefix only grow (advances are never negative), so the longest prefix that
+// still fits with the dots is the last one seen before that, and a text far
+// wider than the box costs only the characters that fit. The sums are taken in
+// the same order as textWidth, so the cut is the one it would give.
 std::string Client::fitText(const std::string& text, float width, float scale) const {
-    if (textWidth(text, scale) <= width) return text;
-    std::string cut = text;
-    for (;;) {
-        std::string candidate = cut + "...";
-        if (cut.empty() || textWidth(candidate, scale) <= width) return candidate;
-        cut.pop_back();
+    const float dot = glyphs['.'].advance;
+    const auto fitsWithDots = [&](float prefix) { return (((prefix + dot) + dot) + dot) * scale <= width; };
+    float sum = 0;
+    std::size_t keep = 0; // the longest prefix that fits with the dots
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (fitsWithDots(sum)) keep = i;
+        sum += glyphs[static_cast<unsigned char>(text[i]) & 0x7f].advance;
+        if (sum * scale > width) return text.substr(0, keep) + "...";
     }
+    return text;
 }
 
 std::string Client::abbreviateToFit(std::string text, float width) const {
@@ -42,22 +50,29 @@ std::string Client::abbreviateToFit(std::string text, float width) const {
     return text + ".";
 }
 
+// The width of the current line is kept as it grows and summed again only
+// for the few characters carried over a break, in textWidth's order, so each
+// character is measured at most twice.
 std::vector<std::string> Client::wrapText(const std::string& text, float width, float scale) const {
+    const auto advance = [&](char ch) { return glyphs[static_cast<unsigned char>(ch) & 0x7f].advance; };
     std::vector<std::string> lines;
-    std::string line;
-    std::size_t breakAt = std::string::npos;
-    for (const char ch : text) {
-        line += ch;
-        if (ch == ' ') breakAt = line.size() - 1;
-        if (line.size() > 1 && textWidth(line, scale) > width) {
+    std::size_t start = 0;                     // the current line is text[start, i]
+    std::size_t breakAt = std::string::npos;   // index in text of the remembered space
+    float sum = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        sum += advance(text[i]);
+        if (text[i] == ' ') breakAt = i;
+        if (i > start && sum * scale > width) {
             // With no space to break at, the word is broken before the character that overflowed.
-            if (breakAt == std::string::npos || breakAt == 0) breakAt = line.size() - 1;
-            lines.push_back(line.substr(0, breakAt));
-            line.erase(0, line[breakAt] == ' ' ? breakAt + 1 : breakAt);
+            if (breakAt == std::string::npos || breakAt == start) breakAt = i;
+            lines.push_back(text.substr(start, breakAt - start));
+            start = text[breakAt] == ' ' ? breakAt + 1 : breakAt;
             breakAt = std::string::npos;
+            sum = 0;
+            for (std::size_t j = start; j <= i; ++j) sum += advance(text[j]);
         }
     }
-    lines.push_back(line);
+    lines.push_back(text.substr(start));
     return lines;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/session/world.hpp"
@@ -112,10 +113,18 @@ struct KeyMenuHit {
 };
 
 struct ChatLine {
+    ChatLine() = default;
+    ChatLine(std::string text_, Colour colour_, std::string time_, std::vector<ItemSlot> loot_)
+        : text(std::move(text_)), colour(colour_), time(std::move(time_)), loot(std::move(loot_)) {}
+
     std::string text;
     Colour colour = 0xFFFFFFFF;
     std::string time;
     std::vector<ItemSlot> loot;
+    // The text wrapped for the width and scale it was last drawn at, so a long
+    // line is wrapped once, not every frame.
+    std::vector<std::string> rows;
+    float rowsWidth = -1, rowsScale = 0;
 };
 
 inline constexpr int kChatTabCount = 13;

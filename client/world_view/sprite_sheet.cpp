@@ -11,6 +11,12 @@ void readSheetDescription(std::istream& in, SpriteSheet& sheet) {
     if (!readNumber(in, sheet.frameWidth) || !readNumber(in, sheet.frameHeight) ||
         !readNumber(in, sheet.anchorX) || !readNumber(in, sheet.anchorY))
         return;
+    // Frames beyond any picture's size cut nothing: the description counts as missing.
+    if (!artSize(sheet.frameWidth) || !artSize(sheet.frameHeight) || !artOffset(sheet.anchorX) ||
+        !artOffset(sheet.anchorY)) {
+        sheet.frameWidth = sheet.frameHeight = sheet.anchorX = sheet.anchorY = 0;
+        return;
+    }
     std::string word;
     while (in >> word) {
         if (word == "saddle") {
@@ -18,8 +24,12 @@ void readSheetDescription(std::istream& in, SpriteSheet& sheet) {
             bool whole = true;
             for (int i = 0; i < 4 && whole; ++i)
                 whole = readNumber(in, points[i].x) && readNumber(in, points[i].y);
-            for (int i = 0; i < 4; ++i) sheet.saddle[kFileFacing[i]] = points[i];
-            sheet.hasSaddle = whole;
+            bool inRange = true;
+            for (const SheetPoint& p : points) inRange = inRange && artOffset(p.x) && artOffset(p.y);
+            if (inRange) {
+                for (int i = 0; i < 4; ++i) sheet.saddle[kFileFacing[i]] = points[i];
+                sheet.hasSaddle = whole;
+            }
             if (!whole) return;
             continue;
         }
@@ -30,7 +40,9 @@ void readSheetDescription(std::istream& in, SpriteSheet& sheet) {
         for (int i = 0; i < 4 && whole; ++i) whole = readNumber(in, a.row[kFileFacing[i]]);
         // A count of 0 or less is kept: the drawers show such an animation as
         // its frame 0 and never divide by the count.
-        sheet.animations[word] = a;
+        bool inRange = artOffset(a.frames);
+        for (const int row : a.row) inRange = inRange && artSize(row);
+        if (inRange) sheet.animations[word] = a;
         if (!whole) return;
     }
 }

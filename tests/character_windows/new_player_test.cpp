@@ -207,7 +207,7 @@ TEST_F(NewPlayer, GuideOptionsDeathDungeonAndMount) {
         EXPECT_TRUE(game.shows("Shielding 10 to 9"));
         EXPECT_TRUE(game.showsStart("2 blessings softened it by 16%, and are now spent."));
         EXPECT_TRUE(game.shows("Left on your body, where you fell:"));
-        EXPECT_TRUE(server.logHas("died slayer=\"Cave bear\" skills-lost=2 dropped=7"));
+        EXPECT_TRUE(server.logHas("died slayer=\"Cave bear\" skills-lost=2 dropped=8"));
         game.key(SDL_SCANCODE_A);
         EXPECT_EQ(c.deathReport.shown, 1) << "only Continue and its keys end the report";
         game.click(c.deathContinueRect);

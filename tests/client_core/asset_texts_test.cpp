@@ -31,8 +31,84 @@ TEST(FontText, LongRunOfDigitsSaturates) {
     std::istringstream in("99999999999999999999 9 65 1 2 3");
     FontMetrics font;
     readFontText(in, font);
-    EXPECT_EQ(font.height, INT_MAX);
+    EXPECT_EQ(font.height, 0); // saturated, and then beyond any picture: missing
+    EXPECT_EQ(font.top, 9);
     EXPECT_EQ(font.glyphs[65].width, 2);
+}
+
+// Numbers beyond 32 bits and negative sizes would overflow the placing of
+// glyphs (three times a cell's x at the largest sheet): such a record is
+// skipped like a malformed one and the records after it are read.
+TEST(FontText, RecordsOutOfRangeAreSkipped) {
+    struct Case {
+        const char* record;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"65 10 4 5.5", true},
+        {"65 0 0 0", true},
+        {"65 65536 65536 65536", true},
+        {"65 65537 4 5", false},
+        {"65 4294967296 4 5", false},
+        {"65 99999999999999999999 4 5", false},
+        {"65 -1 4 5", false},
+        {"65 10 -4 5", false},
+        {"65 10 2147483647 5", false},
+        {"65 10 4 -5", false},
+        {"65 10 4 1e30", false},
+        {"65 10 4 1e99", false},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(std::string("12 9 ") + c.record + " 66 3 4 5");
+        FontMetrics font;
+        readFontText(in, font);
+        EXPECT_EQ(font.glyphs[65].width != 0 || font.glyphs[65].x != 0 || font.glyphs[65].advance != 0,
+                  c.kept && std::string(c.record) != "65 0 0 0")
+            << c.record;
+        EXPECT_EQ(font.glyphs[66].width, 4) << c.record << ": the next record is read";
+    }
+    const struct {
+        const char* header;
+        int height, top;
+    } headers[] = {{"4294967296 9", 0, 9}, {"-1 9", 0, 9}, {"12 -99999999999", 12, 0}, {"12 2147483647", 12, 0}};
+    for (const auto& h : headers) {
+        std::istringstream in(std::string(h.header) + " 66 3 4 5");
+        FontMetrics font;
+        readFontText(in, font);
+        EXPECT_EQ(font.height, h.height) << h.header;
+        EXPECT_EQ(font.top, h.top) << h.header;
+        EXPECT_EQ(font.glyphs[66].width, 4) << h.header;
+    }
+}
+
+TEST(ArtTexts, RecordsOutOfRangeAreSkipped) {
+    std::istringstream objects("7 0 0 32 32 16 30\n8 0 0 32 32 99999999999 30\n9 -5 0 32 32 16 30\n10 1 2 3 4 5 6");
+    std::map<mmo::u16, ObjectArt> art;
+    readObjectArt(objects, art);
+    EXPECT_EQ(art.count(7), 1u);
+    EXPECT_EQ(art.count(8), 0u);
+    EXPECT_EQ(art.count(9), 0u);
+    EXPECT_EQ(art.count(10), 1u);
+
+    std::istringstream roofs("rows 3000000000\n12 5000000000\n13 4\n");
+    RoofTable table;
+    readRoofTable(roofs, table);
+    EXPECT_EQ(table.rows, 0);
+    EXPECT_EQ(table.pieces.count(12), 0u);
+    EXPECT_EQ(table.pieces[13], 4);
+
+    std::istringstream spells("99999999999 2147483647 3");
+    SpellIcons icons;
+    readSpellIcons(spells, icons);
+    EXPECT_EQ(icons.size, 64);
+    EXPECT_EQ(icons.columns, 16);
+    EXPECT_TRUE(icons.present[3]);
+
+    std::istringstream effects("fire 99999999999 5 100\nice 3 2147483647 100\nmist 1 4 60");
+    std::map<std::string, EffectSheet> sheets;
+    readEffectSheets(effects, sheets);
+    EXPECT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets["mist"].frames, 4);
 }
 
 TEST(ObjectText, SameKindTwiceTheSecondWins) {

@@ -91,3 +91,18 @@ TEST(SheetCache, AMissingPictureFailsForGood) {
     EXPECT_EQ(horse->texture.width, 64);
     EXPECT_EQ(client.loadSheet("horse"), horse);
 }
+
+// Numbers no picture holds would overflow the placing of frames and riders.
+TEST(SheetDescription, NumbersOutOfRangeAreSkipped) {
+    const SpriteSheet big = describe("99999999999 32 16 28 walk 4 0 1 2 3");
+    EXPECT_EQ(big.frameWidth, 0);
+    EXPECT_TRUE(big.animations.empty());
+    EXPECT_EQ(describe("32 -32 16 28").frameHeight, 0);
+    const SpriteSheet s =
+        describe("32 32 16 28 walk 4 0 1 99999999999 3 saddle 1 2 3 4 -2147483648 6 7 8 idle 2147483647 0 0 0 0 run 2 1 1 1 1");
+    EXPECT_EQ(s.frameWidth, 32);
+    EXPECT_EQ(s.animations.count("walk"), 0u);
+    EXPECT_EQ(s.animations.count("idle"), 0u);
+    EXPECT_EQ(s.animations.at("run").frames, 2);
+    EXPECT_FALSE(s.hasSaddle);
+}

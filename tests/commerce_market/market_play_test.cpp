@@ -193,7 +193,7 @@ TEST(MarketPlay, ASellOfferIsBoughtByAnotherPlayerAndBothSeeTheDeal) {
     ASSERT_TRUE(aldric.until([&] { return aldric.shows("Sold a torch on the market."); })) << aldric.screen();
     ASSERT_TRUE(aldric.press("History"));
     ASSERT_TRUE(aldric.until([&] { return aldric.shows("Sold"); })) << aldric.screen();
-    EXPECT_TRUE(aldric.until([&] { return aldric.shows("Bank 5c    Carried 10s 5c"); })) << aldric.screen();
+    EXPECT_TRUE(aldric.until([&] { return aldric.shows("Bank 5c    Carried 12s 5c"); })) << aldric.screen();
 
     // Aldric puts up another torch and takes the offer down again.
     ASSERT_TRUE(aldric.press("Browse"));

@@ -159,6 +159,33 @@ TEST_F(MarketWindow, HistoryRowsSayWhenAndMyOffersGreyAHalfHiddenCancel) {
     EXPECT_EQ(m().item, 36);
 }
 
+// The largest amount a message can carry is cut to its column, not drawn
+// over the price beside it (digits made wide, as in a large font).
+TEST_F(MarketWindow, AmountsTooLongForTheirColumnAreCut) {
+    for (char d = '0'; d <= '9'; ++d) client->glyphs[static_cast<std::size_t>(d)].advance = 12;
+    const mmo::u32 most = 4294967295u;
+    const auto endsBefore = [&](const char* next) {
+        const Drawn* column = find(next);
+        for (const Drawn& d : texts)
+            if (d.text.rfind("429", 0) == 0)
+                return column && d.text != "4294967295" && d.x + client->textWidth(d.text, 1) <= column->x;
+        return false;
+    };
+    m().tab = MarketHistory;
+    m().deals = {{0, 36, most, 5, 59}};
+    draw();
+    EXPECT_TRUE(endsBefore("Each")) << "history";
+    m().tab = MarketMine;
+    m().ownOffers = {OwnOffer{1, 0, 36, most, 100, 60}};
+    draw();
+    EXPECT_TRUE(endsBefore("Each")) << "own offers";
+    m().tab = MarketBrowse;
+    m().item = 36;
+    m().offers[0] = {MarketOffer{1, most, 5, 60, 0}};
+    draw();
+    EXPECT_TRUE(endsBefore("Each")) << "offers";
+}
+
 TEST_F(MarketWindow, AShortListHasNoBarAndForgetsALeftoverScroll) {
     m().tab = MarketHistory;
     m().deals = {{0, 36, 1, 5, 59}};

@@ -21,7 +21,7 @@ const TilePos kTobin{96, 102, 0};
 const TilePos kChest{101, 101, 0};
 
 struct ShopDepotPlay : testing::Test {
-    // Three pelts to sell; the default world gives the rest (25 copper, 3 loaves).
+    // Three pelts to sell; the default world gives the rest (2 silver and 25 copper, 3 loaves).
     StandIn server{{}, "", "backpack 67 3\n"};
     HeadlessClient client;
     Player player{client};
@@ -72,7 +72,7 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     ASSERT_TRUE(until([&] { return client->shopOpen == 1; })) << "the keeper's wares";
     EXPECT_TRUE(server.logHas("shop keeper=2003"));
     player.pass();
-    EXPECT_TRUE(saw("You carry 25c"));
+    EXPECT_TRUE(saw("You carry 2s 25c"));
     EXPECT_EQ(client->shopSelected, kBread) << "bread is the first thing on sale";
 
     // Two loaves at 4 copper.
@@ -85,7 +85,7 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     EXPECT_TRUE(server.logHas("kind=11 buy keeper=2003 item=29 count=2"));
     EXPECT_TRUE(server.logHas("bought item=29 count=2 price=8"));
     player.pass();
-    EXPECT_TRUE(saw("You carry 17c"));
+    EXPECT_TRUE(saw("You carry 2s 17c"));
 
     // All three pelts at 20 copper each.
     ASSERT_TRUE(press(client->shopButtons[1])); // the Sell tab
@@ -100,7 +100,7 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     EXPECT_EQ(player.carried(kCopper), 77);
     EXPECT_TRUE(server.logHas("kind=12 sell keeper=2003 item=67 count=3"));
     player.pass();
-    EXPECT_TRUE(saw("You carry 77c"));
+    EXPECT_TRUE(saw("You carry 2s 77c"));
     EXPECT_TRUE(saw("You carry nothing this keeper buys.") || client->shopSelected == 0);
 
     // A press on the world beside the window walks off; more than three tiles from the keeper the shop closes.
@@ -111,7 +111,7 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     drawn.clear();
     player.pass();
     EXPECT_EQ(client->shopRect.w, 0);
-    EXPECT_FALSE(saw("You carry 77c"));
+    EXPECT_FALSE(saw("You carry 2s 77c"));
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;
 }
 

@@ -270,3 +270,68 @@ TEST(FirstSteps, TrackingIsTheEnteringCharactersReadAfreshOnEveryEntry) {
     client->saveTracking();
     EXPECT_EQ(client.dir.read("tracking.txt"), "Brenna\t3 \nAldric\t7 \n");
 }
+
+namespace {
+
+// Alt and a right press on a tile, then a press on the entry of the menu it opens; false without that entry.
+bool menuEntry(HeadlessClient& client, Player& player, const TilePos& at, const std::string& label) {
+    const SDL_FPoint p = player.tileCentre(at.x, at.y);
+    player.hold(SDL_KMOD_LALT);
+    player.click(p.x, p.y, SDL_BUTTON_RIGHT);
+    player.hold(SDL_KMOD_NONE);
+    const auto& entries = client->contextMenu.entries;
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const MenuEntry& e) { return e.label == label; });
+    if (!client->contextMenu.open || entry == entries.end()) {
+        client->contextMenu.open = 0;
+        return false;
+    }
+    const float s = static_cast<float>(client->uiScale);
+    const SDL_FRect menu = client->contextMenu.rect;
+    player.click(menu.x + menu.w / 2, menu.y + 3 * s + 18 * s * static_cast<float>(entry - entries.begin()) + 9 * s);
+    return true;
+}
+
+} // namespace
+
+TEST(FirstSteps, TwoWardensMakeAPartyRunTheBarrowTogetherAndLeave) {
+    StandIn server;
+    HeadlessClient first, second;
+    Player aldric(first), maelis(second);
+    Seen seen(*second);
+    auto both = [&](const std::function<bool()>& done, int most = 4000) {
+        for (int i = 0; i < most; ++i) {
+            aldric.pass();
+            seen.forget();
+            maelis.pass();
+            if (done()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(enterWorld(first, aldric, server.port())) << first->lastServerText;
+    ASSERT_TRUE(enterWorld(second, maelis, server.port(), "wanderer", "firstlight", "Maelis"));
+    const u32 aldricId = first->ownId, maelisId = second->ownId;
+    ASSERT_TRUE(both([&] { return first->findCreature(maelisId) && second->findCreature(aldricId); }));
+
+    // Aldric invites; Maelis finds "Join party" on him and joins.
+    ASSERT_TRUE(menuEntry(first, aldric, first->findCreature(maelisId)->position, "Invite to party"));
+    ASSERT_TRUE(both([&] { return second->party.pendingInviter == aldricId; }));
+    ASSERT_TRUE(menuEntry(second, maelis, second->findCreature(aldricId)->position, "Join party"));
+    ASSERT_TRUE(both([&] { return first->party.members.size() == 2 && second->party.members.size() == 2; }));
+    EXPECT_EQ(first->party.leader, aldricId);
+    EXPECT_TRUE(first->isPartyMember(maelisId));
+    ASSERT_TRUE(both([&] { return seen.has("* Aldric"); })) << "Maelis's battle list heads with the party, its leader starred";
+    EXPECT_TRUE(seen.has("Party"));
+
+    // Maelis starts the barrow: its panel lists the party, not the stand-in's companions.
+    maelis.type("delve");
+    maelis.key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(both([&] { return second->dungeonRun.members.size() == 2; }));
+    EXPECT_EQ(second->dungeonRun.members[0].name, "Maelis");
+    EXPECT_EQ(second->dungeonRun.members[1].name, "Aldric");
+
+    // "Leave party" on her own tile ends the party of two for both.
+    ASSERT_TRUE(menuEntry(second, maelis, second->findCreature(maelisId)->position, "Leave party"));
+    ASSERT_TRUE(both([&] { return first->party.leader == 0 && second->party.leader == 0; }));
+    EXPECT_TRUE(first->party.members.empty());
+    EXPECT_TRUE(server.logHas("party-left"));
+}

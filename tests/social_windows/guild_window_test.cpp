@@ -379,6 +379,15 @@ TEST_F(GuildTest, TheMemberListSortsScrollsAndStaysWithinItsRows) {
     EXPECT_FLOAT_EQ(client->guildWindow.scroll, 0) << "no scrolling under the dialog";
 }
 
+TEST_F(GuildTest, ALevelTooLongForItsColumnIsCutBeforeTheOrder) {
+    receive(guildBody("Lanterns", "", 2, {{"Wren", 2, "", 4294967295u, 1, 1}}));
+    open();
+    ASSERT_TRUE(has("4294...")) << "cut to its column";
+    EXPECT_FALSE(has("4294967295"));
+    ASSERT_TRUE(has("Bulwark"));
+    EXPECT_LE(find("4294...")->x + client->textWidth("4294...", 1), find("Bulwark")->x);
+}
+
 TEST_F(GuildTest, InvitedNamesAreWithdrawnByAPressAndCutWhereTheyNoLongerFit) {
     std::vector<std::string> invited;
     for (int i = 0; i < 20; ++i) invited.push_back("Invitee" + std::to_string(i));

@@ -48,6 +48,7 @@ protected:
             if (!fs::exists(dir / name)) return false;
         return n == names.size();
     }
+    void expectEveryFileMissing();
 
     ScratchDir scratch{"user"};
     fs::path dir;
@@ -519,6 +520,32 @@ TEST_F(UserFolder, MinimapSavesWholeAndLoadsBack) {
 
 // ---- bounds -------------------------------------------------------------------
 
+// Every per-user file read as missing: the defaults stay.
+void UserFolder::expectEveryFileMissing() {
+    Settings s;
+    bool switched = false;
+    loadSettingsFile(folder, s, [&](bool) { switched = true; });
+    EXPECT_EQ(s.volumeSetting, 2);
+    EXPECT_FALSE(switched);
+
+    SavedLayout hud;
+    loadLayoutFile(folder, hud, true);
+    EXPECT_EQ(hud.mapZoomStep, SavedLayout{}.mapZoomStep);
+    SavedLayout classic;
+    loadLayoutFile(folder, classic, false);
+    EXPECT_EQ(classic.panelColumns[0], SavedLayout{}.panelColumns[0]);
+
+    std::string owner;
+    std::set<u8> untracked{9};
+    loadTrackingFile(folder, "Cara", owner, untracked);
+    EXPECT_TRUE(untracked.empty());
+
+    TestTileMap tiles;
+    std::vector<TestArea> areas;
+    loadMinimapFile(folder, tiles, areas);
+    EXPECT_TRUE(tiles.empty());
+}
+
 // Each per-user file is read only up to what it can sensibly hold: a larger one
 // (or a link to an endless device) reads as missing, so the defaults stay and
 // the first frame is not held up.
@@ -536,23 +563,18 @@ TEST_F(UserFolder, OversizedOrEndlessFilesReadAsMissing) {
             put("layout4.txt", "8 7 6 5 -1 4 3 2 1 0 -1\n" + padding);
             put("tracking.txt", "Cara\t3 4 \n" + padding);
         }
-        Settings s;
-        bool switched = false;
-        loadSettingsFile(folder, s, [&](bool) { switched = true; });
-        EXPECT_EQ(s.volumeSetting, 2);
-        EXPECT_FALSE(switched);
+        expectEveryFileMissing();
+    }
+}
 
-        SavedLayout hud;
-        loadLayoutFile(folder, hud, true);
-        EXPECT_EQ(hud.mapZoomStep, SavedLayout{}.mapZoomStep);
-        SavedLayout classic;
-        loadLayoutFile(folder, classic, false);
-        EXPECT_EQ(classic.panelColumns[0], SavedLayout{}.panelColumns[0]);
-
-        std::string owner;
-        std::set<u8> untracked{9};
-        loadTrackingFile(folder, "Cara", owner, untracked);
-        EXPECT_TRUE(untracked.empty());
+// A pipe nobody writes to, a folder or a link to an endless device in a
+// per-user file's place is refused at once: the defaults stay, nothing waits.
+TEST_F(UserFolder, PipesFoldersAndDevicesReadAsMissing) {
+    for (const NoFile kind : {NoFile::Pipe, NoFile::Folder, NoFile::Device}) {
+        SCOPED_TRACE(noFileName(kind));
+        for (const char* name : {"settings.txt", "layout_hud1.txt", "layout4.txt", "tracking.txt", "minimap.bin"})
+            putNoFile(dir, name, kind);
+        expectEveryFileMissing();
     }
 }
 

@@ -24,6 +24,7 @@ item 36 torch torches
 backpack 1 25
 backpack 13 10
 backpack 36 3
+thing 73 10 1
 )";
 
 using Body = std::vector<u8>;
@@ -213,3 +214,26 @@ TEST(StandinMarket, ABuyOfferIsFilledByAnotherPlayerAndBothHistoriesShowIt) {
 }
 
 } // namespace
+
+// One offer holds at most 20 of a thing that does not stack, as the client
+// allows; a thing that stacks may go to 1000.
+TEST(StandinMarket, AnOfferOfMoreThanTwentyOfAThingThatDoesNotStackIsRefused) {
+    StandIn server(ownWorld, kMarketWorld);
+    TestClient ann(server.port());
+    ASSERT_TRUE(enter(ann, "ann", "Ann"));
+    struct Case {
+        u16 item;
+        u32 amount;
+        bool placed;
+    };
+    for (const Case c : {Case{36, 21, false}, Case{36, 20, true}, Case{73, 21, true}}) {
+        SCOPED_TRACE(c.amount);
+        ann.send(place(1, c.item, c.amount, 1));
+        const auto notice = next(ann, ServerKind::MarketNotice);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ((*notice)[1], c.placed ? 1 : 0);
+        if (!c.placed) {
+            EXPECT_EQ(noticeOf(*notice), "One offer can be for 20 of those at most.");
+        }
+    }
+}

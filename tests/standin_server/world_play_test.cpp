@@ -727,7 +727,7 @@ TEST(StandinWorldPlay, TheBuiltInWorldGreetsANewcomer) {
     const std::vector<Spoken> lines = spokenIn(settle(c));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].name, "Sister Ilva");
-    EXPECT_EQ(lines[1].text, "Welcome to the clearing, traveller. Ask me about the cellar or the wolf.");
+    EXPECT_EQ(lines[1].text, "Welcome to the clearing, traveller. Ask me about the lamp or the mana, or for my spells.");
     c.send(bare(62));
     auto bestiary = c.receiveKind(76);
     ASSERT_TRUE(bestiary);

@@ -27,3 +27,13 @@ struct ScratchDir {
     std::string read(const std::string& relative) const;
     bool has(const std::string& relative) const;
 };
+
+// What stands in a file's place when a test makes it unreadable: a named pipe
+// nobody writes to, a folder, or a link to an endless device.
+enum class NoFile { Pipe, Folder, Device };
+const char* noFileName(NoFile kind);
+// Puts kind at relative below root (making the folders on the way), in place
+// of whatever was there.
+void putNoFile(const std::filesystem::path& root, const std::string& relative, NoFile kind);
+// The files below root (relative, sorted), to put kind in their places elsewhere.
+std::vector<std::string> filesBelow(const std::filesystem::path& root);

@@ -1,5 +1,6 @@
 #include "standin_harness.hpp"
 
+#include <future>
 #include <stdexcept>
 
 standin::Identity testIdentity() {
@@ -43,6 +44,15 @@ StandIn::~StandIn() {
     });
     thread_.join();
     server_.reset();
+}
+
+void StandIn::setClock(std::function<std::chrono::steady_clock::time_point()> now) {
+    std::promise<void> set;
+    asio::post(io_, [&] {
+        server_->world().setClock(std::move(now));
+        set.set_value();
+    });
+    set.get_future().wait();
 }
 
 bool StandIn::logHas(const std::string& text) const {

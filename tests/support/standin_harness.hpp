@@ -42,6 +42,8 @@ public:
     mmo::u16 port() const { return port_; }
     std::vector<std::string> log() const { return log_.lines(); }
     bool logHas(const std::string& text) const;
+    // The world keeps its time of day by this clock from now on (called on the server's thread).
+    void setClock(std::function<std::chrono::steady_clock::time_point()> now);
 
 private:
     void start(const std::string& world, const std::vector<std::string>& faults, const std::string& publishFolder);

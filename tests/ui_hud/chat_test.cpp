@@ -251,6 +251,21 @@ TEST_F(Chat, TheScrollIsClampedAndTheNewestLineSitsAtTheBottom) {
     EXPECT_FLOAT_EQ(find("l29")->x, 8 + 26);
 }
 
+TEST_F(Chat, ALongLineIsWrappedToTheLogAndAgainWhenTheChatIsResized) {
+    client->addChatLine(0, std::string(100, 'a'), 0xffffffff);
+    // Room beside the time column: 400 - 8 - 10 - 26 = 356 pixels, 89 characters.
+    client->drawChat(0);
+    EXPECT_NE(find(std::string(89, 'a')), nullptr);
+    EXPECT_FLOAT_EQ(find(std::string(11, 'a'))->y, 417);
+
+    texts.clear();
+    client->chatRect.w = 200; // 156 pixels: 39 characters
+    client->drawChat(0);
+    EXPECT_EQ(find(std::string(89, 'a')), nullptr);
+    EXPECT_FLOAT_EQ(find(std::string(22, 'a'))->y, 417);
+    EXPECT_FLOAT_EQ(find(std::string(39, 'a'))->y, 417 - 14);
+}
+
 TEST_F(Chat, TheInputLineShowsThePromptAndScrollsLeftWhenLong) {
     client->privateNames[7] = "Bo";
     client->chatTab = 7;

@@ -1,9 +1,11 @@
 // Measuring, fitting and wrapping text, the number formats, and where the
 // glyphs land on the screen.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "client/core/asset_texts.hpp"
 #include "client/ui/text.hpp"
 #include "tests/support/toolkit_fixture.hpp"
 
@@ -72,6 +74,64 @@ TEST_F(Text, WrapBreaksAtSpacesElseBetweenCharacters) {
     };
     for (const Case& c : cases) EXPECT_EQ(client->wrapText(c.text, c.width, 1), c.lines) << c.text << " " << c.width;
     EXPECT_EQ(client->wrapText("abcd efgh", 48, 2), (Lines{"abcd", "efgh"}));
+}
+
+namespace {
+
+// The cut and the lines as measuring every candidate whole gives them: what
+// the one-pass fitting and wrapping must reproduce.
+std::string fitByMeasuring(const Client& c, const std::string& text, float width, float scale) {
+    if (c.textWidth(text, scale) <= width) return text;
+    for (std::string cut = text;; cut.pop_back())
+        if (cut.empty() || c.textWidth(cut + "...", scale) <= width) return cut + "...";
+}
+
+Lines wrapByMeasuring(const Client& c, const std::string& text, float width, float scale) {
+    Lines lines;
+    std::string line;
+    std::size_t breakAt = std::string::npos;
+    for (const char ch : text) {
+        line += ch;
+        if (ch == ' ') breakAt = line.size() - 1;
+        if (line.size() > 1 && c.textWidth(line, scale) > width) {
+            if (breakAt == std::string::npos || breakAt == 0) breakAt = line.size() - 1;
+            lines.push_back(line.substr(0, breakAt));
+            line.erase(0, line[breakAt] == ' ' ? breakAt + 1 : breakAt);
+            breakAt = std::string::npos;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// Uneven fractional advances (and glyphs of no advance) make the sums round,
+// so a cut taken from a running sum shows if it strays from the whole measure.
+TEST_F(Text, FitAndWrapGiveTheCutsAndLinesOfMeasuringEveryCandidate) {
+    for (int c = 0; c < 128; ++c) client->glyphs[static_cast<std::size_t>(c)].advance = 1.3f + 0.7f * static_cast<float>(c % 7);
+    client->glyphs['\t'].advance = 0;
+    client->glyphs['.'].advance = 1.1f;
+    const std::string texts[] = {
+        "",
+        "a",
+        "Ring of the Old King",
+        "  two  spaces  between  words  ",
+        " leading space and trailing ",
+        "averyveryverylongwordwithoutanybreakatall and then some words",
+        "tabs\tof\tno\twidth\tbetween\twords",
+        "high \xc1\xe9\xff bytes take low glyphs",
+        "a b c d e f g h i j k l m n o p q r s t u v w x y z",
+        "The quick brown fox jumps over the lazy dog. The quick brown fox jumps over the lazy dog.",
+    };
+    for (const std::string& text : texts)
+        for (const float scale : {1.0f, 1.5f, 2.0f, 3.0f})
+            for (float width = 0; width <= 120; width += 0.9f) {
+                EXPECT_EQ(client->fitText(text, width, scale), fitByMeasuring(*client, text, width, scale))
+                    << '"' << text << "\" " << width << " " << scale;
+                EXPECT_EQ(client->wrapText(text, width, scale), wrapByMeasuring(*client, text, width, scale))
+                    << '"' << text << "\" " << width << " " << scale;
+            }
 }
 
 TEST_F(Text, SpacedTextReturnsTheWidthItUsed) {
@@ -167,4 +227,25 @@ TEST_F(TextDraw, HalfTransparentTextHasAShadowAtFourFifthsOfItsAlpha) {
     EXPECT_NEAR(shadow[0], 60, 1);
     // Text alpha 0x80 of white over the grey.
     EXPECT_NEAR(shot.pixel(9, 9)[0], 178, 1);
+}
+
+// A font.txt of numbers beyond 32 bits and negative sizes is read into a font
+// that draws, measures and cuts without overflowing (the sanitizer build stops
+// on a signed overflow).
+TEST_F(TextDraw, AHostileFontTextDrawsMeasuresAndCuts) {
+    std::istringstream in("99999999999999999999 2147483647 "
+                          "97 2147483647 2147483647 3e38  98 -2147483648 -9 -1e38  99 4294967296 1 1  "
+                          "100 1 2 3");
+    FontMetrics font;
+    readFontText(in, font);
+    client->fontHeight = font.height;
+    client->fontTop = font.top;
+    client->glyphs = font.glyphs;
+    for (const float scale : {1.0f, 2.0f, 3.0f}) {
+        client->drawText("abcd", 10, 10, 0xffffffff, scale);
+        EXPECT_FLOAT_EQ(client->textWidth("abcd", scale), 3 * scale);
+        // Only d's record was kept: a, b, c and the dots take no room.
+        EXPECT_EQ(client->fitText("abcd", 1, scale), "abc...");
+        EXPECT_EQ(client->wrapText("abcd", 1, scale), (Lines{"abc", "d"}));
+    }
 }

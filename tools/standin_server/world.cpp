@@ -62,7 +62,9 @@ npc 2002 14 Harbourmaster_Orrin 102 96 0
 #   loot ID ITEM COUNT [CHANCE in tenths of a percent, for the bestiary]
 #   wander ID EVERY-MS RADIUS      talk NPC-ID KEYWORD TEXT...  ("*" answers the rest)
 #   item ID NAME [PLURAL]          backpack ITEM COUNT  (what every character starts with)
-#   teach NPC-ID SPELL LEVEL NAME WORDS   oath NPC-ID  (it swears Wardens of no order to one)
+#   thing ITEM WEIGHT STACKS [eat SECONDS | drink HEALTH MANA]  (weight in tenths of an ounce; 1 stacks)
+#   capacity BASE PER-LEVEL        (what a Warden can carry, in tenths of an ounce)
+#   teach NPC-ID SPELL LEVEL NAME WORDS [PRICE]   oath NPC-ID  (it swears Wardens of no order to one)
 #   mark NPC-ROW STATE (for an NPC with no errands here)   note NPC-ROW TEXT...   traits ACCOUNT CHARACTER PATH POINTS LEAVE-COST
 #   (NPC rows are the client's NPC table rows: Sister Ilva is 6, Harbourmaster Orrin 2)
 #   wear SLOT-KIND ITEM              (worn at the start: 1 head, 2 body, 3 hand, 4 off hand, 5 legs,
@@ -88,6 +90,38 @@ backpack 2 5
 backpack 16 1
 backpack 36 2
 backpack 196 1
+backpack 13 2
+capacity 4000 100
+thing 1 1 1
+thing 13 1 1
+thing 14 1 1
+thing 2 35 1 drink 60 0
+thing 3 350 0
+thing 6 400 0
+thing 7 300 0
+thing 8 80 0
+thing 9 220 0
+thing 10 160 0
+thing 15 180 0
+thing 16 10 0
+thing 17 30 1
+thing 19 40 1
+thing 29 50 1 eat 600
+thing 31 120 1 eat 900
+thing 32 10 1 eat 180
+thing 35 7 1
+thing 36 50 0
+thing 67 300 1
+thing 69 250 1
+thing 73 10 1
+thing 75 80 1
+thing 76 60 1
+thing 128 10 1
+thing 160 400 1
+thing 163 500 0
+thing 164 40 1 eat 540
+thing 196 80 0
+thing 391 150 1
 wear 1 8
 wear 2 7
 wear 3 3
@@ -109,23 +143,28 @@ fight 1003 9 20 86
 loot 1003 67 1 500
 loot 1003 196 1 100
 loot 1003 1 12
-talk 2001 hi Welcome to the clearing, traveller. Ask me about the cellar or the wolf.
+talk 2001 hi Welcome to the clearing, traveller. Ask me about the lamp or the mana, or for my spells.
 talk 2001 cellar The cellar under the cottage is full of rats. Mind the stairs.
 talk 2001 wolf A grey wolf prowls to the south-east. Bring it down if you can.
 talk 2001 lamp The lamp keeps the dark off the clearing. Ask me for my spells, too.
+talk 2001 mana Mana is the lamp's light in you. Rest, or drink, and it comes back.
+talk 2001 zarvobound The zarvobound are those the briar took. Keep your lamp lit and you will not be one.
+talk 2001 spina The spina is the briar's thorn. It pricks deepest in the dark.
 talk 2001 bye Farewell, and keep your lamp lit.
-talk 2001 * I know nothing of that. Ask me about the cellar or the wolf.
-teach 2001 0 1 Lamplight_Mend lume_sana
-teach 2001 1 2 Ember_Dart lume_fera
-teach 2001 12 3 Kindle_Light lume_lux
-teach 2001 63 6 Hearth_Bread lume_panis_parva
-teach 2001 62 8 Find_Warden lume_quaero
-talk 2002 hi Ahoy. Ask me about the orders, if you seek a vocation.
+talk 2001 * I know nothing of that. Ask me about the lamp or the mana.
+teach 2001 0 1 Lamplight_Mend lume_sana 30
+teach 2001 1 2 Ember_Dart lume_fera 80
+teach 2001 12 3 Kindle_Light lume_lux 60
+teach 2001 63 6 Hearth_Bread lume_panis_parva 60
+teach 2001 62 8 Find_Warden lume_quaero 80
+talk 2002 hi Ahoy. Ask me about the order, if you seek a vocation, or about the sea.
+talk 2002 sea The sea is grey and cold this far north. Harrowmere lies over it.
+talk 2002 harrowmere Harrowmere is the port across the water. I take Wardens there in time.
 talk 2002 order Four orders keep the lamps: the Bulwark, the Strider, the Kindler and the Zarvospeaker. Which will you serve?
 talk 2002 vocation Four orders keep the lamps: the Bulwark, the Strider, the Kindler and the Zarvospeaker. Which will you serve?
 talk 2002 bye Fair winds.
 talk 2002 barrow Say delve and the Hollow Barrow opens to you. Mind the time.
-talk 2002 * Eh? Ask me about the orders.
+talk 2002 * Eh? Ask me about the order.
 oath 2002
 note 6 in the clearing by the cottage
 
@@ -195,7 +234,8 @@ founding-days the_first_frost
 # kept for the server's run; a step away from it closes it.
 #   shop NPC-ID ITEM BUY-PRICE SELL-PRICE   (copper; 0: not sold, or not bought)
 npc 2003 13 Tobin_the_Innkeeper 96 102 0
-talk 2003 hi Welcome, Warden. Say trade for bread, or if you have pelts to sell.
+talk 2003 hi Welcome, Warden. Say trade for bread, or if you have pelts to sell. Ask me for a rumour, too.
+talk 2003 rumour They say a grey wolf prowls to the south-east. The cellar rats are worse.
 talk 2003 bye Come back hungry.
 talk 2003 * Bread and pelts are my trade. Say trade.
 shop 2003 29 4 0
@@ -455,6 +495,11 @@ World::World(WorldScript script) : script_(std::move(script)) {
         if (std::none_of(kinds_.begin(), kinds_.end(), [&](const Creature& k) { return k.look == c.look; }))
             kinds_.push_back(c);
     }
+}
+
+void World::setClock(std::function<Clock::time_point()> now) {
+    clockNow_ = std::move(now);
+    clockStart_ = clockNow_();
 }
 
 void World::setPublishedBuild(const std::string& build) {
@@ -747,7 +792,10 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
     }
     sendFriends(online_[me.id]);
     sendIgnored(online_[me.id]);
-    mmo::Writer clock = gameClock(script_.clockMinute, script_.clockDay);
+    // One game minute every 2.5 s since the server started, a day every hour.
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(clockNow_() - clockStart_).count();
+    const u64 minutes = script_.clockMinute + static_cast<u64>(std::max<long long>(ran, 0)) / 2500;
+    mmo::Writer clock = gameClock(static_cast<u16>(minutes % 1440), static_cast<u8>((script_.clockDay + minutes / 1440) % 56));
     peer.send(clock);
     showAt(at, creatureShown(me), me.id);
     announceFriend(me.name);
@@ -758,6 +806,7 @@ void World::enter(Peer& peer, std::size_t accountIndex, std::size_t characterInd
                                     [&](const std::string& n) { return mmo::toLower(n) == mmo::toLower(me.name); });
              }))
         sendGuildState(me.name);
+    if (script_.faults.longTexts) sendLongTexts(online_[me.id]);
 }
 
 void World::step(Peer& peer, u8 direction) {
@@ -807,6 +856,7 @@ void World::leave(Peer& peer) {
         const std::string gone = name + " has left.";
         endTrade(t, false, gone, gone, id);
     }
+    leaveParty(id); // told while still in the world: the others see the party without it
     online_.erase(self);
     peer.note("left-world id=" + std::to_string(id));
     announceFriend(name);

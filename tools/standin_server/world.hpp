@@ -80,12 +80,22 @@ struct TalkLine {
     std::string text;
 };
 
-// A spell an NPC teaches: its row, the level it asks and the words that cast it.
+// A spell an NPC teaches: its row, the level it asks, the words that cast it and its price.
 struct TaughtSpell {
     u8 spell = 0;
     u32 level = 1;
     std::string name;  // as the Warden asks for it
     std::string words; // lower case
+    u32 price = 0;     // copper
+};
+
+// What a thing weighs, whether it stacks, and what eating or drinking one does.
+struct ThingKind {
+    u32 weight = 0; // tenths of an ounce
+    bool stacks = false;
+    u16 food = 0;   // seconds of feeding it gives when eaten
+    i32 health = 0; // restored when drunk
+    i32 mana = 0;
 };
 
 struct ItemName {
@@ -168,6 +178,9 @@ struct WorldScript {
     std::map<u32, std::vector<LootDrop>> loot;
     std::map<u32, std::vector<TalkLine>> talk;
     std::map<u16, ItemName> items;
+    std::map<u16, ThingKind> things; // a thing not listed weighs nothing and does not stack
+    u32 capacityBase = 4000;         // tenths of an ounce, and as much again per level below
+    u32 capacityPerLevel = 100;
     std::vector<Slot> backpack;
     std::array<Slot, 10> equipment{}; // worn at the start, by slot kind - 1
     std::map<u32, Wander> wanders;
@@ -303,6 +316,8 @@ public:
     u16 playersOnline() const { return static_cast<u16>(online_.size()); }
     void setConnections(u16 n) { connections_ = n; }
     const WorldScript& script() const { return script_; }
+    // The clock the world's time of day runs by, started again from this moment; tests set their own.
+    void setClock(std::function<std::chrono::steady_clock::time_point()> now);
     // The build the world status reports, unless the script names one.
     void setPublishedBuild(const std::string& build);
     // Token sign-in accepts a granted token for this long, once.
@@ -356,6 +371,8 @@ private:
         u8 blessings = 0;
         u8 mountKind = 0; // the mount last ridden
         bool riding = false;
+        std::optional<Clock::time_point> fedUntil; // fed for ten minutes on the first entry
+        i32 manaSpent = 0;
         std::vector<HeldErrand> errands; // in the order taken
     };
     struct Corpse {
@@ -426,6 +443,10 @@ private:
     bool openDepot(Online& me, const Pos& chest);
     void leaveDepot(Online& me);
     void sendBestiary(Online& me);
+    // The long-texts fault (world_long_texts.cpp).
+    void sendLongTexts(Online& me);
+    void sendLongGuild(Online& me);
+    void sendLongBestiary(Online& me);
     // Mounts, blessings and the dungeon run (world_runs.cpp).
     void ride(Online& me, u8 mount);
     void sendMountsAndBlessings(Online& me);
@@ -435,6 +456,11 @@ private:
     void runTick(Clock::time_point now);
     void considerRuns(const std::function<void(Clock::time_point)>& consider) const;
     void sendInventory(Peer& peer, u32 characterId);
+    // Eats or drinks a thing from the backpack slot (a draught may go to another
+    // Warden, the drinker); false when it is neither food nor a draught.
+    bool consume(Online& me, u8 slot, Online* drinker = nullptr);
+    // Request 13: a thing of the backpack used on a tile, a draught on the Warden standing there.
+    void useOn(Online& me, mmo::Reader& body);
     void sendStatistics(Peer& peer, const Online& me);
     // Looks (world_looks.cpp): outfits (request 19) and another Warden inspected (request 25).
     void changeOutfit(Online& me, mmo::Reader& body);
@@ -596,6 +622,20 @@ private:
     std::map<u32, std::vector<Slot>> waiting_;      // bought things with no room in the depot yet
     std::map<u16, std::vector<u32>> recentPrices_;  // by item, the prices of one of its last deals
     std::vector<GuildRecord> guilds_; // kept for the server's run
+    // Parties (world_party.cpp): requests 27 invite, 28 join, 29 leave, answered with kind 42.
+    struct Party {
+        u32 leader = 0;            // creature id
+        std::vector<u32> members;  // creature ids, the leader first
+    };
+    void partyRequest(Online& me, u8 kind, mmo::Reader& body);
+    void leaveParty(u32 creature);
+    void sendParty(u32 creature);
+    Party* partyOf(u32 creature);
+    std::vector<Party> parties_;
+    std::map<u32, u32> partyInvites_; // invited creature -> the inviter
+    // The time of day runs from the server's start, whoever enters when.
+    std::function<Clock::time_point()> clockNow_ = [] { return Clock::now(); };
+    Clock::time_point clockStart_ = Clock::now();
     std::vector<Trade> trades_;
     u32 tradeStamps_ = 0; // the last stamp handed out
 };

@@ -103,6 +103,7 @@ void World::guildRequest(Online& me, mmo::Reader& body) {
     const u8 sub = body.u8();
     if (!body.ok) return;
     if (sub == 0) {
+        if (script_.faults.longTexts) return sendLongGuild(me);
         sendGuildState(me.creature.name);
         return;
     }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr u16 kCopper = 1, kSilver = 13, kGold = 14;
 constexpr std::size_t kMostOffers = 30;
+constexpr u32 kMostUnstacked = 20; // of a thing that does not stack, in one offer
 constexpr std::size_t kMostDeals = 30;
 constexpr std::size_t kRecentDeals = 10;
 constexpr u32 kMostPrice = 10000000;
@@ -249,6 +250,9 @@ void World::placeOffer(Online& me, u8 side, u16 item, u32 amount, u32 price, Clo
     if (side > 1 || item == 0 || item == kCopper || item == kSilver || item == kGold || item > 490)
         return marketNoticeTo(me, false, "That cannot be offered on the market.");
     if (amount == 0 || amount > 1000) return marketNoticeTo(me, false, "One offer can be for 1000 of those at most.");
+    const auto kind = script_.things.find(item);
+    if (amount > kMostUnstacked && (kind == script_.things.end() || !kind->second.stacks))
+        return marketNoticeTo(me, false, "One offer can be for 20 of those at most.");
     if (price == 0 || price > kMostPrice) return marketNoticeTo(me, false, "That price cannot be asked.");
     const auto standing = std::count_if(book_.begin(), book_.end(), [&](const BookOffer& o) { return o.owner == who; });
     if (static_cast<std::size_t>(standing) >= kMostOffers)

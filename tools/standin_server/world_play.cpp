@@ -76,6 +76,23 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         w.items[id] = {nameWord(one), nameWord(many)};
         return true;
     }
+    if (record == "thing") {
+        u16 id = 0;
+        ThingKind k;
+        if (!readInt(in, id, 1, 65535) || !readInt(in, k.weight, 0, 10000000) || !readInt(in, k.stacks, 0, 1))
+            return false;
+        std::string how;
+        if (in >> how) {
+            if (how == "eat") {
+                if (!readInt(in, k.food, 1, 65535)) return false;
+            } else if (how != "drink" || !readInt(in, k.health, 0, 100000) || !readInt(in, k.mana, 0, 100000)) {
+                return false;
+            }
+        }
+        w.things[id] = k;
+        return true;
+    }
+    if (record == "capacity") return readInt(in, w.capacityBase, 0, 100000000) && readInt(in, w.capacityPerLevel, 0, 1000000);
     if (record == "backpack") {
         Slot s;
         if (!readInt(in, s.item, 1, 65535) || !readInt(in, s.count, 1, 65535)) return false;
@@ -140,7 +157,9 @@ bool parsePlayRecord(std::istringstream& in, const std::string& record, WorldScr
         if (record == "teach") {
             TaughtSpell t;
             std::string name, words;
-            if (!readInt(in, t.spell, 0, 127) || !readInt(in, t.level, 1, 1000) || !(in >> name >> words)) return false;
+            if (!readInt(in, t.spell, 0, 127) || !readInt(in, t.level, 1, 1000) || !(in >> name >> words) ||
+                !optionalNumber(in, t.price, 0, 4000000000LL))
+                return false;
             t.name = nameWord(name);
             t.words = lower(nameWord(words));
             w.teaches[id].push_back(t);
@@ -280,10 +299,21 @@ std::string World::itemText(u16 item, u16 count) const {
 
 void World::sendInventory(Peer& peer, u32 characterId) {
     const Progress& p = progressOf(characterId);
-    i32 carried = 0;
-    for (const Slot& s : p.backpack) carried += s.count;
-    for (const Slot& s : p.equipment) carried += s.count;
-    mmo::Writer w = equipmentAndBackpack(p.equipment, p.backpack, carried, 400);
+    // The weight of everything worn and carried, in tenths of an ounce.
+    u64 carried = 0;
+    auto weigh = [&](const Slot& s) {
+        const auto kind = script_.things.find(s.item);
+        // A thing worn by the script's wear record has no count: it is one thing.
+        if (s.item != 0 && kind != script_.things.end()) carried += u64{kind->second.weight} * std::max<u16>(s.count, 1);
+    };
+    for (const Slot& s : p.backpack) weigh(s);
+    for (const Slot& s : p.equipment) weigh(s);
+    const auto online = online_.find(characterId);
+    const u64 level = online != online_.end() ? characterOf(online->second).summary.level : 1;
+    const u64 capacity = script_.capacityBase + u64{script_.capacityPerLevel} * level;
+    constexpr u64 kMost = 0x7FFFFFFF;
+    mmo::Writer w = equipmentAndBackpack(p.equipment, p.backpack, static_cast<i32>(std::min(carried, kMost)),
+                                         static_cast<i32>(std::min(capacity, kMost)));
     peer.send(w);
     if (countBrought(characterId)) sendErrands(peer, characterId);
 }
@@ -296,8 +326,13 @@ void World::sendStatistics(Peer& peer, const Online& me) {
     s.levelStart = 100ull * (s.level - 1) * s.level;
     s.nextLevel = 100ull * s.level * (s.level + 1);
     s.experience = s.levelStart + p.experience;
-    s.mana = s.maxMana = 20 + 5 * static_cast<i32>(s.level);
-    s.foodSeconds = 600;
+    s.maxMana = 20 + 5 * static_cast<i32>(s.level);
+    p.manaSpent = std::clamp(p.manaSpent, 0, s.maxMana);
+    s.mana = s.maxMana - p.manaSpent;
+    const auto now = Clock::now();
+    if (!p.fedUntil) p.fedUntil = now + std::chrono::seconds(600);
+    const auto fed = std::chrono::duration_cast<std::chrono::seconds>(*p.fedUntil - now).count();
+    s.foodSeconds = static_cast<u16>(std::clamp<long long>(fed, 0, 65535));
     s.order = ch.summary.order;
     s.spellsLow = ch.spells[0];
     s.spellsHigh = ch.spells[1];
@@ -320,6 +355,8 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::GiveUpErrand: case RequestKind::Friends: case RequestKind::Ignore: case RequestKind::Buy:
     case RequestKind::Sell: case RequestKind::MarketItem: case RequestKind::MarketPlace: case RequestKind::MarketTake:
     case RequestKind::MarketCancel: break;
+    case RequestKind::PartyInvite: case RequestKind::PartyJoin: case RequestKind::PartyLeave: break;
+    case RequestKind::UseOn: break;
     case RequestKind::Craft: case RequestKind::TradeOffer: case RequestKind::TradeAccept: case RequestKind::TradeChange:
     case RequestKind::TradeConfirm: case RequestKind::TradeCancel: break;
     default: return false;
@@ -337,6 +374,10 @@ bool World::playRequest(Peer& peer, u8 kind, mmo::Reader& body) {
     case RequestKind::Buy: shopRequest(me, false, body); break;
     case RequestKind::Sell: shopRequest(me, true, body); break;
     case RequestKind::Use: use(me, body); break;
+    case RequestKind::UseOn: useOn(me, body); break;
+    case RequestKind::PartyInvite: case RequestKind::PartyJoin: case RequestKind::PartyLeave:
+        partyRequest(me, kind, body);
+        break;
     case RequestKind::CloseContainer:
         if (me.container) {
             me.container.reset();
@@ -763,9 +804,14 @@ bool World::teach(Online& me, const Creature& npc, const std::string& heard) {
             answer = "You know " + t.name + " already.";
         } else if (ch.summary.level < t.level) {
             answer = "Come back for " + t.name + " at level " + std::to_string(t.level) + ".";
+        } else if (coinOf(me.creature.id) < t.price) {
+            answer = t.name + " costs " + std::to_string(t.price) + " copper. Come back with the coin.";
+            me.peer->note("teach-refused spell=" + std::to_string(t.spell) + " price=" + std::to_string(t.price));
         } else {
+            payCoin(me.creature.id, t.price);
             ch.spells[t.spell >> 6] |= u64{1} << (t.spell & 63);
-            me.peer->note("learned spell=" + std::to_string(t.spell));
+            me.peer->note("learned spell=" + std::to_string(t.spell) + " price=" + std::to_string(t.price));
+            sendInventory(*me.peer, me.creature.id);
             sendStatistics(*me.peer, me);
             answer = "You have learned " + t.name + ". Say " + t.words + " to cast it.";
         }
@@ -884,10 +930,60 @@ bool World::leaveByLamp(Online& me, const Pos& at) {
     return true;
 }
 
+bool World::consume(Online& me, u8 slot, Online* drinker) {
+    Progress& p = progressOf(me.creature.id);
+    if (slot >= p.backpack.size() || p.backpack[slot].item == 0) return false;
+    Slot& thing = p.backpack[slot];
+    const auto kind = script_.things.find(thing.item);
+    if (kind == script_.things.end()) return false;
+    const ThingKind& k = kind->second;
+    if (k.food == 0 && k.health == 0 && k.mana == 0) return false;
+    if (k.food > 0 && drinker && drinker != &me) return false; // food is eaten by whoever carries it
+    Online& who = drinker ? *drinker : me;
+    Progress& drinks = progressOf(who.creature.id);
+    const u16 item = thing.item;
+    if (--thing.count == 0) thing = {};
+    if (k.food > 0) {
+        const auto now = Clock::now();
+        p.fedUntil = std::max(p.fedUntil.value_or(now), now) + std::chrono::seconds(k.food);
+        me.peer->note("ate item=" + std::to_string(item));
+    } else {
+        Creature& c = who.creature;
+        c.health = std::min(c.maxHealth, c.health + k.health);
+        drinks.manaSpent = std::max(0, drinks.manaSpent - k.mana);
+        showAt(c.pos, creatureHealth(c.id, c.health, c.maxHealth));
+        me.peer->note("drank item=" + std::to_string(item) + " by=" + quoted(c.name) + " health=" + std::to_string(c.health));
+        if (&who != &me) sendStatistics(*who.peer, who);
+    }
+    sendInventory(*me.peer, me.creature.id);
+    sendStatistics(*me.peer, me);
+    return true;
+}
+
+void World::useOn(Online& me, mmo::Reader& body) {
+    const Place from = readPlace(body);
+    Pos at;
+    at.x = body.i32();
+    at.y = body.i32();
+    at.z = static_cast<i8>(body.u8());
+    if (!body.ok || from.place != 2) return;
+    auto tell = [&](const char* text) {
+        mmo::Writer w = messageWithKind(3, text);
+        me.peer->send(w);
+    };
+    Online* drinker = nullptr;
+    for (auto& [id, o] : online_)
+        if (o.creature.pos == at) drinker = &o;
+    if (!drinker) return tell("You cannot use that there.");
+    if (at.z != me.creature.pos.z || distance(at, me.creature.pos) > 1) return tell("You are too far away.");
+    if (!consume(me, from.slot, drinker)) tell("You cannot use that there.");
+}
+
 void World::use(Online& me, mmo::Reader& body) {
     const Place p = readPlace(body);
     if (!body.ok) return;
     if (p.place == 0 && (leaveByLamp(me, p.pos) || openDepot(me, p.pos))) return;
+    if (p.place == 2 && consume(me, p.slot)) return;
     auto corpse = p.place == 0 ? corpses_.find(p.pos) : corpses_.end();
     auto pile = things_.find(p.pos);
     const bool onTop = corpse != corpses_.end() && pile != things_.end() && !pile->second.empty() &&
@@ -1008,6 +1104,7 @@ void World::move(Online& me, mmo::Reader& body) {
 // ---------------------------------------------------------------- bestiary
 
 void World::sendBestiary(Online& me) {
+    if (script_.faults.longTexts) return sendLongBestiary(me);
     const Progress& p = progressOf(me.creature.id);
     std::vector<BestiaryEntry> entries;
     for (const Creature& kind : kinds_) {

@@ -102,11 +102,19 @@ void World::sendRun(Online& me, Clock::time_point now) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - me.run.started).count();
     const u32 left = me.run.state == 0 ? 0 : static_cast<u32>(std::max<long long>(0, d.seconds - elapsed));
     std::vector<DungeonMember> members;
-    if (me.run.state != 0) {
-        const Creature& c = me.creature;
+    auto add = [&](const Creature& c) {
         const u8 health = static_cast<u8>(std::clamp(c.maxHealth > 0 ? 100 * c.health / c.maxHealth : 0, 0, 100));
         members.push_back({c.name, 0, health});
-        for (const RunCompanion& companion : d.companions) members.push_back({companion.name, 0, companion.health});
+    };
+    if (me.run.state != 0) {
+        add(me.creature);
+        // In a party the run is the party's; alone, the scripted companions come along.
+        if (const Party* p = partyOf(me.creature.id)) {
+            for (u32 id : p->members)
+                if (auto o = online_.find(id); id != me.creature.id && o != online_.end()) add(o->second.creature);
+        } else {
+            for (const RunCompanion& companion : d.companions) members.push_back({companion.name, 0, companion.health});
+        }
     }
     mmo::Writer w = dungeonRun(me.run.state, me.run.state == 0 ? "" : d.name, left, me.run.cleared, d.halls, members);
     me.peer->send(w);

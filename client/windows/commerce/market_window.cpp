@@ -259,7 +259,7 @@ void Client::drawMarketBrowse(const SDL_FRect& P, u64 now) {
             } else if (!o.own && marketHover(r, box)) {
                 fillRect(r, kHoverFill);
             }
-            drawText(std::to_string(o.left), r.x + 4 * s, r.y + 3 * s, o.own ? kBronze : kText, s);
+            drawText(fitText(std::to_string(o.left), eachX - 8 * s, s), r.x + 4 * s, r.y + 3 * s, o.own ? kBronze : kText, s);
             drawText(fitText(moneyText(o.price), 0.44f * c, s), r.x + eachX - 2 * s, r.y + 3 * s,
                      o.own ? kBronze : kGold, s);
             const std::string ends = o.own ? "yours" : durationText(o.ends);
@@ -371,7 +371,7 @@ void Client::drawMarketMine(const SDL_FRect& P) {
         drawText(selling ? "Sell" : "Buy", r.x + o[0], ty, selling ? kGold : kBlue, s);
         drawItemIcon(offer.item, r.x + o[1], r.y + 3 * s, 0.5f * s);
         drawText(fitText(itemTitle(offer.item), o[2] - o[1] - 26 * s, s), r.x + o[1] + 20 * s, ty, kText, s);
-        drawText(std::to_string(offer.left), r.x + o[2], ty, kText, s);
+        drawText(fitText(std::to_string(offer.left), o[3] - o[2] - 4 * s, s), r.x + o[2], ty, kText, s);
         drawText(fitText(moneyText(offer.price), o[4] - o[3] - 4 * s, s), r.x + o[3], ty, kGold, s);
         drawText(fitText(moneyText(u64{offer.price} * offer.left), o[5] - o[4] - 4 * s, s), r.x + o[4], ty, kGold, s);
         drawText(durationText(offer.ends), r.x + o[5], ty, kGrey, s);
@@ -412,7 +412,7 @@ void Client::drawMarketHistory(const SDL_FRect& P) {
         drawText(bought ? "Bought" : "Sold", r.x + o[1], ty, bought ? kBlue : kGold, s);
         drawItemIcon(d.item, r.x + o[2], r.y + 2 * s, 0.5f * s);
         drawText(fitText(itemTitle(d.item), o[3] - o[2] - 26 * s, s), r.x + o[2] + 20 * s, ty, kText, s);
-        drawText(std::to_string(d.amount), r.x + o[3], ty, kText, s);
+        drawText(fitText(std::to_string(d.amount), o[4] - o[3] - 4 * s, s), r.x + o[3], ty, kText, s);
         drawText(fitText(moneyText(d.price), o[5] - o[4] - 4 * s, s), r.x + o[4], ty, kGold, s);
         drawText(fitText(moneyText(u64{d.price} * d.amount), r.w - o[5] - 4 * s, s), r.x + o[5], ty, kGold, s);
     };

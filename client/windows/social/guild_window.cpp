@@ -330,7 +330,7 @@ void Client::drawGuildMembers(const SDL_FRect& box, float m, float /*w*/) {
         const u8 rank = shownRank(member.rank);
         drawText(fitText(guildRankName(member), 134 * s, s), m + 152 * s, ty,
                  rank == kGuildLeader ? kGold : rank == kGuildOfficer ? kOfficerBlue : text, s);
-        drawText(std::to_string(member.level), m + 292 * s, ty, text, s);
+        drawText(fitText(std::to_string(member.level), 42 * s, s), m + 292 * s, ty, text, s);
         drawText(orderText(member.order), m + 338 * s, ty, text, s);
         const std::string name = member.name;
         addSocialClick(part, [this, name] {
