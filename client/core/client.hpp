@@ -603,7 +603,7 @@ public:
     float drawWindowHeader(const SDL_FRect& rect, float y, const std::string& title);
     bool drawSectionHeading(const SDL_FRect& rect, float& y, const std::string& title, i32 panel);
     void drawCloseButton(const SDL_FRect& rect);
-    void drawButtonFace(const SDL_FRect& rect, const std::string& label);
+    void drawButtonFace(const SDL_FRect& rect, const std::string& label, bool enabled = true);
     void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
     void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active, bool enabled = true);
     void drawTextField(const SDL_FRect& rect, const std::string& label, const std::string& text, bool focused,
@@ -800,6 +800,7 @@ public:
     std::string storeAmountText;          // digits only, at most 7, no leading zero
     std::string storeRecipient;           // at most 20 characters
     std::string storeItemText;            // the new name of a name change, at most 20 characters
+    u8 storeBusy = 0;                     // a purchase or transfer waits for its answer (kind 50)
     // the store as last drawn; zeroed at the start of every store draw
     SDL_FRect storeRect{};
     SDL_FRect storeCloseRect{};
