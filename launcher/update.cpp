@@ -24,9 +24,7 @@ std::string runningExe() {
     return mmo::narrow(mmo::exePath());
 }
 
-bool isProgram(const std::string& path) {
-    return path == mmo::exeName("AshesOfZarvo") || path == selfExeName();
-}
+bool isProgram(const std::string& path) { return mmo::update::isInstalledProgram(path) || path == selfExeName(); }
 
 } // namespace
 
@@ -184,7 +182,7 @@ void Launcher::continueDownload() {
 }
 
 // Before the first byte of a file is asked for: a file larger than the disk's
-// free space is refused (nothing of it is fetched), and its ".new" file is made.
+// free space is refused (nothing of it is fetched), and its staging file is made.
 bool Launcher::beginFile(const RemoteFile& file) {
     const std::string p = mmo::update::localPath(file.path);
     const std::optional<u64> free = diskFree(".");
@@ -192,7 +190,7 @@ bool Launcher::beginFile(const RemoteFile& file) {
         refuseUpdate(p + " is larger than the free space on the disk");
         return false;
     }
-    if (!download.begin(p)) {
+    if (!download.begin(p, file.index)) {
         writeFailed(p, "");
         return false;
     }
@@ -207,7 +205,7 @@ void Launcher::requestChunk() {
     updateLink.send(std::move(w.data));
 }
 
-// The front file is complete in its ".new" file.
+// The front file is complete in its staging file.
 void Launcher::storeFile() {
     const RemoteFile& front = toFetch.front();
     const std::string p = mmo::update::localPath(front.path);
@@ -215,39 +213,12 @@ void Launcher::storeFile() {
     if (!download.finish(digest)) return writeFailed(p, "");
     if (front.index >= seal.digests.size() || digest != seal.digests[front.index])
         return refuseUpdate(front.path + " is not the file the server signed");
-    // From here the ".new" file is this routine's to install or remove.
+    // From here the staging file is this routine's to install or remove.
+    const std::string fresh = download.stagedPath();
     download.release();
     toFetch.erase(toFetch.begin());
-
-    std::error_code ec;
-    // The path arrives as UTF-8 and reaches the system in its wide form on Windows.
-    const fs::path target = mmo::fsPath(p), fresh = mmo::fsPath(p + ".new"), kept = mmo::fsPath(p + ".old");
-    // An updated program must still start: it keeps the permissions of the file
-    // it replaces, and a program arriving new is made executable.
-    const fs::file_status old = fs::status(target, ec);
-    const bool replacing = fs::exists(old);
-    if (replacing) fs::permissions(fresh, old.permissions(), ec);
-    else if (isProgram(p))
-        fs::permissions(fresh, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                        fs::perm_options::add, ec);
-
-    if (replacing) {
-        fs::remove(kept, ec);
-        fs::rename(target, kept, ec);
-        if (ec) {
-            const std::string why = ec.message();
-            fs::remove(fresh, ec);
-            return writeFailed(p, why);
-        }
-    }
-    fs::rename(fresh, target, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        // Put the kept copy back, so a failed install leaves the file it found.
-        if (replacing) fs::rename(kept, target, ec);
-        fs::remove(fresh, ec);
+    if (const std::string why = mmo::update::installFile(fresh, p, isProgram(p)); !why.empty())
         return writeFailed(p, why);
-    }
 
     log("updated " + p);
     installedAny = true;

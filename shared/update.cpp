@@ -126,18 +126,63 @@ std::string localPath(const std::string& listed) {
     return s;
 }
 
-bool IncomingFile::begin(const std::string& path) {
+bool isInstalledProgram(const std::string& path) {
+    return path == exeName("AshesOfZarvo") || path == exeName("ZarvoLauncher");
+}
+
+std::string stagingPath(const std::string& path, u16 index) {
     namespace fs = std::filesystem;
+    const fs::path target = fsPath(path);
+    fs::path folder = target.parent_path();
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) return path + ".new";
+    while (!folder.empty() && !fs::is_directory(folder, ec)) folder = folder.parent_path();
+    // A listed path never holds "..", so no listed file, nor its ".new" copy,
+    // bears a name of this form.
+    const std::string name = pathText(target.filename()) + ".." + std::to_string(index) + ".new";
+    return folder.empty() ? name : pathText(folder / fsPath(name));
+}
+
+std::string installFile(const std::string& stagedText, const std::string& targetText, bool program) {
+    namespace fs = std::filesystem;
+    // The paths arrive as UTF-8 and reach the system in their wide form on Windows.
+    const fs::path staged = fsPath(stagedText), target = fsPath(targetText), kept = fsPath(targetText + ".old");
+    std::error_code ec;
+    const fs::path parent = target.parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    const fs::file_status old = fs::status(target, ec);
+    const bool replacing = fs::exists(old);
+    if (replacing)
+        fs::permissions(staged, old.permissions(), ec);
+    else if (program)
+        fs::permissions(staged, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add, ec);
+    std::error_code ignored;
+    if (replacing) {
+        fs::remove(kept, ignored);
+        fs::rename(target, kept, ec);
+        if (ec) {
+            fs::remove(staged, ignored);
+            return ec.message();
+        }
+    }
+    fs::rename(staged, target, ec);
+    if (!ec) return "";
+    const std::string why = ec.message();
+    // The kept copy goes back, so a failed install leaves the file it found.
+    if (replacing) fs::rename(kept, target, ignored);
+    fs::remove(staged, ignored);
+    return why;
+}
+
+bool IncomingFile::begin(const std::string& path, u16 index) {
     discard();
-    path_ = path;
+    staged_ = stagingPath(path, index);
     hash_.emplace(32);
     size_ = 0;
     started_ = true;
     if (!canHoldFile(path)) return false;
-    std::error_code ec;
-    const fs::path parent = fsPath(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    out_.open(fsPath(path + ".new"), std::ios::binary | std::ios::trunc);
+    out_.open(fsPath(staged_), std::ios::binary | std::ios::trunc);
     writable_ = created_ = out_.is_open();
     return writable_;
 }
@@ -170,14 +215,14 @@ void IncomingFile::discard() {
     if (out_.is_open()) out_.close();
     if (created_) {
         std::error_code ec;
-        std::filesystem::remove(fsPath(path_ + ".new"), ec);
+        std::filesystem::remove(fsPath(staged_), ec);
     }
     release();
 }
 
 void IncomingFile::release() {
     hash_.reset();
-    path_.clear();
+    staged_.clear();
     size_ = 0;
     started_ = writable_ = created_ = false;
 }

@@ -63,10 +63,23 @@ bool canHoldFile(const std::string& localPath);
 // A listed path with its '\' separators turned into this platform's '/'; apply
 // only to a path that passed isSafePath.
 std::string localPath(const std::string& listed);
+// The installation's two programs (a local path relative to the installation).
+bool isInstalledProgram(const std::string& localPath);
+// Where entry index's download waits to be installed: beside the file, as
+// path + ".new", when its folder exists; else in the nearest folder that does,
+// so that no folder is made before the download checks out.
+std::string stagingPath(const std::string& localPath, u16 index);
+// Moves the staged file to target, making target's missing folders now. An
+// existing target is kept as target + ".old" (a running program can be renamed,
+// not overwritten) and its permissions pass to the new file, so an updated
+// program still starts; a program arriving new is made executable. On failure
+// whatever was moved goes back and the staged file is removed. Empty on
+// success, else why it failed.
+std::string installFile(const std::string& staged, const std::string& target, bool program);
 
-// A file being downloaded: each chunk goes to path + ".new" as it arrives and
-// is hashed on the way, so memory holds a chunk, never the file. The digest is
-// checked before anything is installed.
+// A file being downloaded: each chunk goes to its staging file (stagingPath)
+// as it arrives and is hashed on the way, so memory holds a chunk, never the
+// file. The digest is checked before anything is installed.
 class IncomingFile {
 public:
     IncomingFile() = default;
@@ -74,32 +87,33 @@ public:
     IncomingFile& operator=(const IncomingFile&) = delete;
     ~IncomingFile() { discard(); }
 
-    // Starts path's download: creates its missing parent folders and path +
-    // ".new". False when that cannot be created (or canHoldFile fails); the
-    // bytes are then still counted and hashed, only not written.
-    bool begin(const std::string& path);
+    // Starts the download of path, entry index of the list: creates its
+    // staging file. False when that cannot be created (or canHoldFile fails);
+    // the bytes are then still counted and hashed, only not written.
+    bool begin(const std::string& path, u16 index);
     bool started() const { return started_; }
+    const std::string& stagedPath() const { return staged_; }
     // False once a write has failed.
     bool append(const u8* data, std::size_t n);
     u64 size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    // Closes the ".new" file and gives the BLAKE2b-256 of every byte appended;
+    // Closes the staging file and gives the BLAKE2b-256 of every byte appended;
     // false when the file could not be created or written whole. The file stays.
     bool finish(std::array<u8, 32>& digest);
-    // Forgets the download and removes the ".new" file it made.
+    // Forgets the download and removes the staging file it made.
     void discard();
-    // Forgets the download but leaves its ".new" file to the caller, who
-    // installs (or stages) it.
+    // Forgets the download but leaves its staging file to the caller, who
+    // installs (or keeps) it.
     void release();
 
 private:
-    std::string path_;
+    std::string staged_;
     std::ofstream out_;
     std::optional<crypto::Blake2bStream> hash_;
     u64 size_ = 0;
     bool started_ = false;
-    bool writable_ = false; // every byte so far went to the ".new" file
-    bool created_ = false;  // the ".new" file is this download's to remove
+    bool writable_ = false; // every byte so far went to the staging file
+    bool created_ = false;  // the staging file is this download's to remove
 };
 
 } // namespace mmo::update

@@ -28,6 +28,7 @@
 #include "client/session/world.hpp"
 #include "client/session/world_state.hpp"
 #include "client/ui/ui_state.hpp"
+#include "client/ui/window_list.hpp"
 #include "client/windows/character/character_state.hpp"
 #include "client/windows/commerce/commerce_state.hpp"
 #include "client/windows/social/friends_state.hpp"
@@ -80,6 +81,7 @@ public:
     void mouseWheel(float dy);
     void update(u64 now, const bool* keyboard);
     void draw(u64 now);
+    void drawWorldAndHud(u64 now, const CreatureView& own, int width);
     void setCursor();
     void freeCursors(); // before the platform layer goes down
 
@@ -118,11 +120,30 @@ public:
     SDL_FRect contextMenuRect() const;
     bool contextMenuClick(float x, float y);
     void lookAt(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self);
-    bool commerceClick(u8 button, float x, float y);
+    bool commerceClick(u8 button, float x, float y); // a press while a trade waits for the thing to offer
     void leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self);
     void rightPressOnItem(const ItemSlotHit& slot, u64 now);
     void rightPressOnWorld(float x, float y, u64 now, const CreatureView& self);
     bool attackOrTalkAt(float x, float y, u64 now, bool exactTile);
+
+    // --- the windows of the world, their draw and event orders and the loops over them:
+    //     ui/window_list.cpp (the rows' hooks call into each window's own file) ---
+    void drawWindows(u64 now);
+    bool modalWindowShown() const;
+    bool windowsTakePress(const WindowPress& press);
+    bool windowsTakeOutsidePress(const WindowPress& press, OutsidePress step);
+    bool windowsTakeDrop(const ItemDrag& drag, float x, float y, bool ctrl);
+    bool windowsTakeKey(int scancode, bool ctrl);
+    bool windowsTakeEscape();
+    bool windowsTakeTyping(const char* text);
+    bool windowsTakeWheel(float dy);
+    // Entering the world, returning to the character list and losing the link.
+    void resetWindows();
+    void pressWindowSlot(const WindowPress& press);
+    // Moves the dragged thing, or asks how many of a stack first (Ctrl moves it all).
+    void dropThing(const ItemDrag& drag, const ThingPlace& to, bool ctrl);
+    bool runTopClick(float x, float y);
+    void closeStrayWindows(u64 now); // per-frame update: windows whose place went away
 
     // --- the in-client update: core/install_update.cpp ---
     void readUpdateList(mmo::Reader& reader, u64 now);
@@ -437,7 +458,6 @@ public:
     void resetDepot();
 
     // --- the top layer, market over the depot then the trade: windows/commerce/trade.cpp ---
-    void drawTopWindows(u64 now);
     // --- the market: its record, messages, checks and keys (windows/commerce/market.cpp),
     //     its window and pages (windows/commerce/market_window.cpp) ---
     void openMarket();
@@ -524,8 +544,9 @@ public:
     void onSocialMessage(u8 kind, mmo::Reader& reader, u64 now);
     std::string friendsTitle();
     float drawFriends(const SDL_FRect& rect, float x, float y, float width, float bottom);
-    bool textFieldKey(int scancode);
-    bool socialType(const char* text);
+    bool textFieldKey(int scancode); // the friend field when it has the focus, else the guild window's
+    bool friendFieldKey(int scancode);
+    bool friendFieldType(const char* text);
     void commitFriendField();
     // list 1 the friends list (request 71), 0 the ignore list (request 72); operation 1 add, 2 remove.
     void sendListChange(u8 list, u8 operation, const std::string& name);
@@ -543,7 +564,6 @@ public:
     void readGuildState(mmo::Reader& reader);
     void readGuildNotice(mmo::Reader& reader, u64 now);
     void toggleGuildWindow();
-    void drawSocialLayer(u64 now);
     void drawGuildWindow(u64 now);
     const std::vector<u32>& sortedGuildMembers();
     void drawGuildMembers(const SDL_FRect& box, float m, float w);
@@ -559,7 +579,6 @@ public:
     bool guildType(const char* text);
     bool guildTakesText() const; // a guild field (or a confirm box) has the keyboard
     // True for a press the guild windows take (inside them, or anywhere while a confirmation waits).
-    bool guildTakesPress(float x, float y) const;
     bool guildWheel(float notches);
     void drawGuildCard();
     void drawGuildAsk();
@@ -584,7 +603,7 @@ public:
     float drawWindowHeader(const SDL_FRect& rect, float y, const std::string& title);
     bool drawSectionHeading(const SDL_FRect& rect, float& y, const std::string& title, i32 panel);
     void drawCloseButton(const SDL_FRect& rect);
-    void drawButtonFace(const SDL_FRect& rect, const std::string& label);
+    void drawButtonFace(const SDL_FRect& rect, const std::string& label, bool enabled = true);
     void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
     void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active, bool enabled = true);
     void drawTextField(const SDL_FRect& rect, const std::string& label, const std::string& text, bool focused,
@@ -781,6 +800,7 @@ public:
     std::string storeAmountText;          // digits only, at most 7, no leading zero
     std::string storeRecipient;           // at most 20 characters
     std::string storeItemText;            // the new name of a name change, at most 20 characters
+    u8 storeBusy = 0;                     // a purchase or transfer waits for its answer (kind 50)
     // the store as last drawn; zeroed at the start of every store draw
     SDL_FRect storeRect{};
     SDL_FRect storeCloseRect{};
@@ -1143,6 +1163,9 @@ public:
     SDL_FRect backpackSectionRect{}; // a drop there goes into the backpack
     SDL_FRect containerCloseRect{};
     ItemSlot hoveredItem{}; // the market or trade slot under the pointer this frame
+
+    // The windows of the world, their draw and event orders (ui/window_list.cpp).
+    WindowList windows = worldWindows();
 
 private:
     void loadAssets();

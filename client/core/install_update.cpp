@@ -1,8 +1,8 @@
 // The in-client update: the signed list and its seal, the downloads chunk by
-// chunk, and the install. Every downloaded file is written beside the old one
-// as ".new" while it comes and checked when complete; only when every file of
-// the exchange has checked out are they moved into place, so a refusal leaves
-// the installation as it was.
+// chunk, and the install. Every downloaded file is written to its staging
+// path while it comes and checked when complete; only when every file of the
+// exchange has checked out are they moved into place (and new folders made),
+// so a refusal leaves the installation as it was.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -20,31 +20,6 @@ const char* const kTimedOut = "The update could not be verified, so nothing was 
 
 constexpr u64 kSealWaitMs = 8000;
 constexpr u32 kProgressFrom = 200000; // larger files show a percentage
-
-// Moves p.new over p, keeping the old copy as p.old (a running program can be
-// renamed but not overwritten) and the permissions of the file it replaces.
-// On a failed rename whatever was moved goes back, so no file is lost.
-bool installStaged(const std::string& p) {
-    const fs::path target = mmo::fsPath(p), fresh = mmo::fsPath(p + ".new"), old = mmo::fsPath(p + ".old");
-    std::error_code ec;
-    bool moved = false;
-    if (fs::exists(target, ec)) {
-        fs::permissions(fresh, fs::status(target, ec).permissions(), ec);
-        fs::remove(old, ec);
-        fs::rename(target, old, ec);
-        if (ec) {
-            fs::remove(fresh, ec);
-            return false;
-        }
-        moved = true;
-    }
-    fs::rename(fresh, target, ec);
-    if (!ec) return true;
-    std::error_code ignored;
-    if (moved) fs::rename(old, target, ignored);
-    fs::remove(fresh, ignored);
-    return false;
-}
 
 } // namespace
 
@@ -109,7 +84,7 @@ void Client::checkUpdateWait(u64 now) {
 void Client::refuseUpdate(const char* sentence) {
     UpdateState& u = updateState;
     std::error_code ignored;
-    for (const std::string& p : u.staged) fs::remove(mmo::fsPath(p + ".new"), ignored);
+    for (const UpdateState::Staged& f : u.staged) fs::remove(mmo::fsPath(f.staged), ignored);
     u.staged.clear();
     u.fetchList.clear();
     u.fileBytes.discard();
@@ -141,9 +116,9 @@ void Client::requestNextUpdateFile() {
         refuseUpdate(kNotVerified);
         return;
     }
-    // A ".new" file that cannot be made still takes the bytes, which are then
+    // A staging file that cannot be made still takes the bytes, which are then
     // checked and the file skipped.
-    u.fileBytes.begin(u.root + mmo::update::localPath(file.path));
+    u.fileBytes.begin(u.root + mmo::update::localPath(file.path), file.index);
     const u64 k = u.fetchTotal - u.fetchList.size() + 1;
     statusText = "Updating: " + std::to_string(k) + " of " + std::to_string(u.fetchTotal) + "   " + file.path;
     requestUpdateChunk();
@@ -194,7 +169,8 @@ void Client::installUpdateFile() {
     u.fetchList.erase(u.fetchList.begin());
     // A file that cannot be written is skipped; the others go on.
     if (written) {
-        u.staged.push_back(u.root + mmo::update::localPath(file.path));
+        const std::string path = mmo::update::localPath(file.path);
+        u.staged.push_back({u.fileBytes.stagedPath(), u.root + path, mmo::update::isInstalledProgram(path)});
         u.fileBytes.release();
     } else {
         u.fileBytes.discard();
@@ -204,8 +180,8 @@ void Client::installUpdateFile() {
         requestNextUpdateFile();
         return;
     }
-    for (const std::string& staged : u.staged)
-        if (installStaged(staged)) ++u.installedCount;
+    for (const UpdateState::Staged& f : u.staged)
+        if (mmo::update::installFile(f.staged, f.target, f.program).empty()) ++u.installedCount;
     u.staged.clear();
     u.finished = true;
     if (u.installedCount > 0) {

@@ -57,6 +57,7 @@ void Client::update(u64 now, const bool* keyboard) {
 
     const CreatureView* own = findCreature(ownId);
     if (!own) return;
+    closeStrayWindows(now);
     // Loaded whenever the own character changes, so a later save never lands
     // on another character's line.
     if (!own->name.empty() && own->name != trackingOwner) loadTracking(own->name);

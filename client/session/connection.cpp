@@ -162,6 +162,8 @@ void Client::connectionLost(const std::string& text) {
         disconnectText = !serverWords.empty() ? serverWords : !lastServerText.empty() ? lastServerText : text;
     creatures.clear();
     ownId = 0;
+    resetWindows(); // the windows belong to the world the link served
+    storeBusy = 0;  // no answer comes over a lost link
 }
 
 void Client::pollNetwork() {

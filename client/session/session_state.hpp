@@ -107,9 +107,13 @@ inline constexpr mmo::u64 kChunkSilenceMs = 20000;
 // The in-client update exchange; there is one per run.
 struct UpdateState {
     std::vector<mmo::update::RemoteFile> updateList;
-    // Checked files written beside their old copies as ".new", installed
-    // together once every file of the exchange has checked out.
-    std::vector<std::string> staged;
+    // Checked files waiting at their staging paths, installed together once
+    // every file of the exchange has checked out.
+    struct Staged {
+        std::string staged, target;
+        bool program = false;
+    };
+    std::vector<Staged> staged;
     std::string root; // prefix of every local path; empty for the working folder
     bool listRequested = false;
     bool finished = false; // refused, timed out or done: later messages are ignored

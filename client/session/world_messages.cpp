@@ -23,11 +23,6 @@ void enteredWorld(Client& c, u8, mmo::Reader& r, u64) {
     c.accountStage = InWorld;
     c.minimapPending = 1;
     sendRequest(c, fightModeRequest(static_cast<u8>(c.fightMode)));
-    c.deathReport = DeathReport{};
-    // Another character's offer and windows of world state do not carry over.
-    c.errandOffer.open = 0;
-    c.questLog.open = 0;
-    c.bestiaryWindow.open = 0;
     c.protection.lockEnd = 0;
     if (!c.secureMode) sendRequest(c, secureModeRequest(false));
     sendRequest(c, storeStateRequest());

@@ -142,7 +142,7 @@ void Client::resetGuild() {
 }
 
 void Client::resetOnEnteringWorld() {
-    resetTradeAndMarket();
+    resetWindows();
     resetGuild();
     figureLabels.clear();
     errandListSeen = false;

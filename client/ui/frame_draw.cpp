@@ -71,6 +71,27 @@ void Client::draw(u64 now) {
         return;
     }
     const auto s = static_cast<float>(uiScale);
+    drawWorldAndHud(now, *own, W);
+
+    // Every window of the world lies over the HUD, in the list's draw order.
+    drawWindows(now);
+    if (modalWindowShown()) return; // nothing beneath a modal window shows its tooltip
+
+    const ItemSlotHit* hit = rectAt(mouseX, mouseY);
+    if (itemDrag.armed && itemDrag.moved) {
+        drawItemIcon(itemDrag.thing.item, mouseX - 16 * s, mouseY - 16 * s, s);
+        return;
+    }
+    if (hit != nullptr && hit->thing.item != 0) drawItemTooltip(hit->thing, 235);
+    else if (hoveredItem.item != 0) drawItemTooltip(hoveredItem, 235);
+}
+
+// The world view with the texts over it, then the HUD of the chosen layout;
+// beneath a modal window none of it sees the pointer.
+void Client::drawWorldAndHud(u64 now, const CreatureView& ownView, int W) {
+    const PointerAway away(*this, modalWindowShown());
+    const CreatureView* own = &ownView;
+    const auto s = static_cast<float>(uiScale);
     const SDL_FRect view = viewRect;
 
     drawWorld(now, *own);
@@ -90,14 +111,6 @@ void Client::draw(u64 now) {
         drawImageCover(deathImage, view);
     }
 
-    if (questLog.open) drawQuestLog();
-    drawOutfit(now);
-    drawInspect(now);
-    drawContextMenu();
-    drawLogout();
-    drawDeath(now);
-    drawWorldMap();
-
     const bool lookShowing = nowBefore(now, lookText.until);
     if (lookShowing)
         drawCentredLines(wrapText(lookText.text, 0.7f * view.w, s), view.y + 0.58f * view.h, 12 * s, 0xff78e678, s,
@@ -109,16 +122,6 @@ void Client::draw(u64 now) {
         GlassScope glass(*this);
         drawQuestTracker();
     }
-    drawDungeon(now, s);
-    if (nowBefore(now, banner.end)) drawBanner(now);
-
-    talkButtons.clear();
-    talkRect = {};
-    talkCloseRect = {};
-    drawErrandOffer();
-    // Walking away ends the conversation; a window over it only hides it.
-    if (talkInRange(now) && !talkCovered()) drawTalk(now, s);
-
     if (nowBefore(now, levelUpUntil) && levelUpImage) {
         const float f = static_cast<float>(levelUpUntil - now) / 2200.0f;
         const float size = ((1 - f) * 50 + 150) * s;
@@ -127,7 +130,9 @@ void Client::draw(u64 now) {
         SDL_RenderTexture(renderer, levelUpImage.texture, nullptr, &dst);
     }
     const bool bannerShowing = nowBefore(now, banner.end);
-    if (nowBefore(now, centreMessage.until) && !(bannerShowing && centreMessage.text == "Errand complete")) {
+    // The death report says it itself; the banner carries "Errand complete".
+    if (nowBefore(now, centreMessage.until) && !deathReport.shown &&
+        !(bannerShowing && centreMessage.text == "Errand complete")) {
         float scale = 2 * s;
         std::vector<std::string> lines = wrapText(centreMessage.text, view.w - 32 * s, scale);
         if (lines.size() > 2) {
@@ -200,8 +205,6 @@ void Client::draw(u64 now) {
         drawHudBars(*own);
     }
 
-    if (shopOpen) drawShop();
-    if (craftingWindow.open) drawBench();
     if (hudMode() && !panelHint.empty()) {
         // The hint of a burning light under the pointer.
         const float w = (textWidth(panelHint, 1) + 10) * s, h = 16 * s;
@@ -211,28 +214,6 @@ void Client::draw(u64 now) {
         drawText(panelHint, x + 5 * s, y + 4 * s, 0xff6ec8fa, s);
     }
     panelHint.clear();
-    depotRect = depotMarketButton = {};
-    if (depotOpen && !market.open) drawDepot();
-    drawTopWindows(now);
-
-    drawSocialLayer(now);
-    drawStore(now);
-    if (optionsOpen) {
-        drawOptions(static_cast<float>(W), static_cast<float>(H));
-        return;
-    }
-    if (amountOpen) {
-        drawAmountDialog(static_cast<float>(W), static_cast<float>(H));
-        return;
-    }
-
-    const ItemSlotHit* hit = rectAt(mouseX, mouseY);
-    if (itemDrag.armed && itemDrag.moved) {
-        drawItemIcon(itemDrag.thing.item, mouseX - 16 * s, mouseY - 16 * s, s);
-        return;
-    }
-    if (hit != nullptr && hit->thing.item != 0) drawItemTooltip(hit->thing, 235);
-    else if (hoveredItem.item != 0) drawItemTooltip(hoveredItem, 235);
 }
 
 // A creature hidden under the roof the player stands beneath keeps its

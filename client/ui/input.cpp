@@ -23,7 +23,7 @@ enum KeyAction : u8 { SendLine = 0, Cancel = 1, DeleteChar = 2, ActionKey = 3, F
 
 constexpr int kFirstTableKey = 40;
 constexpr int kLastTableKey = 88;
-constexpr int kReturn = 40, kEscape = 41, kBackspace = 42, kTab = 43, kSpace = 44, kF1 = 58;
+constexpr int kReturn = 40, kEscape = 41, kBackspace = 42, kTab = 43, kF1 = 58;
 constexpr int kPageUp = 75, kPageDown = 78, kRight = 79, kLeft = 80, kDown = 81, kUp = 82, kKeypadEnter = 88;
 constexpr int kKeyR = 21;
 
@@ -69,7 +69,6 @@ bool usableObject(u16 kind) {
 } // namespace
 
 void Client::keyDown(int scancode, bool ctrl) {
-    const u64 now = networkNow;
     if (accountStage == SignIn || accountStage == CharacterList) {
         if (scancode == kBackspace) {
             dropLast(focusedAccountField());
@@ -92,16 +91,13 @@ void Client::keyDown(int scancode, bool ctrl) {
         }
         return;
     }
-    if (deathReport.shown) {
-        if (isEnter(scancode) || scancode == kEscape || scancode == kSpace) dismissDeathPicture(now);
-        return;
+    // Escape always stops the walk, the aim and the follow, whoever else it closes.
+    if (scancode == kEscape) {
+        walkGoalActive = 0;
+        useTargetPending = 0;
+        followTarget = 0;
     }
-    if (storeOpen && !amountOpen) {
-        storeKey(scancode);
-        return;
-    }
-    if (!storeOpen && !amountOpen && !optionsOpen && marketKey(scancode)) return;
-    if (!amountOpen && !optionsOpen && textFieldKey(scancode)) return;
+    if (windowsTakeKey(scancode, ctrl)) return;
     if (ctrl && ownId != 0) {
         static constexpr int turnKeys[4] = {kUp, kRight, kDown, kLeft};
         for (int d = 0; d < 4; ++d)
@@ -115,10 +111,6 @@ void Client::keyDown(int scancode, bool ctrl) {
             return;
         }
     }
-    if (amountOpen) {
-        amountKey(scancode);
-        return;
-    }
     switch (keyAction(scancode)) {
     case SendLine:
         if (privileged && !chatLine.empty() && chatLine.front() == '/') {
@@ -130,24 +122,8 @@ void Client::keyDown(int scancode, bool ctrl) {
         }
         break;
     case Cancel:
-        walkGoalActive = 0;
-        useTargetPending = 0;
-        followTarget = 0;
-        if (logoutDialog.open) closeLogOut();
-        else if (errandOffer.open) answerErrandOffer(0);
-        else if (contextMenu.open) contextMenu.open = 0;
-        else if (spellBook.open) {
-            spellBook.open = 0;
-            spellBook.keyToFill = -1;
-        }
-        else if (inspectInfo.open) inspectInfo.open = 0;
-        else if (outfitWindow.open) outfitWindow.open = 0;
-        else if (optionsOpen) optionsOpen = 0;
-        // The shop lies over the conversation it was opened from: it goes first,
-        // then the conversation, as its close box would.
-        else if (shopOpen) shopOpen = 0;
-        else if (talk.isOpen && !talkCovered()) endTalk(now, true);
-        else if (!chatLine.empty()) chatLine.clear();
+        if (windowsTakeEscape()) break;
+        if (!chatLine.empty()) chatLine.clear();
         else attack(0);
         break;
     case DeleteChar: dropLast(chatLine); break;
@@ -271,52 +247,24 @@ void Client::mouseMove(float x, float y) {
     hudDrag(x, y);
 }
 
+// While a trade waits for the thing to offer, the next press picks it (or
+// gives up the pick when it lands on no thing).
 bool Client::commerceClick(u8 button, float x, float y) {
-    const bool left = button == SDL_BUTTON_LEFT;
-    if (depotOpen && !market.open && left && inRect(depotMarketButton, x, y)) {
-        openMarket();
+    if (tradePickTarget == 0) return false;
+    const u32 partner = tradePickTarget;
+    tradePickTarget = 0;
+    const ItemSlotHit* hit = rectAt(x, y);
+    if (button == SDL_BUTTON_LEFT && hit && hit->thing.item != 0) {
+        offerItem(partner, hit->place, hit->thing, (SDL_GetModState() & SDL_KMOD_CTRL) != 0);
         return true;
     }
-    const bool onMarket = market.open && inRect(marketRect, x, y);
-    const bool onTrade = trade.state != 0 && inRect(tradeRect, x, y);
-    const bool confirming = market.open && market.confirm != 0; // a confirmation takes every press
-    if (!onMarket && !onTrade && !confirming) {
-        if (tradePickTarget == 0) return false;
-        const u32 partner = tradePickTarget;
-        tradePickTarget = 0;
-        const ItemSlotHit* hit = rectAt(x, y);
-        if (left && hit && hit->thing.item != 0) {
-            offerItem(partner, hit->place, hit->thing, (SDL_GetModState() & SDL_KMOD_CTRL) != 0);
-            return true;
-        }
-        return false;
-    }
-    if (!left) return true;
-    if (onMarket && !confirming &&
-        std::none_of(marketFieldHits.begin(), marketFieldHits.end(),
-                     [&](const MarketFieldHit& hit) { return inRect(hit.rect, x, y); }))
-        market.focus = -1;
-    for (auto it = topClicks.rbegin(); it != topClicks.rend(); ++it)
-        if (mmo::pointInRect(it->rect, x, y)) {
-            // The list may be rebuilt by the action; run a copy.
-            const auto action = it->action;
-            if (action) action();
-            break;
-        }
-    return true;
+    return false;
 }
 
 void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     mouseMove(x, y);
     const bool left = button == SDL_BUTTON_LEFT;
     const bool right = button == SDL_BUTTON_RIGHT;
-    if (right)
-        for (const ResizeGrip& grip : resizeGrips)
-            if (mmo::pointInRect(grip.rect, x, y)) {
-                panelHeightLimit.erase(grip.panel);
-                saveLayout();
-                return;
-            }
     if (accountStage == SignIn || accountStage == CharacterList) {
         if (!left) return;
         for (const FieldHit& f : fieldHits)
@@ -329,62 +277,24 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
     CreatureView* own = findCreature(ownId);
     if (ownId == 0 || !own) return;
     const CreatureView self = *own;
-    if (deathReport.shown) {
-        if (left && inRect(deathContinueRect, x, y)) dismissDeathPicture(now);
-        return;
-    }
-    if (optionsOpen) {
-        optionsClick(button, x, y);
-        return;
-    }
-    // The dialog is modal: not even the action keys or a HUD drag reach past it.
-    if (amountOpen) {
-        amountPress(button, x, y);
-        return;
-    }
+    if (windowsTakePress({button, x, y, now, look})) return;
+    // The HUD beneath the windows, then the world.
     if (newLayout && hudDragStart(button, x, y)) return;
-    if (itemKeyPending >= 0) {
-        const int key = itemKeyPending;
-        itemKeyPending = -1;
-        const ItemSlotHit* hit = left ? rectAt(x, y) : nullptr;
-        if (hit && hit->thing.item != 0) bindItemKey(key, hit->thing.item);
-        return;
-    }
-    if (keyMenuKey >= 0) {
-        keyMenuPress(button, x, y, now);
-        return;
-    }
+    if (right)
+        for (const ResizeGrip& grip : resizeGrips)
+            if (mmo::pointInRect(grip.rect, x, y)) {
+                panelHeightLimit.erase(grip.panel);
+                saveLayout();
+                return;
+            }
     for (int k = 0; k < kActionKeys; ++k)
         if (inRect(keyRects[k], x, y)) {
             if (right) keyMenuKey = k;
             else useActionKey(k);
             return;
         }
-    if (errandOffer.open && !logoutDialog.open) {
-        if (inRect(errandOffer.accept, x, y)) {
-            sound.play(SoundId::Click, 1.0f);
-            answerErrandOffer(1);
-        } else if (inRect(errandOffer.decline, x, y)) {
-            sound.play(SoundId::Click, 1.0f);
-            answerErrandOffer(0);
-        }
-        return;
-    }
-    if (logoutDialog.open) {
-        if (inRect(logoutDialog.confirm, x, y)) {
-            sound.play(SoundId::Click, 1.0f);
-            logOut();
-        } else if (inRect(logoutDialog.cancel, x, y) || !mmo::pointInRect(logoutDialog.rect, x, y)) {
-            sound.play(SoundId::Click, 1.0f);
-            closeLogOut();
-        }
-        return;
-    }
-    if (storeOpen) {
-        if (left) storeClick(x, y);
-        return;
-    }
-    if (contextMenuClick(x, y)) return;
+    const WindowPress press{button, x, y, now, look};
+    if (windowsTakeOutsidePress(press, OutsidePress::AfterActionKeys)) return;
     if (commerceClick(button, x, y)) return;
     if (socialClick(button, x, y)) return;
     if (newLayout && hudClick(button, x, y)) return;
@@ -412,15 +322,7 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
         useTargetPending = 0;
         return;
     }
-    // The inspect window is drawn over the outfit window, so it takes the press first.
-    if (inspectInfo.open) {
-        if (inRect(inspectInfo.closeBox, x, y) || !mmo::pointInRect(inspectInfo.rect, x, y)) inspectInfo.open = 0;
-        return;
-    }
-    if (outfitWindow.open) {
-        outfitClick(x, y);
-        return;
-    }
+    if (windowsTakeOutsidePress(press, OutsidePress::AfterLook)) return;
     if (left) leftPress(slot, x, y, now, self);
     else if (right && slot && slot->thing.item != 0) rightPressOnItem(*slot, now);
     else if (right && overWorld(x, y) && !overFloatingPanel(x, y)) rightPressOnWorld(x, y, now, self);
@@ -429,15 +331,8 @@ void Client::mouseDown(u8 button, float x, float y, u64 now, bool look) {
 void Client::leftPress(const ItemSlotHit* slot, float x, float y, u64 now, const CreatureView& self) {
     const bool hasItem = slot && slot->thing.item != 0;
     if (sidePanelPress(x, y, now)) return;
-    if (shopOpen && shopClick(x, y)) return;
-    if (craftingClick(x, y) || talkClick(x, y, now)) return;
-    if (depotOpen && mmo::pointInRect(depotRect, x, y) && !hasItem) return;
     if (panelButtonPress(x, y, now)) return;
-    if (questLogClick(x, y)) return;
-    if (worldMap.open) {
-        worldMap.open = 0;
-        return;
-    }
+    if (windowsTakeOutsidePress({SDL_BUTTON_LEFT, x, y, now, false}, OutsidePress::AfterPanels)) return;
     if (inRect(statusRect, x, y) || inRect(barsRect, x, y)) return;
     if (overFloatingPanel(x, y) && !hasItem) return;
     if (hasItem) {
@@ -629,6 +524,8 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
     if (ownId == 0 || !own) return;
     const u8 z = own->position.z;
     if (drag.armed && drag.moved) {
+        // A window over the point takes the drop; one that takes none there leaves the thing where it was.
+        if (windowsTakeDrop(drag, x, y, ctrl)) return;
         for (int k = 0; k < kActionKeys; ++k)
             if (inRect(keyRects[k], x, y)) {
                 bindItemKey(k, drag.thing.item);
@@ -639,9 +536,6 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         if (const ItemSlotHit* hit = rectAt(x, y)) {
             if (hit->place.place == 3) return;
             to = hit->place;
-        } else if (depotOpen && inRect(depotRect, x, y)) {
-            to.place = 4;
-            to.slot = 255;
         } else if (inRect(backpackSectionRect, x, y)) {
             to.place = 2;
             to.slot = 255;
@@ -650,12 +544,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
         } else {
             return;
         }
-        const u16 count = drag.thing.count;
-        if (count < 2 || ctrl) {
-            moveItem(drag.from, to, count);
-        } else {
-            openAmountDialog(MoveAmount, drag.from, to, drag.thing);
-        }
+        dropThing(drag, to, ctrl);
         return;
     }
     if (!drag.moved && pressedWorld && overWorld(x, y)) {
@@ -669,14 +558,8 @@ void Client::mouseWheel(float dy) {
     const float x = mouseX, y = mouseY;
     const int dir = dy > 0 ? 1 : -1;
     const auto s = static_cast<float>(uiScale);
-    if (scrollControls(dy)) return;
-    if (amountOpen) {
-        stepAmount(dir);
-        return;
-    }
-    if (marketWheel(dy)) return;
-    // Under the death picture only the round map's zoom waits; the lists behind it still scroll.
-    if (!optionsOpen && !deathReport.shown && inRoundMap(x, y)) {
+    if (windowsTakeWheel(dy)) return;
+    if (inRoundMap(x, y)) {
         stepMapZoom(dir);
         return;
     }
@@ -687,16 +570,8 @@ void Client::mouseWheel(float dy) {
     }
     if (inRect(skillsListRect, x, y)) skillsScroll -= 26 * dy * s;
     if (inRect(spellsListRect, x, y)) spellsScroll -= 30 * dy * s;
-    scrollBench(dy);
     if (inRect(chatLogRect, x, y)) {
         chatScroll += static_cast<i32>(std::trunc(3 * dy));
         if (chatScroll < 1) chatScroll = 0;
     }
-    if (questLog.open && inRect(questLog.listRect, x, y)) questLog.scroll -= 30 * dy * s;
-    if (bestiaryWindow.open && inRect(bestiaryWindow.listRect, x, y))
-        bestiaryWindow.scroll = std::max(0, bestiaryWindow.scroll - static_cast<i32>(30 * dy * s));
-    else if (spellBook.open && inRect(spellBook.listRect, x, y))
-        spellBook.scroll = std::max(0.0f, spellBook.scroll - 30 * dy * s);
-    else if (shopOpen && inRect(shopListRect, x, y))
-        scrollShop(dy);
 }

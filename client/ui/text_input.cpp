@@ -1,5 +1,5 @@
 // Typed characters: the platform's text event goes to the one field that has
-// the focus, in the order the screens and windows lie over each other. Only
+// the focus, in the window list's event order. Only
 // printable ASCII is ever stored, and a field stops at its limit.
 #include <cstddef>
 #include <string>
@@ -33,13 +33,8 @@ void Client::textInput(const char* text) {
         typeInto(field, text, limit, anyPrintable);
         return;
     }
-    if (optionsOpen || amountOpen) return;
-    if (storeOpen) {
-        storeTextInput(text);
-        return;
-    }
-    if (marketType(text)) return;
-    if (socialType(text)) return; // the friend field, then the guild's
+    // The focused field of a window, or nothing while a modal window is open.
+    if (windowsTakeTyping(text)) return;
     typeInto(chatLine, text, 100, anyPrintable);
 }
 

@@ -133,18 +133,21 @@ void Client::drawCloseButton(const SDL_FRect& r) {
              hover ? colourOf(240, 240, 240) : colourOf(200, 196, 186), s);
 }
 
-void Client::drawButtonFace(const SDL_FRect& r, const std::string& label) {
+void Client::drawButtonFace(const SDL_FRect& r, const std::string& label, bool enabled) {
     const auto s = static_cast<float>(uiScale);
-    const bool hover = mmo::pointInRect(r, mouseX, mouseY);
+    const bool hover = enabled && mmo::pointInRect(r, mouseX, mouseY);
     const float corner = 0.32f * static_cast<float>(uiButton.width);
-    if (uiButton && corner > 0) {
+    if (!enabled) {
+        fillRect(r, Theme::FieldFill);
+        drawBevel(r, Theme::EdgeMid, Theme::EdgeDark);
+    } else if (uiButton && corner > 0) {
         drawButtonPicture(renderer, uiButton, r, hover, corner);
     } else {
         fillRect(r, hover ? Theme::ButtonFace : Theme::EdgeMid);
         drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
     }
     drawText(label, r.x + (r.w - textWidth(label, s)) / 2, r.y + (r.h - 8 * s) / 2,
-             hover ? Theme::TextWhite : Theme::Gold, s);
+             !enabled ? Theme::TextGrey : hover ? Theme::TextWhite : Theme::Gold, s);
 }
 
 void drawButtonPicture(SDL_Renderer* renderer, const Texture& picture, const SDL_FRect& r, bool hover, float border) {

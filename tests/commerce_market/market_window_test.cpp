@@ -35,7 +35,8 @@ struct MarketWindow : ToolkitTest {
     }
     void draw() {
         texts.clear();
-        client->drawTopWindows(kNow);
+        client->closeStrayWindows(kNow); // the frame's update, then its draw
+        client->drawWindows(kNow);
     }
     const Drawn* find(const std::string& t) const {
         for (const Drawn& d : texts)
@@ -154,7 +155,7 @@ TEST_F(MarketWindow, HistoryRowsSayWhenAndMyOffersGreyAHalfHiddenCancel) {
     EXPECT_LT(enabledCancels, 30);
     // A press on the visible part of the half-hidden first row opens that item on the Browse page.
     const float x = box.x + 60, y = box.y + 3;
-    ASSERT_TRUE(client->commerceClick(1, x, y));
+    ASSERT_TRUE(client->windowsTakePress({1, x, y, kNow, false}));
     EXPECT_EQ(m().tab, MarketBrowse);
     EXPECT_EQ(m().item, 36);
 }

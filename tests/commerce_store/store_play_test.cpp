@@ -28,7 +28,7 @@ store-offer 7 1000 rename
 )";
 
 struct StorePlay : testing::Test {
-    StandIn server{ownWorld, kWorld};
+    std::unique_ptr<StandIn> server = std::make_unique<StandIn>(ownWorld, kWorld);
     HeadlessClient client;
     FrameLoop<Client> loop{*client, client.sdl.window, client.sdl.renderer, 0, nullptr};
     std::vector<std::string> drawn; // the texts of the last frame
@@ -96,6 +96,23 @@ struct StorePlay : testing::Test {
         }
         pass();
     }
+    // Wren in the world with the store open on its first page.
+    void enterAndOpenTheStore() {
+        ASSERT_TRUE(client->connect("127.0.0.1", server->port())) << client->disconnectText;
+        auto signIn = accountRequest(0, "wren", "lamplight", "");
+        client->send(signIn);
+        ASSERT_TRUE(passUntil([&] { return client->accountStage == CharacterList; })) << client->lastServerText;
+        auto enter = accountRequest(1, "wren", "lamplight", "Wren");
+        client->send(enter);
+        ASSERT_TRUE(passUntil([&] { return client->findCreature(client->ownId) && client->premium.received; }));
+        pass();
+        SDL_FRect storeButton{};
+        for (const CodeHit& h : client->menuButtonHits)
+            if (h.code == menu_actions::Store) storeButton = h.rect;
+        click(storeButton);
+        ASSERT_EQ(client->storeOpen, 1);
+        ASSERT_TRUE(passUntil([&] { return shown("30 days of premium"); }));
+    }
     SDL_FRect hit(const std::vector<StoreHit>& hits, int value) const {
         for (const StoreHit& h : hits)
             if (h.value == value) return h.rect;
@@ -126,7 +143,7 @@ mmo::u32 balanceAtSignIn(mmo::u16 port, const std::string& account, const std::s
 } // namespace
 
 TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
-    ASSERT_TRUE(client->connect("127.0.0.1", server.port())) << client->disconnectText;
+    ASSERT_TRUE(client->connect("127.0.0.1", server->port())) << client->disconnectText;
     auto signIn = accountRequest(0, "wren", "lamplight", "");
     client->send(signIn);
     ASSERT_TRUE(passUntil([&] { return client->accountStage == CharacterList; })) << client->lastServerText;
@@ -163,7 +180,7 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     EXPECT_TRUE(shown("Premium: 30 days left"));
     EXPECT_EQ(client->premium.marks, 500u);
     EXPECT_EQ(client->isPremium, 1);
-    EXPECT_TRUE(server.logHas("store bought id=0 price=1000"));
+    EXPECT_TRUE(server->logHas("store bought id=0 price=1000"));
     key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(client->storeNotice.shown, 0);
 
@@ -185,7 +202,7 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     EXPECT_TRUE(shown("Owned"));
     click(hit(client->storeTitleHits, 2));
     ASSERT_TRUE(passUntil([&] { return client->premium.wornTitle == 2; }));
-    EXPECT_TRUE(server.logHas("store wears title=2"));
+    EXPECT_TRUE(server->logHas("store wears title=2"));
 
     // Dearer than the balance: the dialog says what is missing and offers no Buy.
     click(hit(client->storeTabHits, PremiumPage));
@@ -219,7 +236,7 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     EXPECT_TRUE(shown("175 Dazi Zizas left"));
     EXPECT_EQ(client->premium.marks, 175u);
     EXPECT_TRUE(client->storeAmountText.empty());
-    EXPECT_TRUE(server.logHas("store sent amount=25 to=\"mara\""));
+    EXPECT_TRUE(server->logHas("store sent amount=25 to=\"mara\""));
 
     key(SDL_SCANCODE_ESCAPE); // the result dialog
     key(SDL_SCANCODE_ESCAPE); // the store
@@ -232,6 +249,76 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     EXPECT_TRUE(client->linkAlive);
 
     // The balances hold for the server's run: the next sign-ins report them.
-    EXPECT_EQ(balanceAtSignIn(server.port(), "wren", "lamplight"), 175u);
-    EXPECT_EQ(balanceAtSignIn(server.port(), "mara", "firstlight"), 35u);
+    EXPECT_EQ(balanceAtSignIn(server->port(), "wren", "lamplight"), 175u);
+    EXPECT_EQ(balanceAtSignIn(server->port(), "mara", "firstlight"), 35u);
+}
+
+// A slow store: the answer to a purchase is held back until the player's link
+// asks for the world's status. Until it comes, or the link is lost, nothing
+// can buy or send again.
+TEST_F(StorePlay, OnePurchaseAtATimeUntilTheStoreAnswersOrTheLinkIsLost) {
+    server = std::make_unique<StandIn>(ownWorld, std::string(kWorld) + "fault hold-store-answer\n");
+    enterAndOpenTheStore();
+    auto storeRequests = [&] {
+        std::size_t n = 0;
+        for (const std::string& line : server->log())
+            if (line.find("kind=42 store sub=1") != std::string::npos || line.find("kind=42 store sub=2") != std::string::npos)
+                ++n;
+        return n;
+    };
+
+    const SDL_FRect buy = hit(client->storeBuyHits, 0);
+    click(buy);
+    ASSERT_EQ(client->storeSelected, 0);
+    pass();
+    click(client->storeOkRect);
+    ASSERT_TRUE(passUntil([&] { return server->logHas("store answer held"); }));
+    pass();
+    EXPECT_TRUE(shown("Waiting for the store..."));
+    EXPECT_TRUE(shown("Buy")) << "the buttons stay, greyed";
+    EXPECT_TRUE(client->storeBuyHits.empty());
+    click(buy);
+    EXPECT_EQ(client->storeSelected, -1) << "no second buy dialog";
+    key(SDL_SCANCODE_RETURN);
+
+    // Nor can marks be sent meanwhile.
+    click(hit(client->storeTabHits, SendMarksPage));
+    type("25");
+    key(SDL_SCANCODE_TAB);
+    type("Mara");
+    pass();
+    EXPECT_TRUE(shown("Send"));
+    EXPECT_EQ(client->storeSendRect.w, 0);
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(client->storeConfirmSend, 0);
+    pass();
+    EXPECT_EQ(storeRequests(), 1u);
+
+    // The answer comes: the store takes presses again.
+    mmo::Writer status(mmo::RequestKind::Status);
+    client->send(status);
+    ASSERT_TRUE(passUntil([&] { return client->storeNotice.shown != 0; }));
+    EXPECT_EQ(client->premium.marks, 500u);
+    key(SDL_SCANCODE_RETURN);
+    pass();
+    EXPECT_FALSE(shown("Waiting for the store..."));
+    click(client->storeFieldRects[AmountField]); // emptied by the purchase's success
+    type("25");
+    key(SDL_SCANCODE_TAB);
+    type("Mara");
+    pass();
+    ASSERT_GT(client->storeSendRect.w, 0);
+    click(client->storeSendRect);
+    ASSERT_EQ(client->storeConfirmSend, 1);
+    pass();
+    click(client->storeOkRect);
+    ASSERT_TRUE(passUntil([&] { return storeRequests() == 2; }));
+    ASSERT_TRUE(passUntil([&] { return server->logHas("store sent amount=25"); }));
+    pass();
+    EXPECT_TRUE(shown("Waiting for the store..."));
+
+    // The link is lost with the transfer's answer held: nothing waits for it any more.
+    server.reset();
+    ASSERT_TRUE(passUntil([&] { return !client->linkAlive; }));
+    EXPECT_EQ(client->storeBusy, 0);
 }

@@ -134,6 +134,36 @@ TEST(InClientUpdate, OneStaleFileOfThreeIsInstalledWithItsExecuteBitAndTheClient
     EXPECT_EQ(rig.c->statusText, "Updated. Restarting...");
 }
 
+// A program new to the installation arrives executable, as the launcher's
+// installer makes it; a file in folders the installation does not have yet
+// gets them only with the install, so a refused update leaves none behind.
+TEST(InClientUpdate, NewProgramsStartAndNewFoldersComeOnlyWithTheInstall) {
+    {
+        UpdateRig rig;
+        rig.add("ZarvoLauncher", "#!/bin/sh\n");
+        rig.add("maps/north/harbour.txt", "the harbour");
+        rig.add("notes.txt", "notes");
+        rig.sendList();
+        rig.sendSeal();
+        rig.serve(2); // the first two files are in
+        EXPECT_FALSE(rig.dir.has("maps")) << "no folder before the install";
+        rig.serve();
+        EXPECT_EQ(rig.c->updateState.installedCount, 3);
+        EXPECT_TRUE(executable(rig.dir.path / "ZarvoLauncher"));
+        EXPECT_FALSE(executable(rig.dir.path / "notes.txt"));
+        EXPECT_EQ(rig.dir.read("maps/north/harbour.txt"), "the harbour");
+        EXPECT_EQ(std::distance(fs::directory_iterator(rig.dir.path), fs::directory_iterator()), 3)
+            << "nothing staged is left";
+    }
+    UpdateRig rig;
+    rig.add("maps/north/harbour.txt", "the harbour");
+    rig.add("notes.txt", "notes");
+    rig.files[1].digest[0] ^= 1;
+    rig.run();
+    EXPECT_EQ(rig.c->lastServerText, kNotVerified);
+    EXPECT_TRUE(fs::is_empty(rig.dir.path)) << "no folder and no staged file after a refusal";
+}
+
 TEST(InClientUpdate, BadSealRefusesAndDownloadsNothing) {
     UpdateRig rig;
     rig.add("a.txt", "new");

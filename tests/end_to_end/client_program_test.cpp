@@ -89,4 +89,37 @@ TEST(ClientProgram, InstalledCopyUpdatesRestartsAndSignsInWithItsSession) {
     EXPECT_EQ(std::string::npos, after.find(kTokenHex)) << "the token was logged";
 }
 
+// A program new to the installation arrives through the game's own update
+// ready to run: the restarted game finds the launcher there and hands over.
+TEST(ClientProgram, ALauncherArrivingThroughTheGamesUpdateTakesOverTheStart) {
+    ScratchDir scratch{"e2e"};
+    const std::string output = scratch.file("output.txt");
+    const fs::path inst = scratch.path / "installation";
+    const fs::path publish = scratch.path / "publish";
+    const fs::path game = inst / mmo::exeName("AshesOfZarvo");
+    const StopAllOnExit leftOver{game};
+    for (const fs::path& folder : {inst, publish}) {
+        fs::create_directories(folder);
+        fs::copy_file(kBin / mmo::exeName("AshesOfZarvo"), folder / mmo::exeName("AshesOfZarvo"));
+        std::ofstream(folder / "version.txt") << "7.3\n";
+    }
+    std::ofstream(inst / "installed.txt") << "";
+    // The launcher as the update brings it: a program that leaves a mark where it runs.
+    std::ofstream(publish / mmo::exeName("ZarvoLauncher")) << "#!/bin/sh\necho started > launcher_ran\n";
+
+    const std::string keyHex = makeServerKey(scratch.file("server.key"), output);
+    ASSERT_EQ(64u, keyHex.size()) << readAll(output);
+    ServerProgram server(scratch.file("server.key"), {"--publish", publish.string()}, output);
+    ASSERT_GT(server.port, 0) << readAll(output);
+    std::ofstream(inst / "server.txt") << "127.0.0.1 " << server.port << " " << keyHex << "\n";
+
+    // Started with no words and no launcher beside it, the game opens and updates itself.
+    Program first({game.string()}, inst, headlessEnvironment({"XDG_DATA_HOME=" + scratch.file("data")}), output);
+    ASSERT_TRUE(first.started());
+    EXPECT_TRUE(first.waitExit(seconds(90))) << readAll(output);
+    const std::string mark = waitForText(inst / "launcher_ran", "started", seconds(30));
+    EXPECT_EQ(mark, "started\n") << "the restarted game did not hand over; " << readAll(output);
+    EXPECT_NE(fs::perms::none, fs::status(inst / mmo::exeName("ZarvoLauncher")).permissions() & fs::perms::owner_exec);
+}
+
 } // namespace

@@ -461,7 +461,7 @@ TEST_F(GuildTest, ReturningToTheCharacterListClosesTheWindowAndItsDialog) {
     receive(Body(mmo::ServerKind::BackToCharacters));
     EXPECT_EQ(client->guildWindow.open, 0);
     EXPECT_EQ(client->guildWindow.pending, NothingPending);
-    EXPECT_FALSE(client->guildTakesPress(5, 5)) << "no waiting dialog swallows presses";
+    EXPECT_FALSE(client->modalWindowShown()) << "no waiting dialog swallows presses";
 }
 
 TEST_F(GuildTest, EscapeLeavesTheLogOutDialogFirst) {
@@ -483,8 +483,8 @@ TEST_F(GuildTest, ItemSlotsUnderTheGuildWindowTakeNoPress) {
         EXPECT_FALSE(mmo::pointInRect(w, cx, cy));
     }
     // A press anywhere on the window is used up by it.
-    EXPECT_TRUE(client->socialClick(SDL_BUTTON_RIGHT, w.x + 20, w.y + w.h - 5));
-    EXPECT_FALSE(client->socialClick(SDL_BUTTON_LEFT, w.x - 5, w.y - 5));
+    EXPECT_TRUE(client->windowsTakePress({SDL_BUTTON_RIGHT, w.x + 20, w.y + w.h - 5, 0, false}));
+    EXPECT_FALSE(client->windowsTakePress({SDL_BUTTON_LEFT, w.x - 5, w.y - 5, 0, false}));
 }
 
 } // namespace

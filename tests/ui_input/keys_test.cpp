@@ -54,10 +54,11 @@ TEST_F(Keys, EscapeClosesOneThingPerPressInOrder) {
     client->walkGoalActive = 1;
     client->followTarget = 9;
     client->useTargetPending = 1;
+    // The options window lies over the whole window and goes first, then the modal dialog.
     const std::vector<std::function<bool()>> stillOpen = {
-        [&] { return client->logoutDialog.open != 0; }, [&] { return client->contextMenu.open != 0; },
-        [&] { return client->spellBook.open != 0; },    [&] { return client->inspectInfo.open != 0; },
-        [&] { return client->outfitWindow.open != 0; }, [&] { return client->optionsOpen != 0; },
+        [&] { return client->optionsOpen != 0; },       [&] { return client->logoutDialog.open != 0; },
+        [&] { return client->contextMenu.open != 0; },  [&] { return client->spellBook.open != 0; },
+        [&] { return client->inspectInfo.open != 0; },  [&] { return client->outfitWindow.open != 0; },
         [&] { return !client->chatLine.empty(); }};
     for (std::size_t i = 0; i < stillOpen.size(); ++i) {
         client->keyDown(kEscape, false);

@@ -199,9 +199,10 @@ TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
 
 namespace {
 
-// The round map's zoom comes before the guild window's list; under the death picture
-// only the zoom waits, and the chat behind it still scrolls.
-TEST_F(Presses, WheelZoomsTheRoundMapFirstAndOnlyTheZoomWaitsForTheDeathPicture) {
+// The guild window lies over the round map and takes the turns on it; beside
+// the window the map zooms. Under the death picture only the zoom waits, and
+// the chat beside the view still scrolls.
+TEST_F(Presses, WheelZoomsTheRoundMapBesideTheWindowsAndOnlyTheZoomWaitsForTheDeathPicture) {
     client->newLayout = true;
     client->hudFrames.drawn[RoundMapFrame] = {300, 0, 120, 140};
     client->guildWindow.open = 1;
@@ -211,9 +212,9 @@ TEST_F(Presses, WheelZoomsTheRoundMapFirstAndOnlyTheZoomWaitsForTheDeathPicture)
     client->mapZoomStep = 0;
     client->mouseMove(360, 60); // inside the circle and on the guild's list
     client->mouseWheel(1);
-    EXPECT_EQ(client->mapZoomStep, 1);
-    EXPECT_FLOAT_EQ(client->guildWindow.scroll, 56);
-    client->mouseMove(300, 150); // on the list, beside the circle
+    EXPECT_EQ(client->mapZoomStep, 0) << "the window over the map took the turn";
+    EXPECT_FLOAT_EQ(client->guildWindow.scroll, 28);
+    client->mouseMove(360, 10); // inside the circle, above the window
     client->mouseWheel(1);
     EXPECT_FLOAT_EQ(client->guildWindow.scroll, 28);
     EXPECT_EQ(client->mapZoomStep, 1);

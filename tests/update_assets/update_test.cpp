@@ -346,8 +346,9 @@ TEST(UpdateLocal, EndlessLocalFileIsOutdatedWithoutReadingItAll) {
 }
 #endif
 
-// Chunks go to path + ".new" as they come and are hashed on the way; the file
-// stays only when its owner takes it.
+// Chunks go to the staging file as they come and are hashed on the way; the
+// file stays only when its owner takes it. A file whose folders do not exist
+// yet waits in the nearest folder that does: none is made before the install.
 TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
     ScratchDir dir;
     const std::string path = dir.file("sub/dir/file.bin");
@@ -355,7 +356,9 @@ TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
     {
         IncomingFile in;
         EXPECT_FALSE(in.started());
-        ASSERT_TRUE(in.begin(path));
+        ASSERT_TRUE(in.begin(path, 7));
+        EXPECT_EQ(in.stagedPath(), dir.file("file.bin..7.new"));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("sub")));
         for (int i = 0; i < 5; ++i) {
             std::vector<u8> chunk(70000 - i, static_cast<u8>(i));
             ASSERT_TRUE(in.append(chunk.data(), chunk.size()));
@@ -365,14 +368,15 @@ TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
         std::array<u8, 32> digest{};
         ASSERT_TRUE(in.finish(digest));
         EXPECT_EQ(digest, hash256(all.data(), all.size()));
-        EXPECT_EQ(readFile(path + ".new", all.size()), all);
+        EXPECT_EQ(readFile(dir.file("file.bin..7.new"), all.size()), all);
         in.release();
     }
-    EXPECT_TRUE(std::filesystem::exists(path + ".new")); // released: the owner's now
+    EXPECT_TRUE(std::filesystem::exists(dir.file("file.bin..7.new"))); // released: the owner's now
 
     { // forgotten: its ".new" file goes, also when the download object goes
         IncomingFile in;
-        ASSERT_TRUE(in.begin(dir.file("gone.bin")));
+        ASSERT_TRUE(in.begin(dir.file("gone.bin"), 0));
+        EXPECT_EQ(in.stagedPath(), dir.file("gone.bin.new")) << "beside the file when its folder is there";
         in.append(all.data(), 10);
         EXPECT_TRUE(std::filesystem::exists(dir.file("gone.bin.new")));
     }
@@ -381,7 +385,7 @@ TEST(UpdateIncoming, ChunksAreWrittenAsTheyComeAndHashed) {
     { // a place that cannot hold the file: counted and hashed, never written
         dir.write("plain.txt", "x");
         IncomingFile in;
-        EXPECT_FALSE(in.begin(dir.file("plain.txt/inside.bin")));
+        EXPECT_FALSE(in.begin(dir.file("plain.txt/inside.bin"), 1));
         EXPECT_TRUE(in.started());
         EXPECT_FALSE(in.append(all.data(), 3));
         EXPECT_EQ(in.size(), 3u);

@@ -6,7 +6,8 @@ namespace standin {
 
 bool Faults::any() const {
     return wrongIdentity || swappedSignature || silentAfterHello || closeAfterHello || damageFrame >= 0 ||
-           shortFrame >= 0 || emptyFrame >= 0 || textThenClose || splitWrites || noSeal || badSeal || wrongDigest || longTexts;
+           shortFrame >= 0 || emptyFrame >= 0 || textThenClose || splitWrites || noSeal || badSeal || wrongDigest ||
+           holdStoreAnswer || longTexts;
 }
 
 namespace {
@@ -38,6 +39,7 @@ bool setFault(Faults& f, const std::string& word) {
     else if (word == "no-seal") f.noSeal = true;
     else if (word == "bad-seal") f.badSeal = true;
     else if (word == "wrong-digest") f.wrongDigest = true;
+    else if (word == "hold-store-answer") f.holdStoreAnswer = true;
     else if (word == "long-texts") f.longTexts = true;
     else if (frameIndex(word, "damage-frame", f.damageFrame)) return true;
     else if (frameIndex(word, "short-frame", f.shortFrame)) return true;
@@ -49,7 +51,7 @@ bool setFault(Faults& f, const std::string& word) {
 const char* faultNames() {
     return "wrong-identity, swapped-signature, silent-after-hello, close-after-hello, "
            "damage-frame[:N], short-frame[:N], empty-frame[:N], text-then-close, split-writes, no-seal, bad-seal, "
-           "wrong-digest, long-texts";
+           "wrong-digest, hold-store-answer, long-texts";
 }
 
 } // namespace standin

@@ -18,6 +18,7 @@ struct Faults {
     bool noSeal = false;           // the file list is sent without its seal
     bool badSeal = false;          // the seal's signature is damaged
     bool wrongDigest = false;      // the first file's signed digest is not the file's
+    bool holdStoreAnswer = false;  // the store answers a purchase or transfer only at the player's next status request
     // On entering the world, and in the guild and bestiary answers: the longest
     // names and texts a frame holds, to every window that shows one, and 200
     // chat lines as long.

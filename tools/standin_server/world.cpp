@@ -517,6 +517,11 @@ bool World::request(Peer& peer, u8 kind, mmo::Reader& body) {
     }
     case RequestKind::LogOut: logOut(peer); return true;
     case RequestKind::Status: {
+        // What the store held back goes out first (the hold-store-answer fault).
+        if (auto held = online_.find(peer.creatureId); held != online_.end()) {
+            for (mmo::Writer& answer : held->second.heldStore) peer.send(answer);
+            held->second.heldStore.clear();
+        }
         mmo::Writer w = worldStatus(playersOnline(), connections_, script_.build);
         peer.send(w);
         return true;

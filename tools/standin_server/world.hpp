@@ -352,6 +352,7 @@ private:
         } offer{};
         u8 lastContext = 0;
         u32 greeted = 0; // the NPC greeted last: it answers what is said near it
+        std::vector<mmo::Writer> heldStore{}; // the store's answers the hold-store-answer fault keeps back
     };
     // An errand a character took: under way (0), ready to hand in (1) or completed (2).
     struct HeldErrand {
@@ -468,6 +469,7 @@ private:
     void storeRequest(Online& me, mmo::Reader& body);
     void storeAnswer(Online& me, bool ok, const std::string& title, const std::string& text);
     void sendPremium(const Online& o);
+    mmo::Writer premiumOf(const Online& o);
     void buy(Online& me, u8 id, u32 price, const std::string& text);
     void sendMarks(Online& me, u32 amount, const std::string& name);
     // The market (world_market.cpp): requests 55 to 59 on the one order book of the server's run.

@@ -60,6 +60,11 @@ bool parseStoreRecord(std::istringstream& in, const std::string& record, WorldSc
 }
 
 void World::sendPremium(const Online& o) {
+    mmo::Writer w = premiumOf(o);
+    o.peer->send(w);
+}
+
+mmo::Writer World::premiumOf(const Online& o) {
     const Account& a = script_.accounts[o.account];
     const Character& ch = characterOf(o);
     PremiumState p;
@@ -74,8 +79,7 @@ void World::sendPremium(const Online& o) {
     p.slotsTotal = static_cast<u8>(std::min(255, kBaseSlots + a.extraSlots));
     for (const StoreOffer& offer : script_.storeOffers)
         p.listings.push_back({offer.id, offer.price, static_cast<u8>(ownedOffer(a, offer) ? 1 : 0)});
-    mmo::Writer w = premiumState(p);
-    o.peer->send(w);
+    return premiumState(p);
 }
 
 void World::storeAnswer(Online& me, bool ok, const std::string& title, const std::string& text) {
@@ -83,6 +87,12 @@ void World::storeAnswer(Online& me, bool ok, const std::string& title, const std
     me.peer->note(std::string("store ") + (ok ? "done" : "refused") + " title=" + quoted(title) +
                   " balance=" + std::to_string(balance));
     mmo::Writer w = standin::storeResult(ok, title, text, balance);
+    if (script_.faults.holdStoreAnswer) {
+        me.peer->note("store answer held");
+        me.heldStore.push_back(std::move(w));
+        if (ok) me.heldStore.push_back(premiumOf(me));
+        return;
+    }
     me.peer->send(w);
     if (ok) sendPremium(me);
 }

@@ -34,7 +34,6 @@ void Client::signInWithSession(const std::string& text) {
 // the windows that belong to it go; the kept account signs in again, so the
 // list comes back without typing.
 void Client::leaveWorldToCharacters() {
-    dungeonRun = DungeonRun{};
     creatures.clear();
     thingsOnTiles.clear();
     followTarget = 0;
@@ -42,33 +41,11 @@ void Client::leaveWorldToCharacters() {
     walkGoalActive = 0;
     chasing = false;
     attackTarget = 0;
-    outfitWindow.open = 0;
-    inspectInfo.open = 0;
-    contextMenu.open = 0;
-    resetStore(); // closed, its record forgotten
-    optionsOpen = 0;
-    questLog.open = 0;
-    errandOffer.open = 0;
-    bestiaryWindow.open = 0;
-    // Windows of the world that the next character must not inherit.
-    closeLogOut();
+    resetWindows();
     container.open = 0;
     useTargetPending = 0;
     itemDrag = ItemDrag{};
-    talk.isOpen = 0;
-    spellBook = SpellBookState{};
-    pathsWindow.open = 0;
-    market.open = 0; // the next character finds the market closed, with no confirmation pending
-    market.confirm = MarketNothing;
-    worldMap.open = 0;
-    guildWindow = GuildWindowState{}; // closed, with no field or confirmation left for the next character
     resetFriends(); // the lists, the add field and a pending private echo
-    // The shop, the depot and the amount dialog belong to the world left behind.
-    resetShop();
-    resetDepot();
-    confirmAmount(false);
-    resetBench();
-    resetTrade();
     accountStage = CharacterList;
     sendAccountRequest(AccountMode::LogIn, "");
 }

@@ -154,8 +154,8 @@ void Client::drawMarket(u64 now) {
         market.nextPoll = now + kMarketPollMs;
     }
 
+    // The confirmation is a row of its own in the window list, drawn over every window it blocks.
     topClicksBlocked = false;
-    if (market.confirm != MarketNothing) drawMarketConfirm();
 }
 
 void Client::drawMarketBrowse(const SDL_FRect& P, u64 now) {

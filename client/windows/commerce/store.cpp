@@ -92,6 +92,7 @@ void storeResult(Client& c, u8, mmo::Reader& r, u64 now) {
     std::string text = r.str(kMaxStr);
     const u32 balance = r.u32();
     if (!r.ok) return;
+    c.storeBusy = 0;
     c.premium.marks = balance;
     if (ok) {
         c.sound.play(SoundId::Confirm, 0.7f);
@@ -153,5 +154,6 @@ void Client::storeTextInput(const char* text) {
 // On going back to the character list the record is the next character's to fill.
 void Client::resetStore() {
     storeOpen = 0;
+    storeBusy = 0;
     premium = PremiumState{};
 }

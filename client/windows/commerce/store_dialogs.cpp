@@ -58,18 +58,23 @@ std::string Client::checkMarkTransfer() const {
     return checkCharacterName(storeRecipient);
 }
 
+// One purchase or transfer is in flight at a time, so a slow answer cannot
+// be taken for none and the marks spent twice.
 void Client::buyStoreItem(int id) {
-    if (id < 0 || id >= kStoreItemCount) return;
+    if (id < 0 || id >= kStoreItemCount || storeBusy) return;
     const bool rename = storeItems[static_cast<std::size_t>(id)].kind == NameChange;
     auto request = storeBuyRequest(static_cast<u8>(id), storePrice(id), rename ? storeItemText : std::string());
     send(request);
+    storeBusy = 1;
     storeSelected = -1;
     storeFocus = NoStoreField;
 }
 
 void Client::sendMarks() {
+    if (storeBusy) return;
     auto request = storeSendRequest(storeAmount(), storeRecipient);
     send(request);
+    storeBusy = 1;
     storeConfirmSend = 0;
     storeFocus = NoStoreField;
 }
@@ -133,8 +138,9 @@ void Client::drawStoreSend(const SDL_FRect& area, u64 now) {
         drawText("After sending, your account keeps " + marksText(premium.marks - storeAmount(), true) + ".", x0,
                  y1 + 50 * s, kGrey, s);
     }
-    storeSendRect = {x0, y1 + 68 * s, 110 * s, 20 * s};
-    drawButtonFace(storeSendRect, problem.empty() ? "Send" : "Send...");
+    const SDL_FRect send{x0, y1 + 68 * s, 110 * s, 20 * s};
+    drawButtonFace(send, problem.empty() ? "Send" : "Send...", !storeBusy);
+    if (!storeBusy) storeSendRect = send;
 }
 
 void Client::drawStoreConfirm(u64 now) {
@@ -150,9 +156,10 @@ void Client::drawStoreConfirm(u64 now) {
             y += 12 * s;
         }
         drawText("Sending cannot be undone.", box.x + 14 * s, y + 4 * s, colourOf(230, 180, 110), s);
-        storeOkRect = {cx - 96 * s, by, 90 * s, 20 * s};
+        const SDL_FRect ok{cx - 96 * s, by, 90 * s, 20 * s};
+        if (!storeBusy) storeOkRect = ok;
         storeCancelRect = {cx + 6 * s, by, 90 * s, 20 * s};
-        drawButtonFace(storeOkRect, "Send");
+        drawButtonFace(ok, "Send", !storeBusy);
         drawButtonFace(storeCancelRect, "Cancel");
         return;
     }
@@ -193,8 +200,9 @@ void Client::drawStoreConfirm(u64 now) {
         drawButtonFace(storeCancelRect, "Close");
         return;
     }
-    storeOkRect = {cx - 96 * s, by, 90 * s, 20 * s};
-    drawButtonFace(storeOkRect, "Buy");
+    const SDL_FRect ok{cx - 96 * s, by, 90 * s, 20 * s};
+    if (!storeBusy) storeOkRect = ok;
+    drawButtonFace(ok, "Buy", !storeBusy);
     drawButtonFace(storeCancelRect, "Cancel");
 }
 
@@ -290,7 +298,7 @@ void Client::storeKey(int scancode) {
         else if (storeNotice.shown && storeSelected < 0) storeNotice.shown = 0;
         else if (storeSelected >= 0) {
             if (storeOkRect.w > 0) buyStoreItem(storeSelected);
-        } else if (storePage == SendMarksPage && checkMarkTransfer().empty()) {
+        } else if (storePage == SendMarksPage && !storeBusy && checkMarkTransfer().empty()) {
             storeConfirmSend = 1;
             storeFocus = NoStoreField;
         }

@@ -102,6 +102,10 @@ void Client::drawStore(u64 now) {
         storeTabHits.push_back({tab, page});
         tx = tab.x + tab.w + 4 * s;
     }
+    if (storeBusy) {
+        const std::string waiting = "Waiting for the store...";
+        drawText(waiting, right - textWidth(waiting, s), y + 79 * s, kGrey, s);
+    }
 
     const SDL_FRect area{x + 14 * s, y + 98 * s, W - 28 * s, H - 110 * s};
     fillRect(area, colourOf(22, 25, 32));
@@ -233,8 +237,9 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             const std::string text = l.state == 1 ? "Owned" : "Not now";
             drawText(text, box.x + (box.w - textWidth(text, s)) / 2, box.y + 6 * s, l.state == 1 ? kGreen : kGrey, s);
         } else {
-            drawButtonFace(box, "Buy");
-            storeBuyHits.push_back({box, l.id});
+            // One purchase at a time: until the store answers, Buy takes no press.
+            drawButtonFace(box, "Buy", !storeBusy);
+            if (!storeBusy) storeBuyHits.push_back({box, l.id});
         }
     }
 

@@ -92,28 +92,6 @@ void Client::onTradeMessage(mmo::Reader& r, u64 now) {
     tradePickTarget = 0;
 }
 
-void Client::drawTopWindows(u64 now) {
-    topClicks.clear();
-    tradeRect = {};
-    marketRect = {};
-    if (market.open) {
-        if (depotOpen) {
-            drawMarket(now);
-        } else {
-            // The market lives at the depot: it closes with it.
-            market.open = 0;
-            market.confirm = MarketNothing;
-        }
-    }
-    if (trade.state == 1) drawTradePrompt();
-    else if (trade.state != 0) drawTradeWindow(now);
-    // Slots of the side panel or the backpack under these windows take no press or drop.
-    std::erase_if(itemSlotHits, [&](const ItemSlotHit& hit) {
-        const float cx = hit.rect.x + hit.rect.w / 2, cy = hit.rect.y + hit.rect.h / 2;
-        return mmo::pointInRect(marketRect, cx, cy) || mmo::pointInRect(tradeRect, cx, cy);
-    });
-}
-
 void Client::drawTradePrompt() {
     const auto s = static_cast<float>(uiScale);
     const float top = std::max(0.0f, viewRect.y) + (newLayout && privileged ? 22 * s : 14 * s);
@@ -273,15 +251,11 @@ void Client::sendTradeAnswer(RequestKind kind) {
     send(request);
 }
 
+// A thing dropped on another Warden in the world is offered to them (the
+// windows over the world took their drops before).
 bool Client::dropForTrade(const ThingPlace& from, ItemSlot thing, float x, float y, bool wholeStack) {
-    if (trade.state != 0 && mmo::pointInRect(tradeRect, x, y)) {
-        offerItem(0, from, thing, wholeStack);
-        return true;
-    }
     const CreatureView* own = findCreature(ownId);
-    if (!own || !mmo::pointInRect(viewRect, x, y) || overFloatingPanel(x, y) ||
-        (market.open && mmo::pointInRect(marketRect, x, y)) || !wornOrCarried(from))
-        return false;
+    if (!own || !mmo::pointInRect(viewRect, x, y) || overFloatingPanel(x, y) || !wornOrCarried(from)) return false;
     const TilePos tile = screenToTile(x, y, own->position.z);
     for (const auto& [id, c] : creatures)
         if (id != ownId && c.player && c.position.x == tile.x && c.position.y == tile.y &&

@@ -201,7 +201,11 @@ void Client::commitFriendField() {
 }
 
 bool Client::textFieldKey(int scancode) {
-    if (!friendFieldFocus) return guildFieldKey(scancode);
+    return friendFieldFocus ? friendFieldKey(scancode) : guildFieldKey(scancode);
+}
+
+bool Client::friendFieldKey(int scancode) {
+    if (!friendFieldFocus) return false;
     switch (scancode) {
     case SDL_SCANCODE_ESCAPE:
         friendFieldFocus = 0;
@@ -217,8 +221,8 @@ bool Client::textFieldKey(int scancode) {
     }
 }
 
-bool Client::socialType(const char* text) {
-    if (!friendFieldFocus) return guildType(text);
+bool Client::friendFieldType(const char* text) {
+    if (!friendFieldFocus) return false;
     for (const char* p = text; *p != '\0'; ++p)
         if (fieldCharacter(*p) && friendFieldText.size() < kFriendFieldLimit) friendFieldText += *p;
     return true;
@@ -239,14 +243,6 @@ bool rowCovered(const Client& c, float x, float y) {
 
 bool Client::socialClick(u8 button, float x, float y) {
     if (chatTabClick(button, x, y)) return true;
-
-    const SDL_FRect windows[] = {pathsWindow.rect, bestiaryWindow.rect, spellBook.rect};
-    if (guildTakesPress(x, y) || std::any_of(std::begin(windows), std::end(windows), [&](const SDL_FRect& r) {
-            return r.w > 0 && mmo::pointInRect(r, x, y);
-        })) {
-        if (button == SDL_BUTTON_LEFT) pressClickTarget(socialClicks, x, y);
-        return true;
-    }
 
     for (const FriendRow& row : friendRows) {
         if (!mmo::pointInRect(row.rect, x, y) || rowCovered(*this, x, y)) continue;

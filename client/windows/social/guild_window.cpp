@@ -101,30 +101,6 @@ std::string Client::guildRankName(const GuildMember& member) const {
     return member.title.empty() ? rankName(member.rank) : member.title;
 }
 
-void Client::drawSocialLayer(u64 now) {
-    socialClicks.clear();
-    socialClicksBlocked = false;
-    guildRect = {};
-    guildListRect = {};
-    guildCardRect = {};
-    drawGuildCard();
-    if (guildWindow.open) {
-        drawGuildWindow(now);
-        if (guildWindow.pending != NothingPending) drawGuildAsk();
-        socialClicksBlocked = false;
-    }
-    drawPaths(now);
-    drawBestiary(now);
-    drawSpellBook(now);
-    // An item slot under one of these windows shows no tooltip and takes no press.
-    const SDL_FRect covers[] = {guildRect, guildCardRect, pathsWindow.rect, bestiaryWindow.rect, spellBook.rect};
-    std::erase_if(itemSlotHits, [&](const ItemSlotHit& hit) {
-        const float cx = hit.rect.x + hit.rect.w / 2, cy = hit.rect.y + hit.rect.h / 2;
-        return std::any_of(std::begin(covers), std::end(covers),
-                           [&](const SDL_FRect& r) { return mmo::pointInRect(r, cx, cy); });
-    });
-}
-
 void Client::drawGuildWindow(u64 now) {
     const auto s = static_cast<float>(uiScale);
     GuildWindowState& gw = guildWindow;
@@ -448,11 +424,6 @@ bool Client::guildFieldKey(int scancode) {
         return false;
     }
     return true;
-}
-
-bool Client::guildTakesPress(float x, float y) const {
-    return mmo::pointInRect(guildRect, x, y) || mmo::pointInRect(guildCardRect, x, y) ||
-           (guildWindow.open && guildWindow.pending != NothingPending);
 }
 
 bool Client::guildWheel(float notches) {
