@@ -80,8 +80,11 @@ bool Client::scrollBench(float steps) {
     return true;
 }
 
-void Client::drawBench() {
+// The per-frame update: the bench closes once the Warden steps away or the
+// station is gone, and its choice stays one of the station's recipes.
+void Client::updateBench() {
     CraftingWindow& bench = craftingWindow;
+    if (!bench.open) return;
     const CreatureView* own = findCreature(ownId);
     const TilePos at = bench.pos;
     const auto object = static_cast<u16>(tileAt(at) >> 16);
@@ -97,6 +100,16 @@ void Client::drawBench() {
         return;
     }
     if (std::find(recipes.begin(), recipes.end(), bench.selection) == recipes.end()) bench.selection = recipes.front();
+}
+
+void Client::drawBench() {
+    CraftingWindow& bench = craftingWindow;
+    const auto object = static_cast<u16>(tileAt(bench.pos) >> 16);
+    const std::vector<int> recipes = stationRecipes(object);
+    if (recipes.empty()) return;
+    // The update keeps the choice one of these; until it ran, the first is shown.
+    const int chosen =
+        std::find(recipes.begin(), recipes.end(), bench.selection) == recipes.end() ? recipes.front() : bench.selection;
 
     const auto s = static_cast<float>(uiScale);
     const int skill = craftSkill(object);
@@ -136,7 +149,7 @@ void Client::drawBench() {
         const SDL_FRect row{list.x + 3 * s, list.y + 3 * s + static_cast<float>(i) * 43 * s - bench.scroll,
                             list.w - 6 * s, 40 * s};
         if (row.y + row.h <= list.y || row.y >= list.y + list.h) continue;
-        if (index == bench.selection) {
+        if (index == chosen) {
             fillRect(row, kRowChosen);
             drawBevel(row, kGold, kEdgeDark);
         } else {
@@ -160,7 +173,7 @@ void Client::drawBench() {
     SDL_SetRenderClipRect(renderer, clipped ? &outer : nullptr);
 
     // The chosen recipe.
-    const Recipe& r = recipeTable[static_cast<std::size_t>(bench.selection)];
+    const Recipe& r = recipeTable[static_cast<std::size_t>(chosen)];
     const SDL_FRect detail{list.x + list.w + 10 * s, list.y, 230 * s, list.h};
     pane(detail);
     const float G = detail.x + 10 * s, inner = 210 * s;

@@ -30,18 +30,22 @@ void Client::answerErrandOffer(u8 choice) {
     errandOffer.open = 0;
 }
 
+// The per-frame update: walking away from the giver declines the offer.
+void Client::updateErrandOffer() {
+    const ErrandOffer& o = errandOffer;
+    if (!o.open) return;
+    const CreatureView* own = findCreature(ownId);
+    const CreatureView* giver = findCreature(o.npc);
+    if (own == nullptr || giver == nullptr ||
+        std::max(std::abs(own->position.x - giver->position.x), std::abs(own->position.y - giver->position.y)) > kReach)
+        answerErrandOffer(0);
+}
+
 void Client::drawErrandOffer() {
     ErrandOffer& o = errandOffer;
     offerRect = {};
     o.accept = o.decline = {};
     if (!o.open) return;
-    const CreatureView* own = findCreature(ownId);
-    const CreatureView* giver = findCreature(o.npc);
-    if (own == nullptr || giver == nullptr ||
-        std::max(std::abs(own->position.x - giver->position.x), std::abs(own->position.y - giver->position.y)) > kReach) {
-        answerErrandOffer(0);
-        return;
-    }
     const auto s = static_cast<float>(uiScale);
     const float L = 13 * s, W = 440 * s;
     const std::vector<std::string> story = wrapText(o.body, 396 * s, s);

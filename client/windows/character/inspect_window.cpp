@@ -79,11 +79,7 @@ void Client::onInspected(mmo::Reader& r) {
 void Client::drawInspect(u64 now) {
     InspectInfo& in = inspectInfo;
     in.rect = in.closeBox = SDL_FRect{};
-    if (!in.open) return;
-    if (findCreature(in.id) == nullptr) {
-        in.open = 0;
-        return;
-    }
+    if (!in.open || findCreature(in.id) == nullptr) return;
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect V = viewRect;
     // Taller than its usual size when the loaded font's last skill line would sit on the bottom edge.

@@ -69,8 +69,10 @@ void Client::sendShopRequest(bool sell, u16 item, u16 count) {
     send(request);
 }
 
-void Client::drawShop() {
-    const auto s = static_cast<float>(uiScale);
+// The per-frame update: the shop closes once the keeper is out of reach, and
+// starts on his first page when he is another keeper than last time.
+void Client::updateShop() {
+    if (!shopOpen) return;
     const CreatureView* keeper = findCreature(shopKeeper);
     const CreatureView* own = findCreature(ownId);
     if (!keeper || !own || chebyshevDistance(keeper->position, own->position) > kShopRange) {
@@ -84,6 +86,10 @@ void Client::drawShop() {
         shopAmount = 1;
         shopScroll = 0;
     }
+}
+
+void Client::drawShop() {
+    const auto s = static_cast<float>(uiScale);
     shopCells.clear();
     const bool selling = shopMode == 1;
 
