@@ -614,6 +614,8 @@ public:
     float drawWindowHeader(const SDL_FRect& rect, float y, const std::string& title);
     bool drawSectionHeading(const SDL_FRect& rect, float& y, const std::string& title, i32 panel);
     void drawCloseButton(const SDL_FRect& rect);
+    // A window's frame: its panel, its title and the close box at its top right, which it returns.
+    SDL_FRect drawWindowFrame(const SDL_FRect& rect, const std::string& title);
     void drawButtonFace(const SDL_FRect& rect, const std::string& label, bool enabled = true);
     void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
     void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active, bool enabled = true);
