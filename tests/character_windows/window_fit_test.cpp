@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/core/client.hpp"
@@ -441,4 +442,54 @@ TEST_F(FitTest, FloatingSectionsStartApartAndOffTheHud) {
     c->drawFloatingPanels(c->creatures[1]);
     EXPECT_FLOAT_EQ(c->floatingPanels[BackpackPanel].x, 300);
     EXPECT_FLOAT_EQ(c->floatingPanels[BackpackPanel].y, 300);
+}
+
+// In the smallest window the Skills section is taller than any spot left free
+// by the HUD, the own character and the sections before it: it and every other
+// section the player shows still keep off the chat, the action bar, the round
+// map and the character frame, covering the world instead.
+TEST_F(FitTest, SectionsWithNoFreeSpotStillKeepOffTheHud) {
+    c->newLayout = true;
+    c->showBattleList = c->showSkills = c->showSpells = c->showFriends = 1;
+    windowOf(960, 600, 1);
+    for (int frame = 0; frame < 3; ++frame) c->drawFloatingPanels(c->creatures[1]);
+    const std::vector<SDL_FRect> panels = c->floatingPanelRects;
+    ASSERT_EQ(panels.size(), 6u);
+    const SDL_FRect hud[] = {c->hudFrames.placed[CharacterFrame], c->hudFrames.placed[RoundMapFrame],
+                             c->hudFrames.placed[ChatFrame], c->hudFrames.placed[ActionBarFrame]};
+    const char* hudNames[] = {"character frame", "round map", "chat", "action bar"};
+    for (const SDL_FRect& panel : panels) {
+        EXPECT_TRUE(inside(panel, W, H)) << str(panel);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_FALSE(overlap(panel, hud[k])) << str(panel) << " covers the " << hudNames[k];
+    }
+}
+
+// The classic status line beside the side panels: in the smallest window what
+// does not fit is left out from the right instead of running into the panel;
+// a wider window still shows it all.
+TEST_F(FitTest, TheClassicStatusLineKeepsOutOfTheSidePanel) {
+    c->newLayout = false;
+    c->isPremium = 1;
+    c->creatures[1].name = "Wendeline Ashcombe";
+    c->stats.level = 12;
+    c->stats.order = 1;
+    c->stats.capacity = 5200;
+    c->stats.carried = 3830;
+    c->stats.foodSeconds = 600;
+    c->worldNow = 1000;
+    for (const auto& [width, height, allShown] : {std::tuple{960, 600, false}, std::tuple{1280, 800, true}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        windowOf(width, height, 1);
+        drawn.clear();
+        c->drawStatusBar(c->creatures[1]);
+        const SDL_FRect line = c->statusRect;
+        ASSERT_GT(line.w, 0);
+        bool premium = false;
+        for (const Drawn& d : drawn) {
+            EXPECT_LE(d.x + c->textWidth(d.text, 1), line.x + line.w) << "\"" << d.text << "\" runs past the line";
+            premium = premium || d.text == "Premium";
+        }
+        EXPECT_TRUE(premium || !allShown) << "\"Premium\" is left out where there is room for it";
+    }
 }
