@@ -493,3 +493,43 @@ TEST_F(FitTest, TheClassicStatusLineKeepsOutOfTheSidePanel) {
         EXPECT_TRUE(premium || !allShown) << "\"Premium\" is left out where there is room for it";
     }
 }
+
+// The chat's tab row in the chat's own width: with the guild's tab and every
+// private conversation open the tabs share the width, each label inside its
+// tab, where a wider window keeps every label whole.
+TEST_F(FitTest, TheChatTabsStayInsideTheChat) {
+    c->newLayout = true;
+    c->guild.inGuild = 1;
+    const struct {
+        int width, height, privates;
+        bool whole;
+    } cases[] = {{960, 600, 0, false}, {960, 600, 6, false}, {1280, 800, 0, true}, {1920, 1200, 6, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height) + ", " + std::to_string(k.privates) +
+                     " private tabs");
+        constexpr int firstPrivate = 7; // the private tabs follow the seven fixed ones
+        for (int i = 0; i < kChatTabCount - firstPrivate; ++i)
+            c->privateNames[firstPrivate + i] = i < k.privates ? "Wendeline Ashcombe " + std::to_string(i) : "";
+        windowOf(k.width, k.height, k.width >= 1920 ? 2 : 1);
+        drawn.clear();
+        c->drawChat(now);
+        const SDL_FRect chat = c->chatRect;
+        std::vector<SDL_FRect> tabs;
+        for (const SDL_FRect& tab : c->chatTabRects)
+            if (tab.w > 0) tabs.push_back(tab);
+        ASSERT_EQ(tabs.size(), 7u + static_cast<std::size_t>(k.privates));
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            EXPECT_TRUE(tabs[i].x >= chat.x && tabs[i].x + tabs[i].w <= chat.x + chat.w) << str(tabs[i]) << " in " << str(chat);
+            for (std::size_t j = i + 1; j < tabs.size(); ++j) EXPECT_FALSE(overlap(tabs[i], tabs[j])) << str(tabs[i]);
+        }
+        const auto s = static_cast<float>(c->uiScale);
+        for (const Drawn& d : drawn) {
+            if (d.y >= chat.y + 19 * s) continue; // the log below the tab row
+            const auto tab = std::find_if(tabs.begin(), tabs.end(), [&](const SDL_FRect& t) { return d.x >= t.x && d.x < t.x + t.w; });
+            ASSERT_NE(tab, tabs.end()) << "\"" << d.text << "\" lies on no tab";
+            EXPECT_LE(d.x + c->textWidth(d.text, s), tab->x + tab->w) << "\"" << d.text << "\" passes its tab";
+        }
+        const bool whole = std::any_of(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.text == "Server Log"; });
+        EXPECT_TRUE(whole || !k.whole) << "a label is cut where the row has room";
+    }
+}
