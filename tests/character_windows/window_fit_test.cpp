@@ -533,3 +533,26 @@ TEST_F(FitTest, TheChatTabsStayInsideTheChat) {
         EXPECT_TRUE(whole || !k.whole) << "a label is cut where the row has room";
     }
 }
+
+// A guild's invitation card sits below the trade prompt, however far the
+// prompt grows for the counts it shows, drawn in the window list's order.
+TEST_F(FitTest, TheGuildCardKeepsBelowAGrownTradePrompt) {
+    place(6, 1, 0, false);
+    c->guild.inGuild = 0;
+    c->guild.invitations = {"Lampwardens"};
+    c->trade.state = 1;
+    c->trade.partnerName = "Maelis";
+    for (const mmo::u16 count : {1, 100, 65535}) {
+        c->trade.partnerItems = {{ItemSlot{3, count}, {}}};
+        for (const Scale& scale : kScales) {
+            SCOPED_TRACE(std::to_string(count) + " at scale " + std::to_string(scale.expected));
+            windowOf(scale.width, scale.height, scale.setting);
+            c->draw(now);
+            const SDL_FRect prompt = c->tradeRect, card = c->guildCardRect;
+            ASSERT_GT(prompt.h, 0);
+            ASSERT_GT(card.h, 0);
+            EXPECT_FALSE(overlap(prompt, card)) << str(prompt) << " and " << str(card);
+            EXPECT_TRUE(inside(card, W, H)) << str(card);
+        }
+    }
+}
