@@ -163,7 +163,7 @@ void Client::loadAssets() {
 
     {
         auto in = text("guide.txt");
-        guidePages = readGuide(in);
+        optionsWindow.guidePages = readGuide(in);
     }
     {
         Links links;

@@ -288,8 +288,8 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
     if (guildShown) list.push_back({{"Guild", menu_actions::Guild}, guildWindow.open != 0});
     if (traitsShown) list.push_back({{"Traits", menu_actions::Traits}, pathsWindow.open != 0});
     list.push_back({{"Bestiary", menu_actions::Bestiary}, bestiaryWindow.open != 0});
-    list.push_back({{"Store", menu_actions::Store}, storeOpen != 0});
-    list.push_back({{"Options", menu_actions::Options}, optionsOpen != 0});
+    list.push_back({{"Store", menu_actions::Store}, store.open != 0});
+    list.push_back({{"Options", menu_actions::Options}, optionsWindow.open != 0});
     list.push_back({{"Stop", menu_actions::Stop}, false});
     list.push_back({{"Log out", menu_actions::LogOut}, false});
     const float c = (rect.w - 12 * s - 3 * s) / 2, h = 18 * s;

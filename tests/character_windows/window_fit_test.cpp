@@ -235,12 +235,12 @@ TEST_F(FitTest, CrowdedTextsKeepOffFramesAndEachOtherAtBothScales) {
         {"the shop's amount buttons",
          [&] {
              place(5, -2, 0, true);
-             c->shopOpen = 1;
-             c->shopKeeper = c->shopLastKeeper = 5;
-             c->shopKeeperName = "Tobin";
-             c->shopItems = {{7, 400, 0}, {12, 90, 0}};
-             c->shopSelected = 7;
-             c->shopAmount = 12;
+             c->shop.open = 1;
+             c->shop.keeper = c->shop.lastKeeper = 5;
+             c->shop.keeperName = "Tobin";
+             c->shop.items = {{7, 400, 0}, {12, 90, 0}};
+             c->shop.selected = 7;
+             c->shop.amount = 12;
          },
          [&] { c->drawShop(); },
          {"-10", "+10", "-", "+", "Max"}},
@@ -297,21 +297,19 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
         bool textsOnScreen = false; // no rectangle to check: every line it draws starts on screen
     };
     const std::vector<Window> windows = {
-        {"options",
-         [&] { c->optionsOpen = 1; },
-         [&] { c->drawOptions(W, H); },
+        {"options", [&] { c->optionsWindow.open = 1; }, [&] { c->drawOptions(W, H); },
          [&] {
-             return std::vector<SDL_FRect>{c->optionsTabRects[0], c->optionsTabRects[2], c->optionRects[14],
-                                           c->optionRects[15]};
+             return std::vector<SDL_FRect>{c->optionsWindow.tabRects[0], c->optionsWindow.tabRects[2],
+                                           c->optionsWindow.optionRects[14], c->optionsWindow.optionRects[15]};
          }},
-        {"log-out dialog",
-         [&] { c->logoutDialog.open = 1; },
-         [&] { c->drawLogout(); },
-         [&] { return std::vector<SDL_FRect>{c->logoutDialog.rect, c->logoutDialog.confirm, c->logoutDialog.cancel}; }},
-        {"outfit window",
-         [&] { c->openOutfitWindow(); },
-         [&] { c->drawOutfit(now); },
-         [&] { return std::vector<SDL_FRect>{c->outfitWindow.rect, c->outfitWindow.confirm, c->outfitWindow.close}; }},
+        {"log-out dialog", [&] { c->logoutDialog.open = 1; }, [&] { c->drawLogout(); },
+         [&] {
+             return std::vector<SDL_FRect>{c->logoutDialog.rect, c->logoutDialog.confirm, c->logoutDialog.cancel};
+         }},
+        {"outfit window", [&] { c->openOutfitWindow(); }, [&] { c->drawOutfit(now); },
+         [&] {
+             return std::vector<SDL_FRect>{c->outfitWindow.rect, c->outfitWindow.confirm, c->outfitWindow.close};
+         }},
         {"inspect window",
          [&] {
              place(6, 1, 0, false);
@@ -319,7 +317,9 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              c->inspectInfo.id = 6;
          },
          [&] { c->drawInspect(now); },
-         [&] { return std::vector<SDL_FRect>{c->inspectInfo.rect, c->inspectInfo.closeBox}; }},
+         [&] {
+             return std::vector<SDL_FRect>{c->inspectInfo.rect, c->inspectInfo.closeBox};
+         }},
         {"death report with a long list",
          [&] {
              DeathReport& d = c->deathReport;
@@ -331,7 +331,9 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              d.dropped.assign(40, ItemSlot{3, 2});
          },
          [&] { c->drawDeath(now); },
-         [&] { return std::vector<SDL_FRect>{c->deathRect, c->deathContinueRect}; }},
+         [&] {
+             return std::vector<SDL_FRect>{c->deathRect, c->deathContinueRect};
+         }},
         {"errand offer with a long story",
          [&] {
              place(5, -1, 0, true);
@@ -345,7 +347,9 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              o.experience = 100;
          },
          [&] { c->drawErrandOffer(); },
-         [&] { return std::vector<SDL_FRect>{c->offerRect, c->errandOffer.accept, c->errandOffer.decline}; }},
+         [&] {
+             return std::vector<SDL_FRect>{c->offerRect, c->errandOffer.accept, c->errandOffer.decline};
+         }},
         {"dungeon run panel of a large party",
          [&] {
              DungeonRun& run = c->dungeonRun;
@@ -356,9 +360,7 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              run.hallsTotal = 3;
              run.members.assign(120, DungeonMember{"Tamsin", 0, 80});
          },
-         [&] { c->drawDungeon(now, static_cast<float>(c->uiScale)); },
-         [&] { return std::vector<SDL_FRect>{}; },
-         true},
+         [&] { c->drawDungeon(now, static_cast<float>(c->uiScale)); }, [&] { return std::vector<SDL_FRect>{}; }, true},
         {"trade prompt with many things",
          [&] {
              place(6, 1, 0, false);
@@ -366,8 +368,7 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              c->trade.partnerName = "Maelis";
              c->trade.partnerItems.assign(30, TradeItem{ItemSlot{3, 65535}, {}});
          },
-         [&] { c->drawTradePrompt(); },
-         [&] { return std::vector<SDL_FRect>{c->tradeRect}; }},
+         [&] { c->drawTradePrompt(); }, [&] { return std::vector<SDL_FRect>{c->tradeRect}; }},
     };
     const struct {
         int width, height;
