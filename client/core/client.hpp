@@ -356,6 +356,7 @@ public:
     float textWidth(const std::string& text, float scale) const;
     // How far below the y it is drawn at a line of text reaches with the loaded font, shadow included.
     float textDepth(float scale) const;
+    float labelTop(const SDL_FRect& box, float scale) const; // a one-line label's y, clear of the box's bottom edge
 
     // --- character, progression and account windows: windows/character/,
     //     account_screens.cpp, character_list.cpp, session_sign_in.cpp, logout_dialog.cpp ---

@@ -107,7 +107,7 @@ void Client::storeField(const SDL_FRect& box, const std::string& label, const st
         drawBevel({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, kFocus, kFocus);
         if ((now / 500) % 2 == 1) shown += '_';
     }
-    drawText(fitText(shown, box.w - 10 * s, s), box.x + 5 * s, box.y + (box.h - 8 * s) / 2, kWhite, s);
+    drawText(fitText(shown, box.w - 10 * s, s), box.x + 5 * s, labelTop(box, s), kWhite, s);
     storeFieldRects[field] = box;
 }
 
