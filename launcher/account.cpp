@@ -228,6 +228,7 @@ void Launcher::startGame(const std::vector<std::string>& extra) {
     log(extra.empty() ? "started the game" : "started the game, signed in");
     startPendingUntil = now + 4000;
     statusText = "The game is starting...";
+    gameStarted = true;
     switch (afterPlay) {
     case AfterPlay::KeepOpen: break;
     case AfterPlay::Minimise:

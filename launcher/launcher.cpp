@@ -130,6 +130,15 @@ std::string Launcher::readOptions() {
 // The copies an earlier update kept; a file that cannot be removed stays.
 void Launcher::removeOldFiles() { mmo::removeOldCopies("."); }
 
+// A frame nobody looks at only takes the machine from the game, so once the game
+// runs the launcher draws for a short while after each touch and otherwise once
+// a second, which keeps its status line true where it stays open.
+bool Launcher::drawsFrames() const {
+    constexpr u64 kDrawAfterTouchMs = 2000;
+    constexpr u64 kRestingFrameMs = 1000;
+    return !gameStarted || now < touchedAt + kDrawAfterTouchMs || now >= drawnAt + kRestingFrameMs;
+}
+
 void Launcher::tick(u64 nowMs) {
     // 1. Frame time, capped so animations do not jump after a stall.
     frameSeconds = lastTickAt == 0 ? 0.016f

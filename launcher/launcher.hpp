@@ -149,6 +149,9 @@ public:
     float barFill = 0;
     AfterPlay afterPlay = AfterPlay::Minimise;
     mmo::u64 startPendingUntil = 0;
+    bool gameStarted = false;  // once the game runs, frames are drawn only while the player uses the launcher
+    mmo::u64 touchedAt = 0;    // the last event of the window or its input
+    mmo::u64 drawnAt = 0;      // the tick of the last frame drawn
     mmo::u64 playAfterAt = 0;
     std::vector<std::string> gameArgs;
     float mouseX = -1;
@@ -180,6 +183,8 @@ public:
     void tick(mmo::u64 nowMs);
     void quit() { running = false; }
     bool isRunning() const { return running; }
+    void touch(mmo::u64 at) { touchedAt = at; }
+    bool drawsFrames() const;
     bool takeClick(const SDL_FRect& r);
     int fieldCount() const { return createMode ? 3 : 2; }
     void setFormMessage(const std::string& text, bool isError);

@@ -6,6 +6,7 @@
 
 #include "launcher/launcher.hpp"
 #include "launcher/start_up.hpp"
+#include "shared/frame_pace.hpp"
 #include "shared/platform.hpp"
 
 namespace {
@@ -32,6 +33,19 @@ void handleEvent(Launcher& launcher, const SDL_Event& e) {
     }
 }
 
+bool unseen(SDL_Window* window) {
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_OCCLUDED)) != 0;
+}
+
+// Asks the renderer to wait for the display's refresh at each present (SDL
+// gives the software renderer a timed wait of its own); where it cannot, the
+// time of one refresh, for the loop to sleep to, else zero.
+mmo::u64 pacePeriodUs(SDL_Window* window, SDL_Renderer* renderer) {
+    if (SDL_SetRenderVSync(renderer, 1)) return 0;
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
+    return mmo::refreshPeriodUs(mode ? mode->refresh_rate : 0.0f);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +64,8 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    SDL_SetRenderVSync(renderer, 1);
+    mmo::FramePace pace;
+    pace.periodUs = pacePeriodUs(window, renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     // Textures belong to the renderer, so the Launcher outlives it without freeing any.
@@ -67,14 +82,19 @@ int main(int argc, char** argv) {
 
     while (launcher.isRunning()) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handleEvent(launcher, e);
-        launcher.tick(SDL_GetTicks());
-        if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) {
-            SDL_Delay(50);
-        } else {
-            launcher.draw();
-            SDL_RenderPresent(renderer);
+        while (SDL_PollEvent(&e)) {
+            handleEvent(launcher, e);
+            launcher.touch(SDL_GetTicks());
         }
+        launcher.tick(SDL_GetTicks());
+        if (unseen(window) || !launcher.drawsFrames()) {
+            // The links and timers are still served at every event or time-out.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(mmo::kUnseenWaitMs));
+            continue;
+        }
+        launcher.draw();
+        SDL_RenderPresent(renderer);
+        if (const mmo::u64 wait = pace.sleepBefore(SDL_GetTicksNS() / 1000)) SDL_DelayNS(wait * 1000);
     }
 
     SDL_SetWindowHitTest(window, nullptr, nullptr);

@@ -72,6 +72,7 @@ void Launcher::clipTo(const SDL_FRect* r) {
 // ---- the screen
 
 void Launcher::draw() {
+    drawnAt = now;
     drawnTexts.clear();
     SDL_SetRenderDrawColor(renderer, redOf(Palette::Ink), greenOf(Palette::Ink), blueOf(Palette::Ink), 255);
     SDL_RenderClear(renderer);

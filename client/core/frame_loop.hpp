@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "shared/frame_pace.hpp"
 #include "shared/types.hpp"
 
 bool relaunch(int argc, char** argv);
@@ -19,6 +20,12 @@ struct FramePlatform {
     std::function<void(bool)> setFullscreen;
     std::function<void()> present;
     std::function<void(mmo::u32)> delay = [](mmo::u32 ms) { SDL_Delay(ms); };
+    // Minimised, hidden or covered: nothing of a frame would be seen.
+    std::function<bool()> unseen;
+    // Returns at the first event or after the time, leaving the event queued.
+    std::function<void(mmo::u32)> waitForEvent = [](mmo::u32 ms) { SDL_WaitEventTimeout(nullptr, static_cast<mmo::i32>(ms)); };
+    std::function<mmo::u64()> microseconds = [] { return static_cast<mmo::u64>(SDL_GetTicksNS() / 1000); };
+    std::function<void(mmo::u64)> sleepMicroseconds = [](mmo::u64 us) { SDL_DelayNS(us * 1000); };
     std::function<bool(int, char**)> relaunch = ::relaunch;
 };
 
@@ -29,9 +36,14 @@ public:
         : client_(client), argc_(argc), argv_(argv) {
         platform.setFullscreen = [window](bool on) { SDL_SetWindowFullscreen(window, on); };
         platform.present = [renderer] { SDL_RenderPresent(renderer); };
+        platform.unseen = [window] {
+            return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_OCCLUDED)) != 0;
+        };
     }
 
     FramePlatform platform;
+    // Set by the program, not by tests, so a test's passes run back to back.
+    mmo::FramePace pace;
     bool running = true;
     bool fullscreen = false;
 
@@ -100,8 +112,14 @@ public:
         client_.fullscreenOn = fullscreen;
         client_.update(now, SDL_GetKeyboardState(nullptr));
         client_.sound.pump();
+        if (platform.unseen()) {
+            platform.waitForEvent(mmo::kUnseenWaitMs);
+            return;
+        }
         client_.draw(now);
         platform.present();
+        // The next pass reads its time and events after the sleep.
+        if (const mmo::u64 wait = pace.sleepBefore(platform.microseconds())) platform.sleepMicroseconds(wait);
     }
 
     // maxPasses 0 runs until the loop ends.

@@ -63,6 +63,15 @@ void cleanInstalledCopy(const std::string& folder) {
     for (const auto& p : doomed) fs::remove(p, ec);
 }
 
+// Asks the renderer to wait for the display's refresh at each present (SDL
+// gives the software renderer a timed wait of its own); where it cannot, the
+// time of one refresh, for the loop to sleep to, else zero.
+static mmo::u64 pacePeriodUs(SDL_Window* window, SDL_Renderer* renderer) {
+    if (SDL_SetRenderVSync(renderer, 1)) return 0;
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
+    return mmo::refreshPeriodUs(mode ? mode->refresh_rate : 0.0f);
+}
+
 int runClient(int argc, char** argv, const RunOptions& options) {
     StartupValues values;
     readServerFile("server.txt", values);
@@ -95,7 +104,7 @@ int runClient(int argc, char** argv, const RunOptions& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 960, 600);
-    SDL_SetRenderVSync(renderer, 1);
+    const mmo::u64 pacePeriod = pacePeriodUs(window, renderer);
     setDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_StartTextInput(window);
 
@@ -107,6 +116,7 @@ int runClient(int argc, char** argv, const RunOptions& options) {
     mmo::crypto::wipe(values.sessionText.data(), values.sessionText.size());
 
     FrameLoop<Client> loop(client, window, renderer, argc, argv);
+    loop.pace.periodUs = pacePeriod;
     for (int passes = 0; loop.running && (options.maxFrames == 0 || passes < options.maxFrames);) {
         loop.pass();
         if (++passes == 1 && options.onFirstFrame) options.onFirstFrame();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,55 @@ TEST_F(LoopTest, RestartPresentsOneFrameWaitsAndRelaunchesWithTheSameArguments) 
     EXPECT_FALSE(client.restartRequested);
     EXPECT_EQ(client.calls, (std::vector<std::string>{"draw @5000", "present", "delay 600", "relaunch --launched 1",
                                                       "update @5000", "pump", "draw @5000", "present"}));
+}
+
+TEST_F(LoopTest, AnUnseenWindowIsServedButNotDrawnAndTheLoopWaitsForAnEvent) {
+    bool unseen = true;
+    loop.platform.unseen = [&] { return unseen; };
+    loop.platform.waitForEvent = [this](mmo::u32 ms) { client.calls.push_back("wait " + std::to_string(ms)); };
+    pushKey(SDL_SCANCODE_B, SDL_KMOD_NONE); // still handled: a key can reach a covered window
+    loop.pass();
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"key " + std::to_string(SDL_SCANCODE_B), "update @5000", "pump",
+                                                      "wait " + std::to_string(mmo::kUnseenWaitMs)}));
+    unseen = false;
+    client.calls.clear();
+    loop.pass();
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"update @5000", "pump", "draw @5000", "present"}));
+}
+
+TEST_F(LoopTest, WithoutVsyncEachFrameSleepsToTheNextRefresh) {
+    mmo::u64 clock = 1000000;
+    std::vector<mmo::u64> sleeps;
+    loop.platform.microseconds = [&] { return clock; };
+    loop.platform.sleepMicroseconds = [&](mmo::u64 us) {
+        sleeps.push_back(us);
+        clock += us;
+    };
+    loop.pace.periodUs = mmo::refreshPeriodUs(60.0f);
+    EXPECT_EQ(loop.pace.periodUs, 16667u);
+    loop.pass(); // the first frame sets the beat
+    clock += 4000;
+    loop.pass(); // a quick frame sleeps out the rest of its refresh
+    clock += 16667 - 100;
+    loop.pass();
+    clock += 50000; // a stall: no rush of frames to catch up
+    loop.pass();
+    clock += 1000;
+    loop.pass();
+    EXPECT_EQ(sleeps, (std::vector<mmo::u64>{16667 - 4000, 100, 16667 - 1000}));
+
+    // Tests and vsync leave the period at zero: passes run back to back.
+    sleeps.clear();
+    loop.pace = {};
+    loop.pass();
+    loop.pass();
+    EXPECT_TRUE(sleeps.empty());
+}
+
+TEST(FramePace, ADisplayThatGivesNoRateCountsAsSixtyHertz) {
+    const std::pair<float, mmo::u64> cases[] = {{60.0f, 16667}, {144.0f, 6944}, {59.94f, 16683}, {0.0f, 16667},
+                                                {-5.0f, 16667}, {1.0e9f, 16667}, {std::nanf(""), 16667}};
+    for (const auto& [hz, us] : cases) EXPECT_EQ(mmo::refreshPeriodUs(hz), us) << hz;
 }
 
 TEST(ClientLoop, QuitEndsTheRealClientsLoopAfterItsFrame) {

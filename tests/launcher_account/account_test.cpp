@@ -457,6 +457,42 @@ TEST_F(AccountTest, AfterPlayAppliesOnlyToASuccessfulStart) {
     }
 }
 
+TEST_F(AccountTest, OnceTheGameRunsTheLauncherDrawsOnlyWhenTouchedAndOnceASecond) {
+    Launcher& l = startPinned(closedPort());
+    l.afterPlay = AfterPlay::KeepOpen;
+    l.now = 100;
+    l.draw();
+    EXPECT_TRUE(l.drawsFrames()); // before the game, every frame
+    spawnWorks = false;
+    l.startGame({});
+    EXPECT_TRUE(l.drawsFrames()); // a start that failed changes nothing
+    spawnWorks = true;
+    l.touch(100);
+    l.startGame({});
+    struct Step {
+        mmo::u64 now;
+        bool touch;
+        bool draw;
+        bool draws;
+    };
+    const Step steps[] = {
+        {2099, false, true, true},  // still within the touch's while
+        {2100, false, false, false}, // resting
+        {3098, false, false, false},
+        {3099, false, true, true},  // a second after the last frame
+        {3100, false, false, false},
+        {3500, true, false, true},  // a touch wakes it
+        {5499, false, true, true},
+        {5500, false, false, false},
+    };
+    for (const Step& s : steps) {
+        l.now = s.now;
+        if (s.touch) l.touch(s.now);
+        EXPECT_EQ(s.draws, l.drawsFrames()) << s.now;
+        if (s.draw) l.draw();
+    }
+}
+
 TEST_F(AccountTest, SessionRequestGivesUpAfterEightSeconds) {
     FakeServer server(serverIo, true, 1);
     server.listen();
