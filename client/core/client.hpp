@@ -360,6 +360,7 @@ public:
     float textWidth(const std::string& text, float scale) const;
     // How far below the y it is drawn at a line of text reaches with the loaded font, shadow included.
     float textDepth(float scale) const;
+    float labelTop(const SDL_FRect& box, float scale) const; // a one-line label's y, clear of the box's bottom edge
 
     // --- the session: session/sign_in.cpp ---
     // Signs in with the launcher's game session instead of the form.

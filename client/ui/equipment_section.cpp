@@ -311,7 +311,7 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
                 fillRect(cell, over ? Theme::ButtonFace : Theme::EdgeMid);
                 drawBevel(cell, Theme::EdgeLight, Theme::EdgeDark);
             }
-            drawText(entry.label, cell.x + (cell.w - textWidth(entry.label, s)) / 2, cell.y + (h - 8 * s) / 2,
+            drawText(entry.label, cell.x + (cell.w - textWidth(entry.label, s)) / 2, labelTop({cell.x, cell.y, cell.w, h}, s),
                      !entry.enabled ? Theme::TextGrey : over ? Theme::TextWhite : Theme::Gold, s);
             if (lit) fillRect({cell.x + 4 * s, cell.y + (h - 4 * s) / 2, 3 * s, 4 * s}, colourOf(150, 230, 140));
         }

@@ -198,6 +198,17 @@ struct FitTest : testing::Test {
         }
     }
 
+    // Fails where a floating section covers the character frame, the round map, the chat or the action bar.
+    void expectOffTheHud(const SDL_FRect& panel) {
+        const struct {
+            int frame;
+            const char* name;
+        } frames[] = {{CharacterFrame, "character frame"}, {RoundMapFrame, "round map"}, {ChatFrame, "chat"},
+                      {ActionBarFrame, "action bar"}};
+        for (const auto& f : frames)
+            EXPECT_FALSE(overlap(panel, c->hudFrames.placed[f.frame])) << str(panel) << " covers the " << f.name;
+    }
+
     CreatureView& place(mmo::u32 id, mmo::i32 dx, mmo::i32 dy, bool npc) {
         CreatureView& k = c->creatures[id];
         k.id = id;
@@ -271,6 +282,13 @@ TEST_F(FitTest, CrowdedTextsKeepOffFramesAndEachOtherAtBothScales) {
          },
          [&] { c->drawInspect(now); },
          {"Smithing", "Cooking"}},
+        {"the sign-in form's focused field and a button, both with descenders",
+         [&] {
+             c->accountName = "jumping quickly";
+             c->accountFocus = 0;
+         },
+         [&] { c->drawLogin(W, H, now + 500); }, // the caret's half second
+         {"jumping quickly_", "Forgot password?"}},
     };
     for (const Scale& scale : kScales) {
         windowOf(scale.width, scale.height, scale.setting);
@@ -425,15 +443,11 @@ TEST_F(FitTest, FloatingSectionsStartApartAndOffTheHud) {
         for (int frame = 0; frame < 3; ++frame) c->drawFloatingPanels(c->creatures[1]);
         const std::vector<SDL_FRect> panels = c->floatingPanelRects;
         ASSERT_EQ(panels.size(), 4u);
-        const SDL_FRect hud[] = {c->hudFrames.placed[CharacterFrame], c->hudFrames.placed[RoundMapFrame],
-                                 c->hudFrames.placed[ChatFrame], c->hudFrames.placed[ActionBarFrame]};
-        const char* hudNames[] = {"character frame", "round map", "chat", "action bar"};
         for (std::size_t i = 0; i < panels.size(); ++i) {
             EXPECT_TRUE(inside(panels[i], W, H)) << str(panels[i]);
             for (std::size_t j = i + 1; j < panels.size(); ++j)
                 EXPECT_FALSE(overlap(panels[i], panels[j])) << str(panels[i]) << " covers " << str(panels[j]);
-            for (std::size_t k = 0; k < 4; ++k)
-                EXPECT_FALSE(overlap(panels[i], hud[k])) << str(panels[i]) << " covers the " << hudNames[k];
+            expectOffTheHud(panels[i]);
         }
     }
     // A spot the player chose stays as chosen, over the others or not.
@@ -455,13 +469,9 @@ TEST_F(FitTest, SectionsWithNoFreeSpotStillKeepOffTheHud) {
     for (int frame = 0; frame < 3; ++frame) c->drawFloatingPanels(c->creatures[1]);
     const std::vector<SDL_FRect> panels = c->floatingPanelRects;
     ASSERT_EQ(panels.size(), 6u);
-    const SDL_FRect hud[] = {c->hudFrames.placed[CharacterFrame], c->hudFrames.placed[RoundMapFrame],
-                             c->hudFrames.placed[ChatFrame], c->hudFrames.placed[ActionBarFrame]};
-    const char* hudNames[] = {"character frame", "round map", "chat", "action bar"};
     for (const SDL_FRect& panel : panels) {
         EXPECT_TRUE(inside(panel, W, H)) << str(panel);
-        for (std::size_t k = 0; k < 4; ++k)
-            EXPECT_FALSE(overlap(panel, hud[k])) << str(panel) << " covers the " << hudNames[k];
+        expectOffTheHud(panel);
     }
 }
 

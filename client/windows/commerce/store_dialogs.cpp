@@ -103,7 +103,7 @@ void Client::storeField(const SDL_FRect& box, const std::string& label, const st
         drawBevel({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, Theme::Bronze, Theme::Bronze);
         if ((now / 500) % 2 == 1) shown += '_';
     }
-    drawText(fitText(shown, box.w - 10 * s, s), box.x + 5 * s, box.y + (box.h - 8 * s) / 2, Theme::TextWhite, s);
+    drawText(fitText(shown, box.w - 10 * s, s), box.x + 5 * s, labelTop(box, s), Theme::TextWhite, s);
     storeFieldRects[field] = box;
 }
 
