@@ -6,32 +6,33 @@
 //
 // Index of the windows of the world, in the window list's draw order (bottom
 // first; client/ui/window_list.cpp holds the rows and both orders). Each: its
-// files under client/windows/ (record header, then the source files), and its
-// record member.
-//   Quest Log        character/quest_log.cpp (record QuestLog, character_state.hpp)   questLog
-//   Outfit           character/outfit_window.cpp                                       outfitWindow
-//   Inspect          character/inspect_window.cpp                                      inspectInfo
-//   Context menu     client/ui/context_menu.cpp                                        contextMenu
-//   World map        character/world_map.cpp                                           worldMap
-//   Dungeon run      character/dungeon_run.cpp                                         dungeonRun
-//   Banner           client/ui/status_lines.cpp                                        banner
-//   Conversation     character/talk.cpp                                                talk, talkRect, talkButtons, ...
-//   NPC shop         commerce/shop.hpp, shop.cpp                                       shop
-//   Crafting         character/crafting.cpp                                            craftingWindow
-//   Depot            commerce/depot.hpp, depot.cpp                                     depotWindow (things: depot[])
-//   Market           commerce/market_state.hpp, market.cpp, market_window.cpp          market, marketRect, ...
-//   Trade            commerce/trade.cpp                                                trade, tradeRect,
-//   tradePickTarget Guild card       social/guild_card.cpp                                             guildCardRect,
-//   guildLater Guild window     social/guild_state.hpp, guild_window.cpp, guild_messages.cpp      guild, guildWindow,
-//   guildRect Paths            character/paths.cpp                                               pathsWindow Bestiary
-//   character/bestiary.cpp                                            bestiaryWindow Spell book
-//   character/spell_book.cpp                                          spellBook Errand offer character/errand_offer.cpp
-//   errandOffer Log-out dialog   character/logout_dialog.cpp                                       logoutDialog Store
-//   commerce/store.hpp, store_state.hpp, store.cpp, store_pages.cpp,
-//                    store_dialogs.cpp                                                 store, premium
-//   Amount dialog    commerce/amount_dialog.hpp, amount_dialog.cpp                     amountDialog
-//   Options          character/options.hpp, options.cpp                                optionsWindow
-//   Death report     character/death_screen.cpp                                        deathReport, deathRect, ...
+// files under client/windows/ (record header first), then its record member.
+//   Quest Log       character/quest_log.cpp (QuestLog in character_state.hpp)  questLog
+//   Outfit          character/outfit_window.cpp                                 outfitWindow
+//   Inspect         character/inspect_window.cpp                                inspectInfo
+//   Context menu    client/ui/context_menu.cpp                                  contextMenu
+//   World map       character/world_map.cpp                                     worldMap
+//   Dungeon run     character/dungeon_run.cpp                                   dungeonRun
+//   Banner          client/ui/status_lines.cpp                                  banner
+//   Conversation    character/talk.cpp                                          talk, talkRect, talkButtons
+//   NPC shop        commerce/shop.hpp, shop.cpp                                 shop
+//   Crafting        character/crafting.cpp                                      craftingWindow
+//   Depot           commerce/depot.hpp, depot.cpp                               depotWindow, depot[]
+//   Market          commerce/market_state.hpp, market.cpp, market_window.cpp    market
+//   Trade           commerce/trade.cpp                                          trade, tradeRect
+//   Guild card      social/guild_card.cpp                                       guildWindow, guildLater
+//   Guild window    social/guild_state.hpp, guild_window.cpp, guild_messages.cpp
+//                                                                               guild, guildWindow
+//   Paths           character/paths.cpp                                         pathsWindow
+//   Bestiary        character/bestiary.cpp                                      bestiaryWindow
+//   Spell book      character/spell_book.cpp                                    spellBook
+//   Errand offer    character/errand_offer.cpp                                  errandOffer, offerRect
+//   Log-out dialog  character/logout_dialog.cpp                                 logoutDialog
+//   Store           commerce/store.hpp, store_state.hpp, store.cpp, store_pages.cpp, store_dialogs.cpp
+//                                                                               store, premium
+//   Amount dialog   commerce/amount_dialog.hpp, amount_dialog.cpp               amountDialog
+//   Options         character/options.hpp, options.cpp                          optionsWindow
+//   Death report    character/death_screen.cpp                                  deathReport, deathRect
 // (The market and guild confirmations are rows of their windows' records.)
 //
 // The member names the game's design gives, as fields of the records:
@@ -44,7 +45,9 @@
 //   amountX amountDialog.x likewise (amountOpen amountDialog.open, amountOkRect amountDialog.okRect, ...);
 //   optionsOpen optionsWindow.open, optionsTab optionsWindow.tab, optionsTabRects optionsWindow.tabRects,
 //   and guidePage, guidePages, optionRects, guidePrevRect, guideNextRect, controlsRect, controlsScroll under
-//   optionsWindow with their own names.
+//   optionsWindow with their own names;
+//   marketRect market.rect, marketListRects market.listRects, marketFieldHits market.fieldHits;
+//   guildRect guildWindow.rect, guildListRect guildWindow.listRect, guildCardRect guildWindow.cardRect.
 #include <SDL3/SDL_rect.h>
 
 #include <array>
@@ -750,19 +753,12 @@ public:
     TradeState trade;
     SDL_FRect tradeRect{};   // the prompt or the window as last drawn; zero without a trade
     u32 tradePickTarget = 0; // the Warden whose trade waits for a press on a thing; 0 not picking
-    MarketState market;
-    // the market window as drawn in the last frame (windows/commerce/market_window.cpp)
-    SDL_FRect marketRect{};                            // zero while the window is closed
-    SDL_FRect marketListRects[kMarketScrolls]{};       // in the order of market.scroll
-    std::vector<MarketFieldHit> marketFieldHits;
+    MarketState market; // the market and its window (windows/commerce/market_state.hpp)
 
     // the guild (windows/social/guild_state.hpp); the window and card rectangles are the last frame's
     GuildState guild;
     GuildWindowState guildWindow;
     std::vector<std::string> guildLater; // invitations put aside with "Later"
-    SDL_FRect guildRect{};
-    SDL_FRect guildListRect{};
-    SDL_FRect guildCardRect{};
 
     // friends and the social windows' click list
     std::vector<Friend> friendsList;     // in the server's order (kind 72)

@@ -276,16 +276,16 @@ std::vector<WindowRow> declaredRows() {
     {
         WindowRow& r = row("Market");
         r.shown = [](const Client& c) { return c.market.open != 0; };
-        r.covers = [](const Client& c, float x, float y) { return on(c.marketRect, x, y); };
+        r.covers = [](const Client& c, float x, float y) { return on(c.market.rect, x, y); };
         r.draw = [](Client& c, u64 now) {
             c.topClicks.clear();
             c.tradeRect = {};
-            c.marketRect = {};
+            c.market.rect = {};
             if (c.market.open && c.depotWindow.open) c.drawMarket(now);
         };
         r.press = [](Client& c, const WindowPress& p) {
             if (!left(p)) return;
-            if (std::none_of(c.marketFieldHits.begin(), c.marketFieldHits.end(),
+            if (std::none_of(c.market.fieldHits.begin(), c.market.fieldHits.end(),
                              [&](const MarketFieldHit& hit) { return on(hit.rect, p.x, p.y); }))
                 c.market.focus = -1;
             c.runTopClick(p.x, p.y);
@@ -325,7 +325,7 @@ std::vector<WindowRow> declaredRows() {
         r.shown = [](const Client& c) { return c.market.open != 0 && c.market.confirm != MarketNothing; };
         r.modal = r.shown;
         r.draw = [](Client& c, u64) {
-            if (c.market.open && c.market.confirm != MarketNothing && c.marketRect.w > 0) c.drawMarketConfirm();
+            if (c.market.open && c.market.confirm != MarketNothing && c.market.rect.w > 0) c.drawMarketConfirm();
         };
         r.press = [](Client& c, const WindowPress& p) {
             if (left(p)) c.runTopClick(p.x, p.y);
@@ -334,13 +334,13 @@ std::vector<WindowRow> declaredRows() {
     }
     {
         WindowRow& r = row("Guild card");
-        r.shown = [](const Client& c) { return c.guildCardRect.w > 0; };
-        r.covers = [](const Client& c, float x, float y) { return on(c.guildCardRect, x, y); };
+        r.shown = [](const Client& c) { return c.guildWindow.cardRect.w > 0; };
+        r.covers = [](const Client& c, float x, float y) { return on(c.guildWindow.cardRect, x, y); };
         r.draw = [](Client& c, u64) {
             c.socialClicks.clear();
-            c.guildRect = {};
-            c.guildListRect = {};
-            c.guildCardRect = {};
+            c.guildWindow.rect = {};
+            c.guildWindow.listRect = {};
+            c.guildWindow.cardRect = {};
             c.drawGuildCard();
         };
         r.press = pressSocial;
@@ -348,7 +348,7 @@ std::vector<WindowRow> declaredRows() {
     {
         WindowRow& r = row("Guild window");
         r.shown = [](const Client& c) { return c.guildWindow.open != 0; };
-        r.covers = [](const Client& c, float x, float y) { return on(c.guildRect, x, y); };
+        r.covers = [](const Client& c, float x, float y) { return on(c.guildWindow.rect, x, y); };
         r.draw = [](Client& c, u64 now) {
             if (!c.guildWindow.open) return;
             const bool blocked = c.socialClicksBlocked;
@@ -366,7 +366,8 @@ std::vector<WindowRow> declaredRows() {
         r.shown = [](const Client& c) { return c.guildWindow.open != 0 && c.guildWindow.pending != NothingPending; };
         r.modal = r.shown;
         r.draw = [](Client& c, u64) {
-            if (c.guildWindow.open && c.guildWindow.pending != NothingPending && c.guildRect.w > 0) c.drawGuildAsk();
+            if (c.guildWindow.open && c.guildWindow.pending != NothingPending && c.guildWindow.rect.w > 0)
+                c.drawGuildAsk();
         };
         r.press = pressSocial; // its two buttons and the guild window's close box
         r.key = [](Client& c, int scancode, bool) { return c.guildFieldKey(scancode); };

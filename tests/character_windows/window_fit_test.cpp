@@ -559,7 +559,7 @@ TEST_F(FitTest, TheGuildCardKeepsBelowAGrownTradePrompt) {
             SCOPED_TRACE(std::to_string(count) + " at scale " + std::to_string(scale.expected));
             windowOf(scale.width, scale.height, scale.setting);
             c->draw(now);
-            const SDL_FRect prompt = c->tradeRect, card = c->guildCardRect;
+            const SDL_FRect prompt = c->tradeRect, card = c->guildWindow.cardRect;
             ASSERT_GT(prompt.h, 0);
             ASSERT_GT(card.h, 0);
             EXPECT_FALSE(overlap(prompt, card)) << str(prompt) << " and " << str(card);

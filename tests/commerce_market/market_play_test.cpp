@@ -67,7 +67,7 @@ struct Trader {
         return true;
     }
     void pressField(int field) {
-        for (const MarketFieldHit& hit : client->marketFieldHits)
+        for (const MarketFieldHit& hit : client->market.fieldHits)
             if (hit.field == field) {
                 player.click(hit.rect);
                 pass();
@@ -117,7 +117,7 @@ void openAtDepot(Trader& t) {
     ASSERT_TRUE(t.until([&] { return t.client->depotWindow.marketButton.w > 0; }, 2000))
         << "the depot window with its Market button: " << t.screen();
     t.player.click(t.client->depotWindow.marketButton);
-    ASSERT_TRUE(t.until([&] { return t.client->marketRect.w > 0; })) << "the market window is drawn";
+    ASSERT_TRUE(t.until([&] { return t.client->market.rect.w > 0; })) << "the market window is drawn";
 }
 
 void chooseTorch(Trader& t) {

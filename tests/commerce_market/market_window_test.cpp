@@ -49,22 +49,22 @@ struct MarketWindow : ToolkitTest {
 TEST_F(MarketWindow, ItIsCentredOnTheViewAndShrinksWithIt) {
     draw();
     const SDL_FRect v = client->viewRect;
-    const SDL_FRect r = client->marketRect;
+    const SDL_FRect r = client->market.rect;
     EXPECT_EQ(r.w, std::min(700.0f, v.w - 12));
     EXPECT_EQ(r.x, std::floor(v.x + (v.w - r.w) / 2));
     client->viewRect = {10, 20, 500, 300};
     draw();
-    EXPECT_EQ(client->marketRect.w, 488);
-    EXPECT_EQ(client->marketRect.h, 288);
-    EXPECT_EQ(client->marketRect.x, 16);
-    EXPECT_EQ(client->marketRect.y, 26);
+    EXPECT_EQ(client->market.rect.w, 488);
+    EXPECT_EQ(client->market.rect.h, 288);
+    EXPECT_EQ(client->market.rect.x, 16);
+    EXPECT_EQ(client->market.rect.y, 26);
 
     client->depotWindow.open = 0;
     m().confirm = MarketPlace;
     draw();
     EXPECT_EQ(m().open, 0) << "the market closes with the depot";
     EXPECT_EQ(m().confirm, MarketNothing);
-    EXPECT_EQ(client->marketRect.w, 0);
+    EXPECT_EQ(client->market.rect.w, 0);
 }
 
 TEST_F(MarketWindow, APendingConfirmationLeavesOnlyItsTwoButtons) {
@@ -142,7 +142,7 @@ TEST_F(MarketWindow, HistoryRowsSayWhenAndMyOffersGreyAHalfHiddenCancel) {
     for (mmo::u32 i = 0; i < 30; ++i) m().ownOffers[i].id = i + 1;
     m().scroll[3] = 7; // the first row partly above the box
     draw();
-    const SDL_FRect box = client->marketListRects[3];
+    const SDL_FRect box = client->market.listRects[3];
     EXPECT_EQ(m().scroll[3], 7);
     int enabledCancels = 0;
     for (const ClickTarget& t : client->topClicks)
@@ -196,7 +196,7 @@ TEST_F(MarketWindow, AShortListHasNoBarAndForgetsALeftoverScroll) {
     m().deals.assign(60, MarketDeal{0, 36, 1, 5, 59});
     m().scroll[4] = 100000;
     draw();
-    const SDL_FRect box = client->marketListRects[4];
+    const SDL_FRect box = client->market.listRects[4];
     EXPECT_EQ(m().scroll[4], 60 * 22 + 4 - box.h) << "clamped to the end";
 }
 

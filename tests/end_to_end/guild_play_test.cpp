@@ -102,26 +102,26 @@ TEST(GuildPlay, TwoWardensFoundJoinPromoteSetTheMessageAndLeave) {
     ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guild.invited.size() == 1; }));
     EXPECT_TRUE(server.logHas("kind=70 guild sub=2 name=\"Aldric\""));
     maelis.player.press(maelis.client->menuButtonHits, menu_actions::Guild);
-    ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guildRect.w > 0; }));
+    ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guildWindow.rect.w > 0; }));
     EXPECT_TRUE(maelis.sees("Aldric x")) << "the invited row";
-    ASSERT_TRUE(aldric.player.passUntil([&] { return aldric.client->guildCardRect.w > 0; }))
+    ASSERT_TRUE(aldric.player.passUntil([&] { return aldric.client->guildWindow.cardRect.w > 0; }))
         << "Aldric, level 12 and in no guild, gets the card";
     EXPECT_EQ(aldric.client->guild.invitations, std::vector<std::string>{"Lantern Wardens"});
     EXPECT_TRUE(aldric.serverLogged("Maelis invites you to join Lantern Wardens."));
 
     // He joins on the card.
-    const SDL_FRect card = aldric.client->guildCardRect;
+    const SDL_FRect card = aldric.client->guildWindow.cardRect;
     ASSERT_TRUE(aldric.press("Join", &card)) << aldric.screen();
     ASSERT_TRUE(aldric.player.passUntil([&] { return aldric.client->guild.inGuild != 0; }));
     EXPECT_TRUE(server.logHas("kind=70 guild sub=4 name=\"Lantern Wardens\" join=1"));
-    EXPECT_EQ(aldric.client->guildCardRect.w, 0) << "no card once in the guild";
+    EXPECT_EQ(aldric.client->guildWindow.cardRect.w, 0) << "no card once in the guild";
     EXPECT_TRUE(aldric.client->chatTabShown(kGuildTab)) << "the Guild chat tab comes with the guild";
     ASSERT_TRUE(maelis.player.passUntil([&] { return maelis.client->guild.members.size() == 2; }));
     EXPECT_TRUE(maelis.serverLogged("Aldric joined Lantern Wardens."));
     EXPECT_TRUE(maelis.client->guild.invited.empty());
 
     // She picks him in the member list and promotes him.
-    const SDL_FRect list = maelis.client->guildListRect;
+    const SDL_FRect list = maelis.client->guildWindow.listRect;
     ASSERT_TRUE(maelis.press("Aldric", &list)) << maelis.screen();
     EXPECT_EQ(maelis.client->guildWindow.selected, "Aldric");
     ASSERT_TRUE(maelis.press("Promote"));
@@ -148,7 +148,7 @@ TEST(GuildPlay, TwoWardensFoundJoinPromoteSetTheMessageAndLeave) {
                            [](const CodeHit& h) { return h.code == menu_actions::Guild; });
     })) << "the Guild button shows for a member below level 20";
     aldric.player.press(aldric.client->menuButtonHits, menu_actions::Guild);
-    ASSERT_TRUE(aldric.player.passUntil([&] { return aldric.client->guildRect.w > 0; }));
+    ASSERT_TRUE(aldric.player.passUntil([&] { return aldric.client->guildWindow.rect.w > 0; }));
     EXPECT_TRUE(aldric.sees("Your rank: Officer      Members: 2 (2 in the world)")) << aldric.screen();
     ASSERT_TRUE(aldric.press("Leave..."));
     EXPECT_TRUE(aldric.sees("Leave  (Enter)"));

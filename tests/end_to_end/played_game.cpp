@@ -162,7 +162,7 @@ void walkTheRoad(Player& p) {
         "the depot with its Market button",
         [&] { return c->depotWindow.open != 0 && c->depotWindow.marketButton.w > 0; },
         [&] { p.click(c->depotWindow.marketButton); });
-    p.then("the market", [&] { return c->market.open != 0 && c->marketRect.w > 0; });
+    p.then("the market", [&] { return c->market.open != 0 && c->market.rect.w > 0; });
     // Escape closes the market, a field's focus first when one has it.
     p.then("the market closed", [&] {
         if (c->market.open) p.key(SDL_SCANCODE_ESCAPE);

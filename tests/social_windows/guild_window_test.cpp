@@ -28,12 +28,12 @@ TEST_F(GuildTest, OpeningAsksForTheStateAndClosingSendsNothing) {
     EXPECT_EQ(client->guildWindow.pending, NothingPending);
     EXPECT_TRUE(client->guildWindow.fieldText.empty());
     EXPECT_TRUE(has("You belong to no guild."));
-    EXPECT_GT(client->guildRect.w, 0);
+    EXPECT_GT(client->guildWindow.rect.w, 0);
     client->toggleGuildWindow();
     frame();
     EXPECT_EQ(guildSent().size(), 1u);
     EXPECT_FALSE(has("You belong to no guild."));
-    EXPECT_EQ(client->guildRect.w, 0) << "a closed window leaves an empty rectangle";
+    EXPECT_EQ(client->guildWindow.rect.w, 0) << "a closed window leaves an empty rectangle";
 }
 
 TEST_F(GuildTest, SendGuildWritesEachSubKindsFields) {
@@ -114,10 +114,10 @@ TEST_F(GuildTest, HeldInvitationsAreAnsweredFromTheWindow) {
     const DrawnText* second = find("Ember Hand has invited you.");
     ASSERT_NE(second, nullptr);
     EXPECT_FLOAT_EQ(second->y - find("Old Guard has invited you.")->y, 22);
-    EXPECT_EQ(client->guildCardRect.w, 0) << "the window lists them, so no card";
+    EXPECT_EQ(client->guildWindow.cardRect.w, 0) << "the window lists them, so no card";
     // The Join of the second row.
     sent.clear();
-    const SDL_FRect& w = client->guildRect;
+    const SDL_FRect& w = client->guildWindow.rect;
     press(w.x + 12 + 446 - 144 + 10, second->y - 5 + 9);
     GuildRequest r = lastGuild();
     EXPECT_EQ(r.sub, 4);
@@ -228,7 +228,7 @@ TEST_F(GuildTest, TheConfirmDialogBlocksTheWindowButNotItsCloseBox) {
     classic();
     receive(guildBody("Lanterns", "Meet at the well", 2, {{"Wren", 2}, {"Olek", 0}, {"Mira", 0}}, {"Corin"}));
     open();
-    const DrawnText* olek = findIn(client->guildListRect, "Olek");
+    const DrawnText* olek = findIn(client->guildWindow.listRect, "Olek");
     ASSERT_NE(olek, nullptr);
     press(olek->x + 5, olek->y + 3);
     EXPECT_EQ(client->guildWindow.selected, "Olek");
@@ -239,7 +239,7 @@ TEST_F(GuildTest, TheConfirmDialogBlocksTheWindowButNotItsCloseBox) {
     EXPECT_TRUE(has("Olek will no longer be a member of Lanterns."));
     sent.clear();
     // Rows, buttons, invited names and typing do nothing under the dialog.
-    const DrawnText* mira = findIn(client->guildListRect, "Mira");
+    const DrawnText* mira = findIn(client->guildWindow.listRect, "Mira");
     ASSERT_NE(mira, nullptr);
     press(mira->x + 5, mira->y + 3);
     EXPECT_EQ(client->guildWindow.selected, "Olek");
@@ -274,7 +274,7 @@ TEST_F(GuildTest, TheConfirmDialogBlocksTheWindowButNotItsCloseBox) {
     frame();
     ASSERT_TRUE(pressText("Make leader..."));
     frame();
-    const SDL_FRect& w = client->guildRect;
+    const SDL_FRect& w = client->guildWindow.rect;
     press(w.x + 448 + 7, w.y + 6 + 7);
     EXPECT_EQ(client->guildWindow.open, 0);
 }
@@ -342,7 +342,7 @@ TEST_F(GuildTest, TheMemberListSortsScrollsAndStaysWithinItsRows) {
                                {"Cole", 1, "", 7, 4, 1}, {"Dara", 1, "", 7, 7, 0}};
     receive(guildBody("Lanterns", "", 2, seats));
     open();
-    const SDL_FRect box = client->guildListRect;
+    const SDL_FRect box = client->guildWindow.listRect;
     const std::vector<std::string> order = {"Wren", "Cole", "Ash", "Dara", "bran"};
     for (std::size_t i = 1; i < order.size(); ++i) {
         ASSERT_TRUE(findIn(box, order[i]) && findIn(box, order[i - 1])) << order[i];
@@ -357,7 +357,7 @@ TEST_F(GuildTest, TheMemberListSortsScrollsAndStaysWithinItsRows) {
 
     receive(guildBody("Lanterns", "", 2, manyMembers(30)));
     frame();
-    const SDL_FRect list = client->guildListRect;
+    const SDL_FRect list = client->guildWindow.listRect;
     client->mouseMove(list.x + 30, list.y + 30);
     client->mouseWheel(-100);
     frame();
@@ -415,7 +415,7 @@ TEST_F(GuildTest, TheCardShowsTheFirstInvitationNotPutAside) {
     receive(noGuildBody({"Old Guard", "Ember Hand"}));
     frame();
     EXPECT_TRUE(has("Old Guard invites you to join"));
-    const SDL_FRect card = client->guildCardRect;
+    const SDL_FRect card = client->guildWindow.cardRect;
     ASSERT_GT(card.w, 0);
     EXPECT_FLOAT_EQ(card.w, 300);
     EXPECT_FLOAT_EQ(card.y, std::floor(std::max(0.0f, client->viewRect.y) + 14));
@@ -434,7 +434,7 @@ TEST_F(GuildTest, TheCardShowsTheFirstInvitationNotPutAside) {
     ASSERT_TRUE(pressText("Later"));
     frame();
     EXPECT_FALSE(hasStarting("Ember Hand invites"));
-    EXPECT_EQ(client->guildCardRect.w, 0);
+    EXPECT_EQ(client->guildWindow.cardRect.w, 0);
     receive(noGuildBody({"Old Guard", "Ember Hand", "Tide"}));
     frame();
     EXPECT_TRUE(has("Tide invites you to join"));
@@ -442,7 +442,7 @@ TEST_F(GuildTest, TheCardShowsTheFirstInvitationNotPutAside) {
     // Below the trade prompt while it is up; never with the window open or in a guild.
     client->trade.state = 1;
     frame();
-    EXPECT_FLOAT_EQ(client->guildCardRect.y, card.y + 104);
+    EXPECT_FLOAT_EQ(client->guildWindow.cardRect.y, card.y + 104);
     client->trade.state = 0;
     client->guildWindow.open = 1;
     frame();
@@ -477,7 +477,7 @@ TEST_F(GuildTest, EscapeLeavesTheLogOutDialogFirst) {
 TEST_F(GuildTest, ItemSlotsUnderTheGuildWindowTakeNoPress) {
     receive(guildBody("Lanterns", "", 2, {{"Wren", 2}}));
     open();
-    const SDL_FRect w = client->guildRect;
+    const SDL_FRect w = client->guildWindow.rect;
     for (const ItemSlotHit& hit : client->itemSlotHits) {
         const float cx = hit.rect.x + hit.rect.w / 2, cy = hit.rect.y + hit.rect.h / 2;
         EXPECT_FALSE(mmo::pointInRect(w, cx, cy));

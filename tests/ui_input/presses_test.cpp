@@ -42,7 +42,7 @@ TEST_F(Presses, AnOpenMenuTakesThePressBeforeTheWorld) {
 
 TEST_F(Presses, TopClicksRunTheLastRegisteredOnly) {
     client->market.open = 1;
-    client->marketRect = {0, 0, 400, 300};
+    client->market.rect = {0, 0, 400, 300};
     std::vector<int> ran;
     client->topClicks.push_back({{10, 10, 100, 100}, [&] { ran.push_back(1); }});
     client->topClicks.push_back({{50, 50, 100, 100}, [&] { ran.push_back(2); }});
@@ -206,8 +206,8 @@ TEST_F(Presses, WheelZoomsTheRoundMapBesideTheWindowsAndOnlyTheZoomWaitsForTheDe
     client->newLayout = true;
     client->hudFrames.drawn[RoundMapFrame] = {300, 0, 120, 140};
     client->guildWindow.open = 1;
-    client->guildRect = {280, 20, 200, 200};
-    client->guildListRect = {280, 40, 200, 150};
+    client->guildWindow.rect = {280, 20, 200, 200};
+    client->guildWindow.listRect = {280, 40, 200, 150};
     client->guildWindow.scroll = 56;
     client->mapZoomStep = 0;
     client->mouseMove(360, 60); // inside the circle and on the guild's list
@@ -311,8 +311,8 @@ namespace {
 
 TEST_F(Presses, TheMarketDropsItsFocusOffItsFieldsAndItsConfirmationTakesEveryPress) {
     client->market.open = 1;
-    client->marketRect = {300, 50, 150, 150};
-    client->marketFieldHits.push_back({{310, 60, 50, 12}, MarketSearch});
+    client->market.rect = {300, 50, 150, 150};
+    client->market.fieldHits.push_back({{310, 60, 50, 12}, MarketSearch});
     client->market.focus = 0;
     client->mouseDown(SDL_BUTTON_LEFT, 315, 65, 0, false);
     EXPECT_EQ(client->market.focus, 0) << "a press on a field keeps it";

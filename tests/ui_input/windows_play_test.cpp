@@ -65,7 +65,7 @@ struct WindowsOverTheWorld : testing::Test {
         auto rectOf = [](const auto& e) { return e.rect; };
         if (anyIn(c.topClicks, rectOf) || anyIn(c.socialClicks, rectOf) || anyIn(c.itemSlotHits, rectOf) ||
             anyIn(c.talkButtons, rectOf) || anyIn(c.questLog.rowHits, rectOf) || anyIn(c.questLog.boxHits, rectOf) ||
-            anyIn(c.craftingWindow.rowHits, rectOf) || anyIn(c.marketFieldHits, rectOf) || anyIn(c.shop.cells, rectOf))
+            anyIn(c.craftingWindow.rowHits, rectOf) || anyIn(c.market.fieldHits, rectOf) || anyIn(c.shop.cells, rectOf))
             return true;
         const SDL_FRect singles[] = {c.talkCloseRect,
                                      c.questLog.closeRect,
@@ -150,15 +150,15 @@ TEST_F(WindowsOverTheWorld, AnEmptySpotOfEachWindowTakesEveryPressWheelAndDrop) 
         Drop drop = Drop::Nothing;
     };
     const Opened windows[] = {
-        {"Quest Log", [&] { c.questLog.open = 1; }, [&] { return c.questLog.rect; }, [&] { return c.questLog.open != 0; },
-         [&] { c.questLog.open = 0; }},
+        {"Quest Log", [&] { c.questLog.open = 1; }, [&] { return c.questLog.rect; },
+         [&] { return c.questLog.open != 0; }, [&] { c.questLog.open = 0; }},
         {"Bestiary", [&] { c.toggleBestiary(); }, [&] { return c.bestiaryWindow.rect; },
          [&] { return c.bestiaryWindow.open != 0; }, [&] { c.bestiaryWindow.open = 0; }},
         {"Spell book", [&] { c.spellBook.open = 1; }, [&] { return c.spellBook.rect; },
          [&] { return c.spellBook.open != 0; }, [&] { c.spellBook.open = 0; }},
         {"Paths", [&] { c.togglePaths(); }, [&] { return c.pathsWindow.rect; }, [&] { return c.pathsWindow.open != 0; },
          [&] { c.pathsWindow.open = 0; }},
-        {"Guild window", [&] { c.toggleGuildWindow(); }, [&] { return c.guildRect; },
+        {"Guild window", [&] { c.toggleGuildWindow(); }, [&] { return c.guildWindow.rect; },
          [&] { return c.guildWindow.open != 0; }, [&] { c.guildWindow.open = 0; }},
         {"Outfit", [&] { c.openOutfitWindow(); }, [&] { return c.outfitWindow.rect; },
          [&] { return c.outfitWindow.open != 0; }, [&] { c.outfitWindow.open = 0; }, Drop::ClosesFirst},
@@ -184,8 +184,9 @@ TEST_F(WindowsOverTheWorld, AnEmptySpotOfEachWindowTakesEveryPressWheelAndDrop) 
     tryEverything(
         "Depot", [&] { return c.depotWindow.rect; }, [&] { return c.depotWindow.open != 0; }, Drop::AsksHowMany);
     player.click(c.depotWindow.marketButton);
-    ASSERT_TRUE(until([&] { return c.market.open == 1 && c.marketRect.w > 0; })) << "the market opens";
-    tryEverything("Market", [&] { return c.marketRect; }, [&] { return c.market.open != 0; });
+    ASSERT_TRUE(until([&] { return c.market.open == 1 && c.market.rect.w > 0; })) << "the market opens";
+    tryEverything(
+        "Market", [&] { return c.market.rect; }, [&] { return c.market.open != 0; });
 }
 
 TEST_F(WindowsOverTheWorld, TheConversationTheShopAndTheAnvilTakeWhatLandsOnThem) {

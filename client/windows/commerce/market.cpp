@@ -354,10 +354,10 @@ bool Client::marketType(const char* text) {
 bool Client::marketWheel(float notches) {
     if (!market.open) return false;
     if (market.confirm != MarketNothing) return true;
-    if (!mmo::pointInRect(marketRect, mouseX, mouseY)) return false;
+    if (!mmo::pointInRect(market.rect, mouseX, mouseY)) return false;
     const auto s = static_cast<float>(uiScale);
     for (int i = 0; i < kMarketScrolls; ++i)
-        if (mmo::pointInRect(marketListRects[i], mouseX, mouseY)) market.scroll[i] -= notches * 33 * s;
+        if (mmo::pointInRect(market.listRects[i], mouseX, mouseY)) market.scroll[i] -= notches * 33 * s;
     return true;
 }
 

@@ -66,6 +66,12 @@ struct MarketDeal {
     mmo::u32 age = 0; // seconds since the deal
 };
 
+// A market text field as the window draws it this frame.
+struct MarketFieldHit {
+    SDL_FRect rect{};
+    mmo::i32 field = MarketNoField;
+};
+
 struct MarketState {
     mmo::u8 open = 0;
     mmo::i32 tab = MarketBrowse;
@@ -101,12 +107,10 @@ struct MarketState {
     mmo::i32 listCategory = -1; // -1: never built
     std::vector<mmo::u16> listListed; // the summary's items then
     float scroll[kMarketScrolls] = {0, 0, 0, 0, 0}; // item list, sell offers, buy offers, My offers, History
-};
-
-// A market text field as the window draws it this frame.
-struct MarketFieldHit {
-    SDL_FRect rect{};
-    mmo::i32 field = MarketNoField;
+    // the window as drawn in the last frame (market_window.cpp)
+    SDL_FRect rect{}; // zero while the window is closed
+    SDL_FRect listRects[kMarketScrolls]{}; // in the order of scroll
+    std::vector<MarketFieldHit> fieldHits;
 };
 
 // The fee of an offer whose amount times price of one is total: 2%, at least 20 and at most 1000 copper.

@@ -74,7 +74,7 @@ void Client::marketField(const SDL_FRect& rect, int field, const char* placehold
     } else if (placeholder) {
         drawText(placeholder, rect.x + 5 * s, ty, kDim, s);
     }
-    marketFieldHits.push_back({rect, field});
+    market.fieldHits.push_back({rect, field});
     addTopClick(rect, [this, field] { market.focus = field; });
 }
 
@@ -84,12 +84,12 @@ void Client::drawMarket(u64 now) {
     const float W = std::min(700 * s, viewRect.w - 12 * s), H = std::min(440 * s, viewRect.h - 12 * s);
     const float x = std::floor(viewRect.x + (viewRect.w - W) * 0.5f);
     const float y = std::floor(viewRect.y + (viewRect.h - H) * 0.5f);
-    marketRect = {x, y, W, H};
-    std::fill(std::begin(marketListRects), std::end(marketListRects), SDL_FRect{});
-    marketFieldHits.clear();
+    market.rect = {x, y, W, H};
+    std::fill(std::begin(market.listRects), std::end(market.listRects), SDL_FRect{});
+    market.fieldHits.clear();
     topClicksBlocked = market.confirm != MarketNothing;
 
-    const SDL_FRect closeBox = drawWindowFrame(marketRect, "Market");
+    const SDL_FRect closeBox = drawWindowFrame(market.rect, "Market");
     addTopClick(closeBox, [this, click] {
         market.open = 0;
         click();
@@ -158,7 +158,7 @@ void Client::drawMarketBrowse(const SDL_FRect& P, u64 now) {
                });
 
     const SDL_FRect itemBox{P.x, P.y + 78 * s, g, P.h - 78 * s};
-    marketListRects[0] = itemBox;
+    market.listRects[0] = itemBox;
     const std::vector<u16>& ids = marketItemList();
     auto itemRow = [&](std::size_t i, const SDL_FRect& r) {
         const u16 n = ids[i];
@@ -234,7 +234,7 @@ void Client::drawMarketBrowse(const SDL_FRect& P, u64 now) {
         drawText("Each", K + eachX, head + 15 * s, Theme::TextGrey, s);
         drawText("Ends", K + c - 10 * s - textWidth("Ends", s), head + 15 * s, Theme::TextGrey, s);
         const SDL_FRect box{K, RA.y + 85 * s, c, RA.h - 207 * s};
-        marketListRects[1 + i] = box;
+        market.listRects[1 + i] = box;
         auto offerRow = [&](std::size_t index, const SDL_FRect& r) {
             const MarketOffer& o = list[index];
             if (o.id == market.chosenOffer && i == market.chosenList) {
@@ -349,7 +349,7 @@ void Client::drawMarketMine(const SDL_FRect& P) {
     for (int i = 0; i < 6; ++i)
         drawText(titles[i], P.x + o[i] + (i == 1 ? 20 * s : 0), P.y + 2 * s, Theme::TextGrey, s);
     const SDL_FRect box{P.x, P.y + 15 * s, P.w, P.h - 15 * s};
-    marketListRects[3] = box;
+    market.listRects[3] = box;
     auto row = [&](std::size_t i, const SDL_FRect& r) {
         const OwnOffer& offer = market.ownOffers[i];
         const float ty = r.y + 8 * s;
@@ -391,7 +391,7 @@ void Client::drawMarketHistory(const SDL_FRect& P) {
     for (int i = 0; i < 6; ++i)
         drawText(titles[i], P.x + o[i] + (i == 2 ? 20 * s : 0), P.y + 2 * s, Theme::TextGrey, s);
     const SDL_FRect box{P.x, P.y + 15 * s, P.w, P.h - 15 * s};
-    marketListRects[4] = box;
+    market.listRects[4] = box;
     auto row = [&](std::size_t i, const SDL_FRect& r) {
         const MarketDeal& d = market.deals[i];
         const float ty = r.y + 7 * s;
@@ -476,14 +476,14 @@ void Client::drawMarketConfirm() {
                      moneyText(u64{own->left} * own->price) + " comes back to your bank.", "The fee is not returned."};
     }
 
-    fillRect(marketRect, colourOf(0, 0, 0, 140));
-    const float W = std::min(400 * s, marketRect.w - 24 * s);
+    fillRect(market.rect, colourOf(0, 0, 0, 140));
+    const float W = std::min(400 * s, market.rect.w - 24 * s);
     std::vector<std::string> wrapped;
     for (const std::string& line : lines)
         for (std::string& part : wrapText(line, W - 24 * s, s)) wrapped.push_back(std::move(part));
     const float H = (static_cast<float>(wrapped.size()) * 14 + 66) * s;
-    const float x = std::floor(marketRect.x + (marketRect.w - W) * 0.5f);
-    const float y = std::floor(marketRect.y + (marketRect.h - H) * 0.5f);
+    const float x = std::floor(market.rect.x + (market.rect.w - W) * 0.5f);
+    const float y = std::floor(market.rect.y + (market.rect.h - H) * 0.5f);
     const SDL_FRect dialog{x, y, W, H};
     drawPanel(dialog, true);
     const float top = drawWindowHeader(dialog, y + 6 * s, title);

@@ -37,7 +37,7 @@ GuildAsk askFor(mmo::i32 pending, const GuildState& guild, const std::string& n)
 } // namespace
 
 void Client::drawGuildCard() {
-    guildCardRect = {};
+    guildWindow.cardRect = {};
     if (guild.inGuild || guildWindow.open) return;
     const auto held = std::find_if(guild.invitations.begin(), guild.invitations.end(), [&](const std::string& name) {
         return std::find(guildLater.begin(), guildLater.end(), name) == guildLater.end();
@@ -51,10 +51,10 @@ void Client::drawGuildCard() {
     // Below the trade prompt as drawn this frame (it is drawn first), which
     // grows with the counts it shows.
     if (trade.state == kTradePrompt && tradeRect.h > 0) y = std::max(y, tradeRect.y + tradeRect.h + 8 * s);
-    guildCardRect = {x, y, W, H};
+    guildWindow.cardRect = {x, y, W, H};
     fillRect({x + 3 * s, y + 3 * s, W, H}, colourOf(0, 0, 0, 110));
-    drawPanel(guildCardRect, true);
-    drawWindowHeader(guildCardRect, y + 6 * s, fitText(name + " invites you to join", 276 * s, s));
+    drawPanel(guildWindow.cardRect, true);
+    drawWindowHeader(guildWindow.cardRect, y + 6 * s, fitText(name + " invites you to join", 276 * s, s));
     const float bw = (W - 24 * s - 8 * s) / 3, by = y + 34 * s, bh = 20 * s;
     addButton({x + 12 * s, by, bw, bh}, "Join", true, [this, name] { sendGuild(kAnswer, name, 1, nullptr); });
     addButton({x + 12 * s + bw + 4 * s, by, bw, bh}, "Decline", true,
@@ -70,7 +70,8 @@ void Client::drawGuildAsk() {
     const GuildAsk ask = askFor(guildWindow.pending, guild, guildWindow.selected);
     const std::vector<std::string> lines = wrapText(ask.body, 296 * s, s);
     const float W = kAskWidth * s, H = (13 * static_cast<float>(lines.size()) + 66) * s;
-    const float x = std::floor(guildRect.x + (guildRect.w - W) / 2), y = std::floor(guildRect.y + (guildRect.h - H) / 2);
+    const float x = std::floor(guildWindow.rect.x + (guildWindow.rect.w - W) / 2),
+                y = std::floor(guildWindow.rect.y + (guildWindow.rect.h - H) / 2);
     const SDL_FRect frame{x, y, W, H};
     fillRect({x + 4 * s, y + 4 * s, W, H}, colourOf(0, 0, 0, 120));
     drawPanel(frame, true);

@@ -2,6 +2,8 @@
 // The player's guild as the server last told it (kind 70) and the guild
 // window's own state. The client never changes the guild record by itself:
 // every guild action is a request and the server answers with a fresh state.
+#include <SDL3/SDL_rect.h>
+
 #include <string>
 #include <vector>
 
@@ -49,4 +51,8 @@ struct GuildWindowState {
     // sorted from, so a frame sorts only after the members changed.
     std::vector<mmo::u32> order; // indices into GuildState::members
     mmo::u64 orderDigest = 0;
+    // as last drawn: the window, its member list and the invitation card
+    SDL_FRect rect{};
+    SDL_FRect listRect{};
+    SDL_FRect cardRect{};
 };

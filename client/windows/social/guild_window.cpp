@@ -96,9 +96,9 @@ void Client::drawGuildWindow(u64 now) {
     const bool inGuild = guild.inGuild != 0;
     const float W = kWindowWidth * s, H = (inGuild ? kInGuildHeight : kNoGuildHeight) * s;
     const float x = std::floor(viewRect.x + (viewRect.w - W) / 2), y = std::floor(viewRect.y + (viewRect.h - H) / 2);
-    guildRect = {x, y, W, H};
-    drawPanel(guildRect, true);
-    drawWindowHeader(guildRect, y + 6 * s, inGuild ? fitText(guild.name, 430 * s, s) : "Guild");
+    guildWindow.rect = {x, y, W, H};
+    drawPanel(guildWindow.rect, true);
+    drawWindowHeader(guildWindow.rect, y + 6 * s, inGuild ? fitText(guild.name, 430 * s, s) : "Guild");
 
     // The close box stays pressable under the confirm dialog.
     const SDL_FRect close{x + 448 * s, y + 6 * s, 14 * s, 15 * s};
@@ -195,7 +195,7 @@ void Client::drawGuildWindow(u64 now) {
     drawText("Level", m + 292 * s, t + 40 * s, Theme::Bronze, s);
     drawText("Order", m + 338 * s, t + 40 * s, Theme::Bronze, s);
     const SDL_FRect box{m, t + 52 * s, w, kListHeight * s};
-    guildListRect = box;
+    guildWindow.listRect = box;
     drawGuildMembers(box, m, w);
 
     // Invited names, each withdrawn by a press on it.
@@ -421,8 +421,8 @@ bool Client::guildFieldKey(int scancode) {
 }
 
 bool Client::guildWheel(float notches) {
-    if (!guildWindow.open || !mmo::pointInRect(guildRect, mouseX, mouseY)) return false;
-    if (guildWindow.pending == NothingPending && mmo::pointInRect(guildListRect, mouseX, mouseY))
+    if (!guildWindow.open || !mmo::pointInRect(guildWindow.rect, mouseX, mouseY)) return false;
+    if (guildWindow.pending == NothingPending && mmo::pointInRect(guildWindow.listRect, mouseX, mouseY))
         guildWindow.scroll = std::max(0.0f, guildWindow.scroll - notches * 28 * static_cast<float>(uiScale));
     return true;
 }
