@@ -251,7 +251,6 @@ public:
     void playDueSounds(u64 now);
 
     // --- art: core/loading.cpp, world_view/sheet_cache.cpp, world_view/sprite_caches.cpp ---
-    Texture loadOptionalTexture(const std::string& name);
     SpriteSheet* loadSheet(const std::string& name);
     TintSprite* tintSprite(const std::string& name);
     OutfitLayers* outfitLayers(const SpriteSheet& sheet, const std::string& name);
