@@ -667,6 +667,7 @@ public:
     void onGameClock(mmo::Reader& r, u64 now);
     int pathStep(const CreatureView& self, u64 now);
     bool isPathPassable(const TilePos& p) const;
+    bool groundLetsPass(const TilePos& p) const;
     void stopWalk(const char* text, u64 now);
     TilePos screenToTile(float sx, float sy, u8 z) const;
     SDL_FPoint tileToScreen(float x, float y) const;
