@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "client/core/client.hpp"
 #include "client/session/requests.hpp"
@@ -164,11 +165,34 @@ float Client::drawChatTabs(float x, float y) {
     const auto s = static_cast<float>(uiScale);
     for (SDL_FRect& r : chatTabRects) r = {};
     for (SDL_FRect& r : privateCloseRects) r = {};
+    auto padding = [&](int tab) { return isPrivateTab(tab) ? 26 * s : 14 * s; };
+    auto fullLabel = [&](int tab) { return isPrivateTab(tab) ? fitText(chatTabName(tab), 74 * s, s) : chatTabName(tab); };
+    // Tabs that would pass the chat's right edge share its width: the narrow
+    // ones keep their width, the wider ones are cut to one common width.
+    std::vector<float> widths;
+    for (const int tab : kTabOrder)
+        if (chatTabShown(tab)) widths.push_back(padding(tab) + textWidth(fullLabel(tab), s));
+    float room = chatRect.x + chatRect.w - 4 * s - x - 2 * s * static_cast<float>(widths.size() - 1);
+    float cap = room;
+    std::sort(widths.begin(), widths.end());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const float left = static_cast<float>(widths.size() - i);
+        if (widths[i] * left > room) {
+            cap = std::floor(room / left);
+            break;
+        }
+        room -= widths[i];
+    }
     for (const int tab : kTabOrder) {
         if (!chatTabShown(tab)) continue;
         const bool priv = isPrivateTab(tab);
-        const std::string label = priv ? fitText(chatTabName(tab), 74 * s, s) : chatTabName(tab);
-        const float w = (priv ? 26 * s : 14 * s) + textWidth(label, s);
+        std::string label = fullLabel(tab);
+        float w = padding(tab) + textWidth(label, s);
+        if (w > cap) {
+            w = cap;
+            label = fitText(label, w - padding(tab), s);
+            if (textWidth(label, s) > w - padding(tab)) label.clear();
+        }
         const SDL_FRect header{x, y, w, 16 * s};
         chatTabRects[tab] = header;
         const bool current = tab == chatTab;

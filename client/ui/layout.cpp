@@ -156,22 +156,25 @@ SDL_FPoint Client::floatingDefault(i32 panel) const {
         if (drawn.w > 0 && drawn.h > r.h) r.h = drawn.y + drawn.h - r.y; // the errands list grows downwards
         if (r.w > 0 && r.h > 0) taken.push_back(r);
     }
+    const std::size_t hudCount = taken.size();
     const float z = viewZoom * 32;
     taken.push_back({viewRect.x + viewRect.w / 2 - z, viewRect.y + viewRect.h / 2 - 1.5f * z, 2 * z, 2.5f * z});
     for (const auto& [id, at] : floatingPanels)
         if (!followsDefault.contains(id) && sectionShown(id) && id != MapPanel)
             taken.push_back({at.x, at.y, e, heightOf(id)});
 
-    auto fits = [&](const SDL_FRect& r) {
+    // The first `count` of the taken rectangles are the ones a spot must keep off.
+    auto fits = [&](const SDL_FRect& r, std::size_t count) {
         if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) return false;
-        return std::none_of(taken.begin(), taken.end(), [&](const SDL_FRect& t) { return overlaps(r, t); });
+        return std::none_of(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(count),
+                            [&](const SDL_FRect& t) { return overlaps(r, t); });
     };
     std::optional<SDL_FPoint> stacked; // where the last section that found no room went
     for (const i32 id : kDefaultOrder) {
         const SDL_FPoint want = preferred(id);
         const float h = heightOf(id);
         SDL_FPoint spot = want;
-        if (!fits({want.x, want.y, e, h})) {
+        if (!fits({want.x, want.y, e, h}, taken.size())) {
             std::vector<float> xs{want.x, d, W - e - d}, ys{want.y, d};
             for (const SDL_FRect& t : taken) {
                 xs.push_back(t.x + t.w + d);
@@ -180,15 +183,21 @@ SDL_FPoint Client::floatingDefault(i32 panel) const {
                 ys.push_back(t.y - h - d);
             }
             float best = -1;
-            for (const float x : xs)
-                for (const float y : ys) {
-                    if (!fits({x, y, e, h})) continue;
-                    const float far = (x - want.x) * (x - want.x) + (y - want.y) * (y - want.y);
-                    if (best < 0 || far < best) {
-                        best = far;
-                        spot = {x, y};
+            auto search = [&](std::size_t count) {
+                for (const float x : xs)
+                    for (const float y : ys) {
+                        if (!fits({x, y, e, h}, count)) continue;
+                        const float far = (x - want.x) * (x - want.x) + (y - want.y) * (y - want.y);
+                        if (best < 0 || far < best) {
+                            best = far;
+                            spot = {x, y};
+                        }
                     }
-                }
+            };
+            search(taken.size());
+            // A section too tall for any free spot covers the world and the
+            // other sections rather than the chat, the action bar or the round map.
+            if (best < 0) search(hudCount);
             // No room anywhere: stacked in order, each heading showing under the one before.
             if (best < 0) {
                 if (stacked) spot = {stacked->x, stacked->y + 22 * s};

@@ -98,13 +98,21 @@ void Client::drawStatusBar(const CreatureView& own) {
         printed("%d / %d", stats.mana, stats.maxMana));
     x += 10 * s - 6 * s;
 
+    // In a narrow window what would pass the line's right edge is left out,
+    // from the right, so nothing runs into the side panel beside it.
+    const float right = r.x + r.w - 6 * s;
+    bool full = x + 92 * s > right;
     const float fraction = levelFraction(stats);
     const SDL_FRect xp{x, r.y + 5 * s, 92 * s, 14 * s};
-    drawBar(xp, fraction, 0xff3c7896);
-    const std::string percent = printed("xp %d%%", levelPercent(stats));
-    drawText(percent, xp.x + (xp.w - textWidth(percent, s)) / 2, xp.y + 3 * s, Theme::TextWhite, s);
-    x += xp.w + 10 * s;
+    if (!full) {
+        drawBar(xp, fraction, 0xff3c7896);
+        const std::string percent = printed("xp %d%%", levelPercent(stats));
+        drawText(percent, xp.x + (xp.w - textWidth(percent, s)) / 2, xp.y + 3 * s, Theme::TextWhite, s);
+        x += xp.w + 10 * s;
+    }
     auto text = [&](const std::string& t, Colour c) {
+        full = full || x + textWidth(t, s) > right;
+        if (full) return;
         drawText(t, x, ty, c, s);
         x += textWidth(t, s) + 10 * s;
     };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/core/client.hpp"
@@ -441,4 +442,117 @@ TEST_F(FitTest, FloatingSectionsStartApartAndOffTheHud) {
     c->drawFloatingPanels(c->creatures[1]);
     EXPECT_FLOAT_EQ(c->floatingPanels[BackpackPanel].x, 300);
     EXPECT_FLOAT_EQ(c->floatingPanels[BackpackPanel].y, 300);
+}
+
+// In the smallest window the Skills section is taller than any spot left free
+// by the HUD, the own character and the sections before it: it and every other
+// section the player shows still keep off the chat, the action bar, the round
+// map and the character frame, covering the world instead.
+TEST_F(FitTest, SectionsWithNoFreeSpotStillKeepOffTheHud) {
+    c->newLayout = true;
+    c->showBattleList = c->showSkills = c->showSpells = c->showFriends = 1;
+    windowOf(960, 600, 1);
+    for (int frame = 0; frame < 3; ++frame) c->drawFloatingPanels(c->creatures[1]);
+    const std::vector<SDL_FRect> panels = c->floatingPanelRects;
+    ASSERT_EQ(panels.size(), 6u);
+    const SDL_FRect hud[] = {c->hudFrames.placed[CharacterFrame], c->hudFrames.placed[RoundMapFrame],
+                             c->hudFrames.placed[ChatFrame], c->hudFrames.placed[ActionBarFrame]};
+    const char* hudNames[] = {"character frame", "round map", "chat", "action bar"};
+    for (const SDL_FRect& panel : panels) {
+        EXPECT_TRUE(inside(panel, W, H)) << str(panel);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_FALSE(overlap(panel, hud[k])) << str(panel) << " covers the " << hudNames[k];
+    }
+}
+
+// The classic status line beside the side panels: in the smallest window what
+// does not fit is left out from the right instead of running into the panel;
+// a wider window still shows it all.
+TEST_F(FitTest, TheClassicStatusLineKeepsOutOfTheSidePanel) {
+    c->newLayout = false;
+    c->isPremium = 1;
+    c->creatures[1].name = "Wendeline Ashcombe";
+    c->stats.level = 12;
+    c->stats.order = 1;
+    c->stats.capacity = 5200;
+    c->stats.carried = 3830;
+    c->stats.foodSeconds = 600;
+    c->worldNow = 1000;
+    for (const auto& [width, height, allShown] : {std::tuple{960, 600, false}, std::tuple{1280, 800, true}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        windowOf(width, height, 1);
+        drawn.clear();
+        c->drawStatusBar(c->creatures[1]);
+        const SDL_FRect line = c->statusRect;
+        ASSERT_GT(line.w, 0);
+        bool premium = false;
+        for (const Drawn& d : drawn) {
+            EXPECT_LE(d.x + c->textWidth(d.text, 1), line.x + line.w) << "\"" << d.text << "\" runs past the line";
+            premium = premium || d.text == "Premium";
+        }
+        EXPECT_TRUE(premium || !allShown) << "\"Premium\" is left out where there is room for it";
+    }
+}
+
+// The chat's tab row in the chat's own width: with the guild's tab and every
+// private conversation open the tabs share the width, each label inside its
+// tab, where a wider window keeps every label whole.
+TEST_F(FitTest, TheChatTabsStayInsideTheChat) {
+    c->newLayout = true;
+    c->guild.inGuild = 1;
+    const struct {
+        int width, height, privates;
+        bool whole;
+    } cases[] = {{960, 600, 0, false}, {960, 600, 6, false}, {1280, 800, 0, true}, {1920, 1200, 6, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height) + ", " + std::to_string(k.privates) +
+                     " private tabs");
+        constexpr int firstPrivate = 7; // the private tabs follow the seven fixed ones
+        for (int i = 0; i < kChatTabCount - firstPrivate; ++i)
+            c->privateNames[firstPrivate + i] = i < k.privates ? "Wendeline Ashcombe " + std::to_string(i) : "";
+        windowOf(k.width, k.height, k.width >= 1920 ? 2 : 1);
+        drawn.clear();
+        c->drawChat(now);
+        const SDL_FRect chat = c->chatRect;
+        std::vector<SDL_FRect> tabs;
+        for (const SDL_FRect& tab : c->chatTabRects)
+            if (tab.w > 0) tabs.push_back(tab);
+        ASSERT_EQ(tabs.size(), 7u + static_cast<std::size_t>(k.privates));
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            EXPECT_TRUE(tabs[i].x >= chat.x && tabs[i].x + tabs[i].w <= chat.x + chat.w) << str(tabs[i]) << " in " << str(chat);
+            for (std::size_t j = i + 1; j < tabs.size(); ++j) EXPECT_FALSE(overlap(tabs[i], tabs[j])) << str(tabs[i]);
+        }
+        const auto s = static_cast<float>(c->uiScale);
+        for (const Drawn& d : drawn) {
+            if (d.y >= chat.y + 19 * s) continue; // the log below the tab row
+            const auto tab = std::find_if(tabs.begin(), tabs.end(), [&](const SDL_FRect& t) { return d.x >= t.x && d.x < t.x + t.w; });
+            ASSERT_NE(tab, tabs.end()) << "\"" << d.text << "\" lies on no tab";
+            EXPECT_LE(d.x + c->textWidth(d.text, s), tab->x + tab->w) << "\"" << d.text << "\" passes its tab";
+        }
+        const bool whole = std::any_of(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.text == "Server Log"; });
+        EXPECT_TRUE(whole || !k.whole) << "a label is cut where the row has room";
+    }
+}
+
+// A guild's invitation card sits below the trade prompt, however far the
+// prompt grows for the counts it shows, drawn in the window list's order.
+TEST_F(FitTest, TheGuildCardKeepsBelowAGrownTradePrompt) {
+    place(6, 1, 0, false);
+    c->guild.inGuild = 0;
+    c->guild.invitations = {"Lampwardens"};
+    c->trade.state = 1;
+    c->trade.partnerName = "Maelis";
+    for (const mmo::u16 count : {1, 100, 65535}) {
+        c->trade.partnerItems = {{ItemSlot{3, count}, {}}};
+        for (const Scale& scale : kScales) {
+            SCOPED_TRACE(std::to_string(count) + " at scale " + std::to_string(scale.expected));
+            windowOf(scale.width, scale.height, scale.setting);
+            c->draw(now);
+            const SDL_FRect prompt = c->tradeRect, card = c->guildCardRect;
+            ASSERT_GT(prompt.h, 0);
+            ASSERT_GT(card.h, 0);
+            EXPECT_FALSE(overlap(prompt, card)) << str(prompt) << " and " << str(card);
+            EXPECT_TRUE(inside(card, W, H)) << str(card);
+        }
+    }
 }

@@ -14,7 +14,6 @@ constexpr mmo::u8 kAnswer = 4, kLeave = 5, kRemove = 6, kHandOver = 8, kDisband 
 constexpr float kCardWidth = 300, kCardHeight = 62, kAskWidth = 320;
 // The card sits below the trade prompt while that is up.
 constexpr mmo::u8 kTradePrompt = 1;
-constexpr float kBelowTradePrompt = 104;
 
 struct GuildAsk {
     std::string title, body, confirm;
@@ -49,7 +48,9 @@ void Client::drawGuildCard() {
     const float W = kCardWidth * s, H = kCardHeight * s;
     const float x = std::floor(viewRect.x + (viewRect.w - W) / 2);
     float y = std::floor(std::max(0.0f, viewRect.y) + (newLayout && privileged ? 22 * s : 14 * s));
-    if (trade.state == kTradePrompt) y += kBelowTradePrompt * s;
+    // Below the trade prompt as drawn this frame (it is drawn first), which
+    // grows with the counts it shows.
+    if (trade.state == kTradePrompt && tradeRect.h > 0) y = std::max(y, tradeRect.y + tradeRect.h + 8 * s);
     guildCardRect = {x, y, W, H};
     fillRect({x + 3 * s, y + 3 * s, W, H}, colourOf(0, 0, 0, 110));
     drawPanel(guildCardRect, true);
