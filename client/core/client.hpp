@@ -143,13 +143,17 @@ public:
     // Moves the dragged thing, or asks how many of a stack first (Ctrl moves it all).
     void dropThing(const ItemDrag& drag, const ThingPlace& to, bool ctrl);
     bool runTopClick(float x, float y);
-    void closeStrayWindows(u64 now); // per-frame update: windows whose place went away
+    // The interface's part of the per-frame update, in the world, before the
+    // draw: the first frame of a new layout, then each window row's update.
+    void updateInterface(u64 now);
+    void updateWindows(u64 now); // each row's, closing windows whose reason went away
 
     // --- the in-client update: core/install_update.cpp ---
     void readUpdateList(mmo::Reader& reader, u64 now);
     void readUpdateSeal(mmo::Reader& reader);
     void readUpdateChunk(mmo::Reader& reader);
     void checkUpdateWait(u64 now);
+    void waitForUpdateExchange(u64 now);
     void startUpdateDownload();
     void requestNextUpdateFile();
     void requestUpdateChunk();
@@ -356,8 +360,14 @@ public:
     // How far below the y it is drawn at a line of text reaches with the loaded font, shadow included.
     float textDepth(float scale) const;
 
+    // --- the session: session/sign_in.cpp ---
+    // Signs in with the launcher's game session instead of the form.
+    void signInWithSession(const std::string& text);
+    // Server kind 41: back from the world to the character list, the windows reset.
+    void leaveWorldToCharacters();
+
     // --- character, progression and account windows: windows/character/,
-    //     account_screens.cpp, character_list.cpp, session_sign_in.cpp, logout_dialog.cpp ---
+    //     account_screens.cpp, character_list.cpp, logout_dialog.cpp ---
     void drawLogin(float W, float H, u64 now);
     void drawCharacters(float W, float H, u64 now);
     // The background, title bar, links, panel and account message; returns the panel.
@@ -372,8 +382,6 @@ public:
     void sendAccountForm(AccountMode mode, const std::string& second, const std::string& third);
     // Opens http:// and https:// addresses in the browser; anything else is ignored.
     void openLink(const std::string& address);
-    void signInWithSession(const std::string& text);
-    void leaveWorldToCharacters();
     void openLampExit(const TilePos& ring);
     void closeLogOut();
     // The Quest Log (quest_log.cpp).
@@ -400,6 +408,7 @@ public:
     void onDeathReport(mmo::Reader& reader, u64 now);
     void drawDungeon(u64 now, float scale);
     void onDungeonRun(mmo::Reader& reader, u64 now);
+    void updateErrandOffer(); // per-frame: declines once the giver is out of reach
     void drawErrandOffer();
     void answerErrandOffer(u8 choice);
     // The NPC conversation window (windows/character/talk.cpp).
@@ -414,6 +423,7 @@ public:
     bool talkHeard(u32 speaker, u8 chatChannel, const std::string& name, const std::string& text, u64 now);
     // The crafting window at a work station (crafting.cpp); the mouse handler opens it.
     void openBench(const TilePos& station);
+    void updateBench(); // per-frame: closes once out of reach
     void drawBench();
     bool craftingClick(float x, float y);
     bool scrollBench(float steps);
@@ -440,6 +450,7 @@ public:
     bool scrollControls(float notches);
 
     // --- the NPC shop: windows/commerce/shop.cpp ---
+    void updateShop(); // per-frame: closes once the keeper is out of reach
     void drawShop();
     bool shopClick(float x, float y);
     const ShopItem* shopRow(u16 item) const;
@@ -602,6 +613,8 @@ public:
     float drawWindowHeader(const SDL_FRect& rect, float y, const std::string& title);
     bool drawSectionHeading(const SDL_FRect& rect, float& y, const std::string& title, i32 panel);
     void drawCloseButton(const SDL_FRect& rect);
+    // A window's frame: its panel, its title and the close box at its top right, which it returns.
+    SDL_FRect drawWindowFrame(const SDL_FRect& rect, const std::string& title);
     void drawButtonFace(const SDL_FRect& rect, const std::string& label, bool enabled = true);
     void drawDisabledFace(const SDL_FRect& rect, const std::string& label);
     void drawPillButton(const SDL_FRect& rect, const std::string& label, bool active, bool enabled = true);

@@ -58,6 +58,16 @@ void Client::readUpdateSeal(mmo::Reader& reader) {
 }
 
 void Client::checkUpdateWait(u64 now) {
+    waitForUpdateExchange(now);
+    // However the list came, its seal waits no longer than that.
+    const UpdateState& u = updateState;
+    if (accountStage == SigningIn && u.listReceived && !u.sealVerified && now > u.listTime + kSealWaitMs) {
+        lastServerText = kTimedOut;
+        accountStage = SignIn;
+    }
+}
+
+void Client::waitForUpdateExchange(u64 now) {
     UpdateState& u = updateState;
     if (accountStage != SigningIn || !u.listRequested || u.finished) return;
     if (u.downloadStarted) {

@@ -1,7 +1,9 @@
 // The per-frame update: the minimap's load and save, the network's ready
-// completions, due sounds, the own character's tracking line, the follow and
-// chase goals, and the step requests from held keys or the walk goal at a
-// fixed pace.
+// completions, the update's waits, due sounds, the first world frame of a new
+// layout, the windows' own updates (closing those whose reason went away), the
+// own character's tracking line, the follow and chase goals, and the step
+// requests from held keys or the walk goal at a fixed pace. The draw that
+// follows changes no state.
 #include <SDL3/SDL_scancode.h>
 
 #include "client/core/client.hpp"
@@ -40,6 +42,18 @@ std::optional<Direction> keyDirection(const bool* keyboard) {
     return static_cast<Direction>(d);
 }
 
+void Client::updateInterface(u64 now) {
+    if (firstRun && hudMode()) {
+        // The first world frame of a new layout starts with the lighter panel.
+        firstRun = 0;
+        showFriends = 0;
+        showSkills = 0;
+        saveSettings();
+        saveLayout();
+    }
+    updateWindows(now);
+}
+
 void Client::update(u64 now, const bool* keyboard) {
     networkNow = now;
     if (minimapPending && findCreature(ownId)) {
@@ -57,7 +71,7 @@ void Client::update(u64 now, const bool* keyboard) {
 
     const CreatureView* own = findCreature(ownId);
     if (!own) return;
-    closeStrayWindows(now);
+    updateInterface(now);
     // Loaded whenever the own character changes, so a later save never lands
     // on another character's line.
     if (!own->name.empty() && own->name != trackingOwner) loadTracking(own->name);

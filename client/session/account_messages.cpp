@@ -1,7 +1,7 @@
 // The account screens and the records behind the windows: the character
-// list, party, errand offers, and the kinds handed whole to the
-// trade, market and social readers. The store (store.cpp) and the inspect
-// window (inspect_window.cpp) read their own.
+// list, party and errand offers. The windows' own readers (store, inspect,
+// trade, market, social, ...) sit with their windows and are named in the
+// dispatch table directly.
 #include <algorithm>
 
 #include "client/session/server_messages.hpp"
@@ -45,8 +45,6 @@ void characterList(Client& c, u8, mmo::Reader& r, u64) {
         }
     }
 }
-
-void backToCharacters(Client& c, u8, mmo::Reader&, u64) { c.leaveWorldToCharacters(); }
 
 // Whole.
 void party(Client& c, u8, mmo::Reader& r, u64) {
@@ -95,9 +93,5 @@ void errandOffer(Client& c, u8, mmo::Reader& r, u64) {
     c.errandOffer = std::move(o);
     c.sound.play(SoundId::Click, 1.0f);
 }
-
-void playerTrade(Client& c, u8, mmo::Reader& r, u64 now) { c.onTradeMessage(r, now); }
-void market(Client& c, u8 kind, mmo::Reader& r, u64 now) { c.onMarketMessage(kind, r, now); }
-void social(Client& c, u8 kind, mmo::Reader& r, u64 now) { c.onSocialMessage(kind, r, now); }
 
 } // namespace messages

@@ -112,11 +112,6 @@ void containerOpened(Client& c, u8, mmo::Reader& r, u64) {
 
 void containerClosed(Client& c, u8, mmo::Reader&, u64) { c.container.open = 0; }
 
-// The shop's and the depot's readers sit with their windows (windows/commerce/shop.cpp, depot.cpp).
-void npcShop(Client& c, u8, mmo::Reader& r, u64) { c.onShop(r); }
-void depotOpened(Client& c, u8, mmo::Reader& r, u64) { c.onDepotOpened(r); }
-void depotClosed(Client& c, u8, mmo::Reader&, u64) { c.onDepotClosed(); }
-
 // Whole.
 void mounts(Client& c, u8, mmo::Reader& r, u64) {
     MountState m;

@@ -66,9 +66,6 @@ void equipment(Client&, u8, mmo::Reader&, u64);
 void statistics(Client&, u8, mmo::Reader&, u64);
 void containerOpened(Client&, u8, mmo::Reader&, u64);
 void containerClosed(Client&, u8, mmo::Reader&, u64);
-void npcShop(Client&, u8, mmo::Reader&, u64);
-void depotOpened(Client&, u8, mmo::Reader&, u64);
-void depotClosed(Client&, u8, mmo::Reader&, u64);
 void mounts(Client&, u8, mmo::Reader&, u64);
 void ownedAddons(Client&, u8, mmo::Reader&, u64);
 void blessings(Client&, u8, mmo::Reader&, u64);
@@ -82,14 +79,10 @@ void spokenText(Client&, u8, mmo::Reader&, u64);
 
 // account and windows: account_messages.cpp
 void characterList(Client&, u8, mmo::Reader&, u64);
-void backToCharacters(Client&, u8, mmo::Reader&, u64);
 void party(Client&, u8, mmo::Reader&, u64);
 void premiumState(Client&, u8, mmo::Reader&, u64);
 void storeResult(Client&, u8, mmo::Reader&, u64);
 void errandOffer(Client&, u8, mmo::Reader&, u64);
-void playerTrade(Client&, u8, mmo::Reader&, u64);
-void market(Client&, u8, mmo::Reader&, u64);
-void social(Client&, u8, mmo::Reader&, u64);
 
 } // namespace messages
 

@@ -21,8 +21,6 @@ constexpr Colour kLabelBright = 0xff78dcff;
 constexpr Colour kTipGrey = 0xff969ca0;
 constexpr Colour kMenuText = 0xfff0f0f0;
 constexpr Colour kShortOf = colourOf(230, 110, 110);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kHover = colourOf(54, 60, 74);
 
 struct KeyMenuEntry {
     const char* label;
@@ -119,7 +117,7 @@ void Client::drawHudBars(const CreatureView&) {
                           barsRect.h - 8 * s};
         keyRects[i] = r;
         const bool over = hovered(r, mouseX, mouseY);
-        fillRect(r, over || keyMenuKey == i ? kHover : colourOf(24, 26, 32));
+        fillRect(r, over || keyMenuKey == i ? Theme::RowLit : colourOf(24, 26, 32));
         fillRect({r.x, r.y, r.w, 1}, 0xff110d0c);
         fillRect({r.x, r.y, 1, r.h}, 0xff110d0c);
         fillRect({r.x, r.y + r.h - 1, r.w, 1}, 0xff5e504a);
@@ -131,7 +129,7 @@ void Client::drawHudBars(const CreatureView&) {
             const std::string mana = std::to_string(spell.mana);
             drawText(mana, r.x + r.w - 3 * s - textWidth(mana, s), r.y + 2 * s, 0xffe6966e, s);
             drawText(abbreviateToFit(spell.name, r.w - 6 * s), r.x + 3 * s, r.y + 14 * s,
-                     spellCastable(b.value, false) ? kWhite : colourOf(150, 150, 190), s);
+                     spellCastable(b.value, false) ? Theme::TextWhite : colourOf(150, 150, 190), s);
             if (cool > 0) {
                 const float w = (r.w - 2) * cool;
                 fillRect({r.x + 1, r.y + 1, w, r.h - 2}, 0x96100a08);
@@ -144,7 +142,7 @@ void Client::drawHudBars(const CreatureView&) {
             drawDimmableItem(item, r.x + r.w - 20 * s, r.y + s, 0.5f * s, n == 0);
             const ItemInfo* info = itemInfo(item);
             drawText(abbreviateToFit(std::to_string(n) + " " + (info ? info->name : ""), r.w - 6 * s), r.x + 3 * s,
-                     r.y + 14 * s, n == 0 ? kShortOf : kWhite, s);
+                     r.y + 14 * s, n == 0 ? kShortOf : Theme::TextWhite, s);
         }
     }
     if (hoveredSpellKey >= 0 && keyMenuKey < 0)
@@ -189,7 +187,7 @@ void Client::drawActionBar() {
         const SDL_FRect well{x + 3 * s, y + 3 * s, k - 6 * s, k - 6 * s};
         fillRect(well, colourOf(7, 8, 12, cleared ? 120 : 255));
         std::string corner;
-        Colour cornerColour = kWhite;
+        Colour cornerColour = Theme::TextWhite;
         if (b.type == 1) {
             const SpellInfo& spell = spellTable[static_cast<std::size_t>(b.value)];
             const bool castable = spellCastable(b.value, true);
@@ -214,7 +212,7 @@ void Client::drawActionBar() {
             const int n = backpackCount(item);
             drawDimmableItem(item, std::floor(x + (k - 32 * s) / 2), std::floor(y + (k - 32 * s) / 2), s, n == 0);
             corner = std::to_string(n);
-            cornerColour = n == 0 ? kShortOf : kWhite;
+            cornerColour = n == 0 ? kShortOf : Theme::TextWhite;
         }
         drawRectOutline(r, colourOf(6, 7, 10));
         drawRectOutline({x + 1, y + 1, k - 2, k - 2}, over || keyMenuKey == m ? colourOf(255, 220, 120)
@@ -270,7 +268,7 @@ void Client::drawKeyBar() {
         const KeyMenuEntry& entry = kKeyMenu[i];
         const float rowY = y2 + 14 * s * static_cast<float>(i + 1);
         const SDL_FRect row{x + 4 * s, rowY - s, W - 8 * s, 14 * s};
-        if (hovered(row, mouseX, mouseY)) fillRect(row, kHover);
+        if (hovered(row, mouseX, mouseY)) fillRect(row, Theme::RowLit);
         const i32 type = entry.binding.type;
         const bool current = stored == type || (stored == 1 && type == kAssignSpell) ||
                              (stored == 6 && type == kAssignItem);

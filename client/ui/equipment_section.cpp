@@ -35,7 +35,6 @@ struct Element {
 constexpr Element kElements[6] = {{"Ember", 0xff488eec}, {"Zarvo", 0xff60c47e}, {"Light", 0xff96def0},
                                   {"Storm", 0xfffaaa96}, {"Rime", 0xffecdc96},  {"Gloom", 0xffd684b0}};
 
-constexpr Colour kPlainValue = colourOf(240, 240, 240);
 constexpr Colour kRule = colourOf(104, 86, 50, 120);
 
 struct MenuButton {
@@ -165,7 +164,7 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
     };
     if (!hudMode()) {
         centredInSide("Cap", y1 + s, Theme::TextGrey);
-        centredInSide(std::to_string(free), y1 + 14 * s, heavyLoad(stats) ? kHeavyLoad : kPlainValue);
+        centredInSide(std::to_string(free), y1 + 14 * s, heavyLoad(stats) ? kHeavyLoad : Theme::TextWhite);
         y1 += 27 * s;
     } else {
         y1 += 2 * s;
@@ -231,9 +230,9 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
             {"Armour", std::to_string(worn.armour), Theme::TextWhite},
             {"Defence", std::to_string(worn.defence), Theme::TextWhite},
             {"Speed", std::to_string(stepSpeed(ownStepDuration)), Theme::TextWhite},
-            {"Capacity", std::to_string(free), heavyLoad(stats) ? kHeavyLoad : kPlainValue},
+            {"Capacity", std::to_string(free), heavyLoad(stats) ? kHeavyLoad : Theme::TextWhite},
             {"Magic", std::to_string(stats.skills[5].level + worn.magic),
-             worn.magic != 0 ? colourOf(130, 220, 130) : kPlainValue},
+             worn.magic != 0 ? colourOf(130, 220, 130) : Theme::TextWhite},
             {"Level", std::to_string(stats.level), Theme::Gold},
         };
         for (int i = 0; i < 6; ++i) {

@@ -153,14 +153,6 @@ void Client::drawWorldAndHud(u64 now, const CreatureView& ownView, int W) {
     drawBevel({view.x - 1, view.y - 1, view.w + 2, view.h + 2}, Theme::EdgeDark, Theme::EdgeLight);
 
     if (hudMode()) {
-        if (firstRun) {
-            // The first world frame of a new layout starts with the lighter panel.
-            firstRun = 0;
-            showFriends = 0;
-            showSkills = 0;
-            saveSettings();
-            saveLayout();
-        }
         {
             GlassScope glass(*this);
             drawChat(now);
@@ -266,13 +258,7 @@ void Client::drawWaiting(int W, int H, u64 now) {
     std::string text = !disconnectText.empty() ? disconnectText
                        : linkAlive             ? "Entering the world..."
                                                : "Connecting...";
-    if (accountStage == SigningIn) {
-        if (updateState.listReceived && !updateState.sealVerified && now > updateState.listTime + 8000) {
-            lastServerText = "The update could not be verified, so nothing was changed.";
-            accountStage = SignIn;
-        }
-        if (accountStage == SigningIn && linkAlive) text = statusText;
-    }
+    if (accountStage == SigningIn && linkAlive) text = statusText;
     const float scale = 2 * static_cast<float>(uiScale);
     drawText(text, (static_cast<float>(W) - textWidth(text, scale)) / 2, 0.82f * static_cast<float>(H), Theme::Gold,
              scale);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr Colour kLightLoad = colourOf(160, 156, 150);
-
 // An order's name for the texts of the side panel; nothing for no order.
 const char* orderWord(u8 order) { return order >= 1 && order <= 4 ? orderNames[order] : ""; }
 
@@ -64,7 +62,7 @@ float Client::drawCharacterSheet(const CreatureView&, float x0, float y, float w
     drawText(printed("Level %u %s", stats.level, orderWord(stats.order)), x0, y + s, Theme::TextWhite, s);
     y += 12 * s;
     drawText(printed("Carrying %d of %d oz", stats.carried / 10, stats.capacity / 10), x0, y + s,
-             heavyLoad(stats) ? kHeavyLoad : kLightLoad, s);
+             heavyLoad(stats) ? kHeavyLoad : Theme::TextGrey, s);
     y += 14 * s;
     drawBar({x0, y, w0, 12 * s}, levelFraction(stats), 0xff3c7896);
     const std::string xp = printed("%llu xp", static_cast<unsigned long long>(stats.experience));

@@ -1,5 +1,5 @@
 #pragma once
-// Records of the immediate-mode interface: colours, the per-frame hit lists,
+// Records of the immediate-mode interface: the per-frame hit lists,
 // key bindings, chat lines, the context menu and the pointer's drags. The
 // interface rebuilds the lists every frame.
 #include <SDL3/SDL_mouse.h>
@@ -14,28 +14,7 @@
 #include <vector>
 
 #include "client/session/world.hpp"
-
-// Bytes in memory red, green, blue, alpha: a literal reads 0xAABBGGRR.
-using Colour = mmo::u32;
-
-constexpr Colour colourOf(mmo::u32 r, mmo::u32 g, mmo::u32 b, mmo::u32 a = 255) {
-    return (a & 0xFF) << 24 | (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF);
-}
-
-// The palette most widgets draw with.
-struct Theme {
-    static constexpr Colour TextWhite = 0xfff0f0f0;
-    static constexpr Colour TextGrey = 0xff969ca0;
-    static constexpr Colour Gold = 0xff78dcff;
-    static constexpr Colour Bronze = 0xff528096;
-    static constexpr Colour PanelFill = 0xff342c28;
-    static constexpr Colour EdgeLight = 0xff5e504a;
-    static constexpr Colour FieldFill = 0xff201a18;
-    static constexpr Colour EdgeMid = 0xff4a3c36;
-    static constexpr Colour EdgeDark = 0xff110d0c;
-    static constexpr Colour EdgeFaint = 0xff70625c;
-    static constexpr Colour ButtonFace = 0xff826c62;
-};
+#include "client/ui/palette.hpp"
 
 // The side-panel sections.
 enum PanelId : mmo::i32 {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr Colour kHighlight = colourOf(150, 128, 82);
-
 u8 red(Colour c) { return static_cast<u8>(c); }
 u8 green(Colour c) { return static_cast<u8>(c >> 8); }
 u8 blue(Colour c) { return static_cast<u8>(c >> 16); }
@@ -123,6 +121,15 @@ bool Client::drawSectionHeading(const SDL_FRect& r, float& y, const std::string&
     return !folded;
 }
 
+SDL_FRect Client::drawWindowFrame(const SDL_FRect& rect, const std::string& title) {
+    const auto s = static_cast<float>(uiScale);
+    drawPanel(rect, true);
+    drawWindowHeader(rect, rect.y + 6 * s, title);
+    const SDL_FRect closeBox{rect.x + rect.w - 22 * s, rect.y + 6 * s, 14 * s, 15 * s};
+    drawCloseButton(closeBox);
+    return closeBox;
+}
+
 void Client::drawCloseButton(const SDL_FRect& r) {
     const auto s = static_cast<float>(uiScale);
     const bool hover = mmo::pointInRect(r, mouseX, mouseY);
@@ -227,7 +234,7 @@ void Client::drawTextField(const SDL_FRect& r, const std::string& label, const s
     if (!label.empty()) drawText(label, r.x, r.y - 12 * s, Theme::TextGrey, s);
     fillRect(r, Theme::FieldFill);
     drawBevel(r, Theme::EdgeDark, Theme::EdgeLight);
-    if (focused) drawBevel(grown(r, -1), kHighlight, kHighlight);
+    if (focused) drawBevel(grown(r, -1), Theme::Bronze, Theme::Bronze);
     std::string shown = masked ? std::string(text.size(), '*') : text;
     if (focused && (now / 500) % 2 == 1) shown += '_';
     drawText(shown, r.x + 5 * s, r.y + (r.h - 8 * s) / 2, Theme::TextWhite, s);
@@ -265,7 +272,7 @@ void Client::drawGearSlots(float x, float y, ItemSlot slot, const ThingPlace& pl
     const SDL_FRect box{x, y, 36 * s, 36 * s};
     fillRect(box, Theme::FieldFill);
     drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
-    if (mmo::pointInRect(box, mouseX, mouseY)) drawBevel(grown(box, -1), kHighlight, kHighlight);
+    if (mmo::pointInRect(box, mouseX, mouseY)) drawBevel(grown(box, -1), Theme::Bronze, Theme::Bronze);
     const bool dragSource = itemDrag.armed && itemDrag.moved && samePlace(itemDrag.from, place);
     if (slot.item != 0) {
         if (!dragSource) drawItemIcon(slot.item, x + 2 * s, y + 2 * s, s);
@@ -299,7 +306,7 @@ void Client::drawItemSlot(const SDL_FRect& box, ItemSlot slot) {
     }
     // Under a modal box of the top windows the slot shows no hover and no tooltip.
     if (!topClicksBlocked && mmo::pointInRect(box, mouseX, mouseY)) {
-        drawRectOutline({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, kHighlight);
+        drawRectOutline({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, Theme::Bronze);
         hoveredItem = slot;
     }
 }

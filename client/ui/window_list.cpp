@@ -157,6 +157,9 @@ std::vector<WindowRow> declaredRows() {
         };
         r.escape = [](Client& c) { c.inspectInfo.open = 0; };
         r.reset = [](Client& c) { c.inspectInfo.open = 0; };
+        r.update = [](Client& c, u64) {
+            if (c.inspectInfo.open && !c.findCreature(c.inspectInfo.id)) c.inspectInfo.open = 0; // its creature left
+        };
     }
     {
         WindowRow& r = row("Context menu");
@@ -208,9 +211,10 @@ std::vector<WindowRow> declaredRows() {
             c.talkButtons.clear();
             c.talkRect = {};
             c.talkCloseRect = {};
-            // Walking away ends the conversation; a window over it only hides it.
-            if (c.talkInRange(now) && !c.talkCovered()) c.drawTalk(now, static_cast<float>(c.uiScale));
+            // A window over it only hides it.
+            if (c.talk.isOpen && !c.talkCovered()) c.drawTalk(now, static_cast<float>(c.uiScale));
         };
+        r.update = [](Client& c, u64 now) { c.talkInRange(now); }; // walking away ends the conversation
         r.press = [](Client& c, const WindowPress& p) {
             if (left(p)) c.talkClick(p.x, p.y, p.now);
         };
@@ -228,6 +232,7 @@ std::vector<WindowRow> declaredRows() {
             if (left(p)) c.shopClick(p.x, p.y);
         };
         r.escape = [](Client& c) { c.shopOpen = 0; };
+        r.update = [](Client& c, u64) { c.updateShop(); };
         r.wheel = [](Client& c, float dy) {
             if (on(c.shopListRect, c.mouseX, c.mouseY)) c.scrollShop(dy);
         };
@@ -245,6 +250,7 @@ std::vector<WindowRow> declaredRows() {
         };
         r.wheel = [](Client& c, float dy) { c.scrollBench(dy); };
         r.reset = [](Client& c) { c.resetBench(); };
+        r.update = [](Client& c, u64) { c.updateBench(); };
     }
     {
         WindowRow& r = row("Depot");
@@ -288,6 +294,13 @@ std::vector<WindowRow> declaredRows() {
         r.typing = [](Client& c, const char* text) { return c.marketType(text); };
         r.wheel = [](Client& c, float dy) { c.marketWheel(dy); };
         r.reset = [](Client& c) { c.market = MarketState{}; };
+        r.update = [](Client& c, u64) {
+            if (c.market.open && !c.depotOpen) {
+                // The market lives at the depot: it closes with it.
+                c.market.open = 0;
+                c.market.confirm = MarketNothing;
+            }
+        };
     }
     {
         // Shown for keys while a thing to offer is awaited, so Escape ends the pick.
@@ -411,6 +424,7 @@ std::vector<WindowRow> declaredRows() {
         };
         r.key = closesOnEscape([](Client& c) { c.answerErrandOffer(0); });
         r.reset = [](Client& c) { c.errandOffer.open = 0; };
+        r.update = [](Client& c, u64) { c.updateErrandOffer(); };
     }
     {
         WindowRow& r = row("Log-out dialog");
@@ -714,12 +728,9 @@ void Client::dropThing(const ItemDrag& drag, const ThingPlace& to, bool ctrl) {
 
 // The windows whose reason to be open went away close here, in the per-frame
 // update, so that drawing changes no state.
-void Client::closeStrayWindows(u64) {
-    if (market.open && !depotOpen) {
-        // The market lives at the depot: it closes with it.
-        market.open = 0;
-        market.confirm = MarketNothing;
-    }
+void Client::updateWindows(u64 now) {
+    for (const WindowRow& r : windows.rows)
+        if (r.update) r.update(*this, now);
 }
 
 PointerAway::PointerAway(Client& client, bool hide) : c(client), x(client.mouseX), y(client.mouseY), away(hide) {

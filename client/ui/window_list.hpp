@@ -65,6 +65,9 @@ struct WindowRow {
     std::function<bool(Client&, const char*)> typing; // true: the text was taken
     std::function<void(Client&, float)> wheel;
     std::function<void(Client&)> reset; // closed and emptied, as for another character
+    // The per-frame update, before the draw: closes the window once its reason
+    // to be open went away, so that drawing changes no state.
+    std::function<void(Client&, mmo::u64)> update;
 };
 
 struct WindowList {

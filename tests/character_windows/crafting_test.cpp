@@ -25,6 +25,7 @@ struct CraftingTest : WindowTest {
     void station(u16 object, TilePos at = kStation) { client->groundMap[positionKey(at)] = Tile{1, object}; }
     void frame() {
         drawn.clear();
+        client->updateInterface(7000);
         client->draw(7000);
     }
     void open(TilePos at = kStation) {

@@ -27,6 +27,7 @@ struct OfferTest : WindowTest {
     }
     void frame() {
         drawn.clear();
+        client->updateInterface(7000);
         client->draw(7000);
     }
     const std::vector<u8> answer(u8 context, u8 choice) {

@@ -309,6 +309,7 @@ TEST_F(InspectDraw, ItClosesOnceTheWardenIsNoLongerKnownAndOnPresses) {
     client->outfitWindow.open = 0;
     receive(upToSkills());
     client->creatures.erase(kTam);
+    client->updateWindows(2000); // the frame's update, then its draw
     draw();
     EXPECT_EQ(in().open, 0);
     EXPECT_EQ(in().rect.w, 0);

@@ -16,7 +16,7 @@
 
 #include "client/session/requests.hpp"
 #include "shared/message_kinds.hpp"
-#include "tests/end_to_end/frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "tests/support/standin_harness.hpp"
 
 namespace {

@@ -35,7 +35,7 @@ struct MarketWindow : ToolkitTest {
     }
     void draw() {
         texts.clear();
-        client->closeStrayWindows(kNow); // the frame's update, then its draw
+        client->updateWindows(kNow); // the frame's update, then its draw
         client->drawWindows(kNow);
     }
     const Drawn* find(const std::string& t) const {

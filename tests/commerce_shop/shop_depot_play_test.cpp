@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shared/files.hpp"
-#include "tests/end_to_end/frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "tests/support/standin_harness.hpp"
 
 namespace {
@@ -38,11 +38,6 @@ struct ShopDepotPlay : testing::Test {
     }
     TilePos own() { return client->findCreature(client->ownId)->position; }
     bool until(const std::function<bool()>& done) { return player.passUntil(done, 3000); }
-    void walkTo(const TilePos& tile) {
-        const SDL_FPoint p = player.tileCentre(tile.x, tile.y);
-        player.click(p.x, p.y);
-        ASSERT_TRUE(until([&] { return own() == tile; })) << "walking to " << tile.x << "," << tile.y;
-    }
     // Presses a rectangle the last frame drew; false when it drew none.
     bool press(const SDL_FRect& r) {
         if (r.w <= 0) return false;
@@ -64,7 +59,7 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     ASSERT_EQ(player.carried(kPelt), 3);
 
     // Up to the innkeeper; a right press greets him and his topics show.
-    walkTo({97, 101, 0});
+    ASSERT_TRUE(player.walkTo({97, 101, 0}));
     const SDL_FPoint tobin = player.tileCentre(kTobin.x, kTobin.y);
     player.click(tobin.x, tobin.y, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(until([&] { return topic("trade") != nullptr; })) << "the Trade topic";
@@ -106,7 +101,7 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     // A press on the world beside the window walks off; more than three tiles from the keeper the shop closes.
     const SDL_FPoint away = player.tileCentre(102, 100);
     ASSERT_FALSE(mmo::pointInRect(client->shopRect, away.x, away.y)) << "a spot of the world the window leaves free";
-    walkTo({102, 100, 0});
+    ASSERT_TRUE(player.walkTo({102, 100, 0}));
     ASSERT_TRUE(until([&] { return client->shopOpen == 0; }));
     drawn.clear();
     player.pass();
@@ -158,7 +153,7 @@ TEST_F(ShopDepotPlay, PartOfAStackGoesIntoTheDepotAndComesBack) {
     ASSERT_TRUE(until([&] { return player.carried(kBread) == 3 && client->depot[0].item == 0; }));
 
     // A step away from the chest closes the depot; its places are kept for the next visit.
-    walkTo({99, 100, 0});
+    ASSERT_TRUE(player.walkTo({99, 100, 0}));
     ASSERT_TRUE(until([&] { return client->depotOpen == 0; }));
     EXPECT_TRUE(server.logHas("depot-closed"));
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;

@@ -39,6 +39,7 @@ struct ShopTest : ViewTest {
     void frame() {
         drawn.clear();
         client->networkNow = now;
+        client->updateInterface(now);
         client->draw(now);
     }
     const Seen* seen(const std::string& text) const {

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "tests/end_to_end/frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "tests/support/standin_harness.hpp"
 
 namespace {

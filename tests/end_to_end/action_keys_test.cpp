@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "tests/support/standin_harness.hpp"
 
 namespace {

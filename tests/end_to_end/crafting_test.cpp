@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "shared/files.hpp"
 #include "tests/support/standin_harness.hpp"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "client/session/game_tables.hpp"
 #include "client/ui/toolkit.hpp"
 #include "shared/files.hpp"

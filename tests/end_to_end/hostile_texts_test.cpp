@@ -4,7 +4,7 @@
 // and a typed line still reaches the server, a handful of frames later.
 #include <gtest/gtest.h>
 
-#include "frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "tests/support/headless_client.hpp"
 #include "tests/support/standin_harness.hpp"
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "client/core/frame_loop.hpp"
 #include "client/session/requests.hpp"
 #include "shared/files.hpp"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "client/session/requests.hpp"
 #include "tests/support/headless_client.hpp"
 #include "tests/support/standin_harness.hpp"

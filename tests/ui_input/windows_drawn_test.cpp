@@ -1,6 +1,7 @@
 // The windows of the world as a frame draws them: over the HUD, one title on
-// the death report, no hover beneath a modal window, and the Quest Log's tabs
-// pressable where the side panel's sections lie under it.
+// the death report, no hover beneath a modal window, the Quest Log's tabs
+// pressable where the side panel's sections lie under it, and drawing that
+// closes nothing (the frame's update does).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ constexpr mmo::u64 kNow = 50000;
 struct WindowsDrawn : WindowTest {
     void frame() {
         drawn.clear();
+        client->updateInterface(kNow);
         client->draw(kNow);
     }
     // Where in the frame's texts a text was drawn first; the end when it was not.
@@ -97,6 +99,76 @@ TEST_F(WindowsDrawn, NothingBeneathAModalWindowIsDrawnHovered) {
         client->resetWindows();
         frame();
         EXPECT_EQ(find(label)->colour, lit);
+    }
+}
+
+// A window whose reason to be open went away stays as it was however often it
+// is drawn, and sends nothing; the frame's update closes it.
+TEST_F(WindowsDrawn, DrawingClosesNothingTheFramesUpdateClosesWhatWentAway) {
+    struct Stray {
+        const char* name;
+        void (*open)(Client&);
+        bool (*isOpen)(const Client&);
+        bool answers = false; // closing it sends the server an answer
+    };
+    const Stray strays[] = {
+        {"NPC shop, its keeper gone",
+         [](Client& c) {
+             c.shopOpen = 1;
+             c.shopKeeper = 50;
+         },
+         [](const Client& c) { return c.shopOpen != 0; }},
+        {"crafting bench, out of reach",
+         [](Client& c) {
+             c.craftingWindow.open = 1;
+             c.craftingWindow.pos = {110, 100, 7};
+         },
+         [](const Client& c) { return c.craftingWindow.open != 0; }},
+        {"errand offer, its giver gone",
+         [](Client& c) {
+             c.errandOffer.open = c.errandOffer.shown = 1;
+             c.errandOffer.npc = 60;
+             c.errandOffer.context = 2;
+         },
+         [](const Client& c) { return c.errandOffer.open != 0; }, true},
+        {"conversation, its NPC gone",
+         [](Client& c) {
+             c.talk.isOpen = 1;
+             c.talk.npcId = 50;
+         },
+         [](const Client& c) { return c.talk.isOpen != 0; }},
+        {"inspect window, its Warden gone",
+         [](Client& c) {
+             c.inspectInfo.open = 1;
+             c.inspectInfo.id = 70;
+         },
+         [](const Client& c) { return c.inspectInfo.open != 0; }},
+        {"market, its depot closed",
+         [](Client& c) {
+             c.market.open = 1;
+             c.depotOpen = 0;
+         },
+         [](const Client& c) { return c.market.open != 0; }},
+    };
+    for (const Stray& w : strays) {
+        SCOPED_TRACE(w.name);
+        client->resetWindows();
+        sent.clear();
+        w.open(*client);
+        for (int drawnTimes = 0; drawnTimes < 2; ++drawnTimes) {
+            drawn.clear();
+            client->draw(kNow);
+            EXPECT_TRUE(w.isOpen(*client)) << "drawing closed it";
+            EXPECT_TRUE(sent.empty()) << "drawing sent a request";
+        }
+        client->updateInterface(kNow);
+        EXPECT_FALSE(w.isOpen(*client));
+        if (w.answers) {
+            ASSERT_EQ(sent.size(), 1u) << "the offer walked away from is declined, by the update";
+            EXPECT_EQ(sent.front()[0], mmo::kindByte(mmo::RequestKind::ErrandAnswer));
+        } else {
+            EXPECT_TRUE(sent.empty());
+        }
     }
 }
 

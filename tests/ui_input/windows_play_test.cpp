@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "shared/files.hpp"
-#include "tests/end_to_end/frame_player.hpp"
+#include "tests/support/frame_player.hpp"
 #include "tests/support/standin_harness.hpp"
 
 namespace {
@@ -46,11 +46,6 @@ struct WindowsOverTheWorld : testing::Test {
     }
     TilePos own() { return client->findCreature(client->ownId)->position; }
     bool until(const std::function<bool()>& done) { return player.passUntil(done, 3000); }
-    void walkTo(const TilePos& tile) {
-        const SDL_FPoint p = player.tileCentre(tile.x, tile.y);
-        player.click(p.x, p.y);
-        ASSERT_TRUE(until([&] { return own() == tile; })) << "walking to " << tile.x << "," << tile.y;
-    }
     // The server's requests since line from that act on the world.
     std::vector<std::string> worldRequests(std::size_t from) const {
         const std::vector<std::string> log = server.log();
@@ -181,7 +176,7 @@ TEST_F(WindowsOverTheWorld, AnEmptySpotOfEachWindowTakesEveryPressWheelAndDrop) 
 
 TEST_F(WindowsOverTheWorld, TheConversationTheShopAndTheAnvilTakeWhatLandsOnThem) {
     Client& c = *client;
-    walkTo({97, 101, 0});
+    ASSERT_TRUE(player.walkTo({97, 101, 0}));
     const SDL_FPoint tobin = player.tileCentre(kTobin.x, kTobin.y);
     player.click(tobin.x, tobin.y, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(until([&] { return c.talkRect.w > 0 && !c.talkButtons.empty(); })) << "the conversation";
@@ -194,7 +189,7 @@ TEST_F(WindowsOverTheWorld, TheConversationTheShopAndTheAnvilTakeWhatLandsOnThem
     tryEverything("NPC shop", [&] { return c.shopRect; }, [&] { return c.shopOpen != 0; });
     c.shopOpen = 0;
 
-    walkTo({97, 98, 0});
+    ASSERT_TRUE(player.walkTo({97, 98, 0}));
     const SDL_FPoint anvil = player.tileCentre(kAnvil.x, kAnvil.y);
     player.click(anvil.x, anvil.y, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(until([&] { return c.craftingWindow.open == 1 && c.craftingWindow.rect.w > 0; })) << "the anvil";

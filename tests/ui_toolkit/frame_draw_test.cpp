@@ -3,22 +3,33 @@
 // the pointer's cursor.
 #include "tests/support/toolkit_fixture.hpp"
 
+namespace {
+
 using FrameDraw = ToolkitTest;
+
+// A frame as the loop runs it once the network is read: the interface's
+// update, then the draw.
+void frame(Client& c, mmo::u64 now) {
+    c.updateInterface(now);
+    c.draw(now);
+}
+
+} // namespace
 
 TEST_F(FrameDraw, AnUnverifiedUpdateListTurnsIntoTheSignInFormAfterEightSeconds) {
     client->accountStage = SigningIn;
     client->updateState.listReceived = true;
     client->updateState.listTime = 1000;
-    client->draw(9000);
+    client->checkUpdateWait(9000);
     EXPECT_EQ(client->accountStage, SigningIn);
-    client->draw(9001);
+    client->checkUpdateWait(9001);
     EXPECT_EQ(client->accountStage, SignIn);
     EXPECT_EQ(client->lastServerText, "The update could not be verified, so nothing was changed.");
 
     client->accountStage = SigningIn;
     client->lastServerText.clear();
     client->updateState.sealVerified = true; // a verified list waits as long as it takes
-    client->draw(60000);
+    client->checkUpdateWait(60000);
     EXPECT_EQ(client->accountStage, SigningIn);
     EXPECT_TRUE(client->lastServerText.empty());
 }
@@ -49,25 +60,25 @@ TEST_F(FrameDraw, WalkingAwayFromTheNpcEndsTheConversation) {
     npc.position = npc.previousPosition = {103, 98, 7};
     client->talk.isOpen = 1;
     client->talk.npcId = 50;
-    client->draw(1000);
+    frame(*client, 1000);
     EXPECT_EQ(client->talk.isOpen, 1); // three tiles away: still talking
     npc.position = {104, 100, 7};
-    client->draw(2000);
+    frame(*client, 2000);
     EXPECT_EQ(client->talk.isOpen, 0);
     EXPECT_EQ(client->talkBlockedNpc, 50u);
     EXPECT_EQ(client->talkBlockedUntil, 4500u);
-    client->draw(3000); // a closed conversation stays as it was closed
+    frame(*client, 3000); // a closed conversation stays as it was closed
     EXPECT_EQ(client->talkBlockedUntil, 4500u);
 
     npc.position = {101, 100, 7};
     client->talk.isOpen = 1;
     client->shopKeeper = 50; // the shop of the same keeper hides the conversation without ending it
     client->shopOpen = 1;
-    client->draw(5000);
+    frame(*client, 5000);
     EXPECT_EQ(client->talk.isOpen, 1);
     EXPECT_EQ(client->talkRect.w, 0);
     client->shopOpen = 0;
-    client->draw(5100);
+    frame(*client, 5100);
     EXPECT_GT(client->talkRect.w, 0);
 }
 

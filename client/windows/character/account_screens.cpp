@@ -14,8 +14,6 @@
 namespace {
 
 constexpr Colour kBackdrop = colourOf(14, 15, 20);
-constexpr Colour kMessageColour = colourOf(255, 150, 110);
-constexpr Colour kRule = colourOf(150, 128, 82);
 constexpr u64 kDeleteArming = 5000;
 
 void wipeField(std::string& s) {
@@ -49,7 +47,7 @@ SDL_FRect Client::drawTitle(float W, float H, float panelMaxHeight, const std::s
 
     const float B = (logoImage ? 112 : 72) * t;
     fillRect({0, 0, W, B}, colourOf(16, 17, 24, frontBackground ? 190 : 255));
-    fillRect({0, B, W, 2 * t}, kRule);
+    fillRect({0, B, W, 2 * t}, Theme::Bronze);
     if (logoImage && logoImage.height > 0) {
         const float h = B - 12 * t;
         const SDL_FRect logo{16 * t, 6 * t, h * static_cast<float>(logoImage.width) / static_cast<float>(logoImage.height),
@@ -92,7 +90,7 @@ SDL_FRect Client::drawTitle(float W, float H, float panelMaxHeight, const std::s
     if (!accountMessage.empty()) {
         const std::vector<std::string> lines = wrapText(accountMessage, Pw - 24 * s, s);
         for (std::size_t i = 0; i < lines.size(); ++i)
-            drawText(lines[i], P.x + 12 * s, P.y + Ph + 8 * s + 12 * s * static_cast<float>(i), kMessageColour, s);
+            drawText(lines[i], P.x + 12 * s, P.y + Ph + 8 * s + 12 * s * static_cast<float>(i), Theme::Warning, s);
     }
     return P;
 }
@@ -121,7 +119,7 @@ void Client::drawLogin(float W, float H, u64 now) {
     drawTextField({x, P.y + 86 * s, w, h}, "Its recovery email", recoveryEmail, accountFocus == 2, false, now,
                   AccountAction::FocusRecoveryEmail);
     drawAccountButton({x, P.y + 114 * s, w, h}, "Email me a code", AccountAction::EmailCode);
-    fillRect({x, P.y + 142 * s, w, s}, kRule);
+    fillRect({x, P.y + 142 * s, w, s}, Theme::Bronze);
     drawTextField({x, P.y + 160 * s, half, h}, "Code", recoveryCode, accountFocus == 3, false, now,
                   AccountAction::FocusCode);
     drawTextField({x + half + 8 * s, P.y + 160 * s, half, h}, "New password", password, accountFocus == 1, true, now,

@@ -17,18 +17,9 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGrey = colourOf(160, 156, 150);
-constexpr Colour kPaneFill = colourOf(18, 20, 26);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
-constexpr Colour kBronze = colourOf(150, 128, 82);
 constexpr Colour kPortraitFill = colourOf(12, 13, 18);
 constexpr Colour kBountyBar = colourOf(214, 168, 74);
 constexpr Colour kPaidBar = colourOf(120, 210, 120);
-constexpr Colour kBountyText = colourOf(230, 200, 120);
-constexpr Colour kLootText = colourOf(196, 198, 206);
 constexpr int kLastKind = 238;
 
 constexpr const char* kElementNames[7] = {"blades", "ember", "zarvo", "the light", "storm", "rime", "gloom"};
@@ -93,22 +84,19 @@ void Client::drawBestiary(u64 now) {
     const float W = std::min(640 * s, view.w - 16 * s), H = std::min(430 * s, view.h - 16 * s);
     const float left = std::floor(view.x + (view.w - W) / 2), top = std::floor(view.y + (view.h - H) / 2);
     win.rect = {left, top, W, H};
-    drawPanel(win.rect, true);
-    drawWindowHeader(win.rect, top + 6 * s, "Bestiary");
-    const SDL_FRect closeBox{left + W - 22 * s, top + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(closeBox);
+    const SDL_FRect closeBox = drawWindowFrame(win.rect, "Bestiary");
     addSocialClick(closeBox, [this] {
         sound.play(SoundId::Click, 1.0f);
         bestiaryWindow.open = 0;
     });
     const std::string count =
         number(static_cast<u32>(bestiary.entries.size())) + " of " + number(bestiary.totalKinds) + " kinds met";
-    drawText(count, left + W - 34 * s - textWidth(count, s), top + 10 * s, kGrey, s);
+    drawText(count, left + W - 34 * s - textWidth(count, s), top + 10 * s, Theme::TextGrey, s);
 
     const float x0 = left + 12 * s, y0 = top + 28 * s;
     auto pane = [this](const SDL_FRect& r) {
-        fillRect(r, kPaneFill);
-        drawBevel(r, kEdgeDark, kEdgeLight);
+        fillRect(r, Theme::DeepFill);
+        drawBevel(r, Theme::EdgeDark, Theme::EdgeLight);
     };
     if (bestiary.entries.empty()) {
         const SDL_FRect p{x0, y0, W - 24 * s, H - 40 * s};
@@ -120,7 +108,7 @@ void Client::drawBestiary(u64 now) {
         const float n = static_cast<float>(lines.size());
         const float y = p.y + (p.h - (17 * n + 34) * s) / 2;
         const std::string title = "Nothing written yet";
-        drawText(title, p.x + (p.w - textWidth(title, 2 * s)) / 2, y, kGold, 2 * s);
+        drawText(title, p.x + (p.w - textWidth(title, 2 * s)) / 2, y, Theme::Gold, 2 * s);
         for (size_t i = 0; i < lines.size(); ++i)
             drawText(lines[i], p.x + (p.w - textWidth(lines[i], s)) / 2, y + 34 * s + 17 * s * static_cast<float>(i),
                      colourOf(196, 198, 206), s);
@@ -135,8 +123,8 @@ void Client::drawBestiaryGrid(float x0, float y0, float W, float H, u64 now) {
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect grid{x0, y0, W - 24 * s, H - 40 * s};
     win.listRect = grid;
-    fillRect(grid, kPaneFill);
-    drawBevel(grid, kEdgeDark, kEdgeLight);
+    fillRect(grid, Theme::DeepFill);
+    drawBevel(grid, Theme::EdgeDark, Theme::EdgeLight);
     const int n = static_cast<int>(bestiary.entries.size());
     const int columns = std::max(1, static_cast<int>((grid.w - 6 * s) / (92 * s)));
     const float cardW = std::floor((grid.w - static_cast<float>(columns + 1) * 6 * s) / static_cast<float>(columns));
@@ -159,12 +147,12 @@ void Client::drawBestiaryGrid(float x0, float y0, float W, float H, u64 now) {
         const SDL_FRect card{x, y, cardW, cardH};
         const bool hover = mmo::pointInRect(card, mouseX, mouseY) && mmo::pointInRect(grid, mouseX, mouseY);
         fillRect(card, hover ? colourOf(44, 42, 38) : colourOf(28, 31, 40));
-        drawBevel(card, hover ? kBronze : kEdgeLight, kEdgeDark);
+        drawBevel(card, hover ? Theme::Bronze : Theme::EdgeLight, Theme::EdgeDark);
         const SDL_FRect portrait{x + 5 * s, y + 5 * s, cardW - 10 * s, 62 * s};
         fillRect(portrait, kPortraitFill);
         drawBeast(e, {portrait.x + 3 * s, portrait.y + 3 * s, portrait.w - 6 * s, portrait.h - 6 * s}, 2 * s, now);
         const std::string name = fitText(e.name, cardW - 8 * s, s);
-        drawText(name, x + (cardW - textWidth(name, s)) / 2, y + 71 * s, hover ? kGold : kWhite, s);
+        drawText(name, x + (cardW - textWidth(name, s)) / 2, y + 71 * s, hover ? Theme::Gold : Theme::TextWhite, s);
         drawBar({x + 6 * s, y + 87 * s, cardW - 12 * s, 4 * s}, killFraction(e), killColour(e));
         const float middle = y + cardH / 2;
         if (middle >= grid.y && middle <= grid.y + grid.h) {
@@ -183,7 +171,7 @@ void Client::drawBestiaryGrid(float x0, float y0, float W, float H, u64 now) {
         fillRect(track, colourOf(40, 44, 56));
         const float t = std::max(track.h * grid.h / content, 14 * s);
         const float at = track.y + static_cast<float>(win.scroll) / std::max(content - grid.h, 1.0f) * (track.h - t);
-        fillRect({track.x, at, track.w, t}, kBronze);
+        fillRect({track.x, at, track.w, t}, Theme::Bronze);
     }
 }
 
@@ -200,31 +188,31 @@ void Client::drawBestiaryPage(float x0, float y0, float left, float top, float W
     });
     const SDL_FRect box{x0, y0 + 24 * s, 190 * s, 190 * s};
     fillRect(box, kPortraitFill);
-    drawBevel(box, kEdgeDark, kEdgeLight);
+    drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
     drawBeast(e, {box.x + 8 * s, box.y + 8 * s, box.w - 16 * s, box.h - 16 * s}, 4 * s, now);
 
     float y = box.y + box.h + 10 * s;
-    drawText("Killed: " + number(e.killed), x0, y, kWhite, s);
+    drawText("Killed: " + number(e.killed), x0, y, Theme::TextWhite, s);
     y += 14 * s;
     const bool paid = e.nextBounty == 0;
     const std::string bounty = paid ? "Every bounty paid."
                                     : "Next bounty at " + number(e.nextBounty) + " (" +
                                           number(e.nextBounty - std::min(e.nextBounty, e.killed)) + " to go)";
     for (const std::string& line : wrapText(bounty, 190 * s, s)) {
-        drawText(line, x0, y, paid ? colourOf(150, 230, 150) : kBountyText, s);
+        drawText(line, x0, y, paid ? colourOf(150, 230, 150) : Theme::TitleGold, s);
         y += 14 * s;
     }
     drawBar({x0, y + 2 * s, 190 * s, 5 * s}, killFraction(e), killColour(e));
     for (int m = 0; m < 3; ++m) {
         const SDL_FRect mark{x0 + 14 * s * static_cast<float>(m), y + 14 * s, 11 * s, 11 * s};
         const bool reached = m < e.knowledge;
-        fillRect(mark, reached ? kBountyBar : kPaneFill);
-        drawBevel(mark, reached ? colourOf(250, 222, 140) : kEdgeDark, kEdgeDark);
+        fillRect(mark, reached ? kBountyBar : Theme::DeepFill);
+        drawBevel(mark, reached ? colourOf(250, 222, 140) : Theme::EdgeDark, Theme::EdgeDark);
     }
 
     const float X = x0 + 206 * s, R = left + W - 14 * s - X;
     y = y0 + 24 * s;
-    drawText(fitText(e.name, R, 2 * s), X, y, kGold, 2 * s);
+    drawText(fitText(e.name, R, 2 * s), X, y, Theme::Gold, 2 * s);
     y += 30 * s;
     fillRect({X, y - 4 * s, R, s}, colourOf(60, 54, 44));
     auto wrapped = [&](const std::string& text, Colour colour) {
@@ -236,11 +224,11 @@ void Client::drawBestiaryPage(float x0, float y0, float left, float top, float W
     if (e.knowledge == 0) {
         wrapped("You do not know this creature well yet. Its strength is written down at the first mark, what it "
                 "carries at the second, and how often at the third.",
-                kGrey);
+                Theme::TextGrey);
         return;
     }
-    drawText("Health " + number(e.health), X, y, kWhite, s);
-    drawText("Worth " + number(e.experience) + " experience", X + 110 * s, y, kWhite, s);
+    drawText("Health " + number(e.health), X, y, Theme::TextWhite, s);
+    drawText("Worth " + number(e.experience) + " experience", X + 110 * s, y, Theme::TextWhite, s);
     y += 16 * s;
     const BestiaryElementLists lists = bestiaryElementLists(e);
     bool any = false;
@@ -250,7 +238,7 @@ void Client::drawBestiaryPage(float x0, float y0, float left, float top, float W
         Colour colour;
     };
     for (const Line& line : {Line{"Untouched by: ", lists.untouched, colourOf(150, 200, 255)},
-                             Line{"Shrugs off: ", lists.shrugsOff, kGrey},
+                             Line{"Shrugs off: ", lists.shrugsOff, Theme::TextGrey},
                              Line{"Weak to: ", lists.weakTo, colourOf(255, 190, 110)}}) {
         if (line.list.empty()) continue;
         wrapped(line.label + line.list, line.colour);
@@ -259,17 +247,17 @@ void Client::drawBestiaryPage(float x0, float y0, float left, float top, float W
     }
     if (any) y += 3 * s;
     if (e.knowledge == 1) {
-        drawText("What it carries: at the second mark.", X, y, kGrey, s);
+        drawText("What it carries: at the second mark.", X, y, Theme::TextGrey, s);
         return;
     }
     const char* heading = e.knowledge == 2 ? "What it carries (odds at the third mark):" : "What it carries, and how often:";
-    drawText(fitText(heading, R, s), X, y, kBountyText, s);
+    drawText(fitText(heading, R, s), X, y, Theme::TitleGold, s);
     y += 14 * s;
     for (const BestiaryLoot& loot : e.loot) {
         if (y > top + H - 22 * s) break;
-        drawText(fitText(loot.item, R - 60 * s, s), X + 6 * s, y, kLootText, s);
+        drawText(fitText(loot.item, R - 60 * s, s), X + 6 * s, y, Theme::TextPale, s);
         const std::string chance = lootChanceText(loot.chance);
-        if (!chance.empty()) drawText(chance, X + R - textWidth(chance, s), y, kLootText, s);
+        if (!chance.empty()) drawText(chance, X + R - textWidth(chance, s), y, Theme::TextPale, s);
         y += 14 * s;
     }
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr Colour kRule = colourOf(150, 128, 82);
-constexpr Colour kRowFill = colourOf(54, 60, 74);
 constexpr Colour kRowHover = colourOf(98, 108, 130);
 constexpr Colour kWarning = colourOf(255, 150, 120);
 constexpr u16 kPlainFigure = 1; // the wanderer, every card's figure whatever the character wears
@@ -84,7 +82,7 @@ void Client::drawCharacters(float W, float H, u64 now) {
     const float Lx = P.x + 16 * s;
     const float Rx = Lx + Lw + 18 * s, Rw = w - Lw;
     const float y0 = P.y + 28 * s;
-    fillRect({Rx - 9 * s, y0, s, P.y + P.h - y0 - 10 * s}, kRule);
+    fillRect({Rx - 9 * s, y0, s, P.y + P.h - y0 - 10 * s}, Theme::Bronze);
 
     if (n == 0) {
         drawText("No characters yet.", Lx, y0 + 4 * s, Theme::TextGrey, s);
@@ -92,7 +90,7 @@ void Client::drawCharacters(float W, float H, u64 now) {
     }
     for (std::size_t i = 0; i < n; ++i) {
         const SDL_FRect row{Lx, y0 + static_cast<float>(i) * R, Lw, R - 6 * s};
-        fillRect(row, mmo::pointInRect(row, mouseX, mouseY) ? kRowHover : kRowFill);
+        fillRect(row, mmo::pointInRect(row, mouseX, mouseY) ? kRowHover : Theme::RowLit);
         drawBevel(row, Theme::EdgeLight, Theme::EdgeDark);
         fieldHits.push_back({row, AccountAction::FirstCharacter + static_cast<i32>(i)});
         const CharacterSummary who = i < characterSummaries.size() ? characterSummaries[i] : CharacterSummary{};
@@ -113,13 +111,13 @@ void Client::drawCharacters(float W, float H, u64 now) {
     if (armed)
         drawText(fitText("Press again to delete " + newCharacterName + " for good.", Rw, s), Rx, y0 + 86 * s, kWarning,
                  s);
-    fillRect({Rx, y0 + 102 * s, Rw, s}, kRule);
+    fillRect({Rx, y0 + 102 * s, Rw, s}, Theme::Bronze);
     drawTextField({Rx, y0 + 122 * s, Hw, h}, "Password now", oldPassword, accountFocus == 1, true, now,
                   AccountAction::FocusPassword);
     drawTextField({second, y0 + 122 * s, Hw, h}, "New password", newPassword, accountFocus == 2, true, now,
                   AccountAction::FocusNewPassword);
     drawAccountButton({Rx, y0 + 148 * s, Rw, h}, "Change password", AccountAction::ChangePassword);
-    fillRect({Rx, y0 + 178 * s, Rw, s}, kRule);
+    fillRect({Rx, y0 + 178 * s, Rw, s}, Theme::Bronze);
     drawTextField({Rx, y0 + 198 * s, Rw, h}, "Recovery email", recoveryEmail, accountFocus == 3, false, now,
                   AccountAction::FocusRecoveryEmail);
     drawAccountButton({Rx, y0 + 224 * s, Rw, h}, "Save recovery email", AccountAction::SaveRecoveryEmail);

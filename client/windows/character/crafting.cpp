@@ -18,20 +18,8 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGrey = colourOf(160, 156, 150);
-constexpr Colour kGreen = colourOf(150, 230, 150);
 constexpr Colour kRed = colourOf(220, 120, 110);
 constexpr Colour kHaveMakings = colourOf(120, 190, 120);
-constexpr Colour kDescription = colourOf(196, 198, 206);
-constexpr Colour kPaneFill = colourOf(22, 25, 32);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
-constexpr Colour kBoxFill = colourOf(24, 26, 32);
-constexpr Colour kRowChosen = colourOf(52, 48, 40);
-constexpr Colour kRowHover = colourOf(38, 42, 54);
-constexpr Colour kRowFill = colourOf(30, 33, 42);
 
 struct Station {
     const char* name;
@@ -80,8 +68,11 @@ bool Client::scrollBench(float steps) {
     return true;
 }
 
-void Client::drawBench() {
+// The per-frame update: the bench closes once the Warden steps away or the
+// station is gone, and its choice stays one of the station's recipes.
+void Client::updateBench() {
     CraftingWindow& bench = craftingWindow;
+    if (!bench.open) return;
     const CreatureView* own = findCreature(ownId);
     const TilePos at = bench.pos;
     const auto object = static_cast<u16>(tileAt(at) >> 16);
@@ -97,25 +88,32 @@ void Client::drawBench() {
         return;
     }
     if (std::find(recipes.begin(), recipes.end(), bench.selection) == recipes.end()) bench.selection = recipes.front();
+}
+
+void Client::drawBench() {
+    CraftingWindow& bench = craftingWindow;
+    const auto object = static_cast<u16>(tileAt(bench.pos) >> 16);
+    const std::vector<int> recipes = stationRecipes(object);
+    if (recipes.empty()) return;
+    // The update keeps the choice one of these; until it ran, the first is shown.
+    const int chosen =
+        std::find(recipes.begin(), recipes.end(), bench.selection) == recipes.end() ? recipes.front() : bench.selection;
 
     const auto s = static_cast<float>(uiScale);
     const int skill = craftSkill(object);
     const u32 ownSkill = stats.skills[skill].level;
     const auto backpackSlots = std::span<const ItemSlot>(backpack);
     auto pane = [this](const SDL_FRect& r) {
-        fillRect(r, kPaneFill);
-        drawBevel(r, kEdgeDark, kEdgeLight);
+        fillRect(r, Theme::WellFill);
+        drawBevel(r, Theme::EdgeDark, Theme::EdgeLight);
     };
 
     const float W = std::min(540 * s, viewRect.w - 30 * s), H = std::min(380 * s, viewRect.h - 30 * s);
     const float left = std::floor(viewRect.x + (viewRect.w - W) / 2), top = std::floor(viewRect.y + (viewRect.h - H) / 2);
     bench.rect = {left, top, W, H};
-    drawPanel(bench.rect, true);
     const Station station = stationOf(object);
-    drawWindowHeader(bench.rect, top + 6 * s, station.name);
-    bench.closeRect = {left + W - 22 * s, top + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(bench.closeRect);
-    drawText(station.line, left + 12 * s, top + 26 * s, kGrey, s);
+    bench.closeRect = drawWindowFrame(bench.rect, station.name);
+    drawText(station.line, left + 12 * s, top + 26 * s, Theme::TextGrey, s);
 
     // The recipe list, clipped to its pane.
     const SDL_FRect list{left + 12 * s, top + 42 * s, W - 264 * s, H - 54 * s};
@@ -136,12 +134,13 @@ void Client::drawBench() {
         const SDL_FRect row{list.x + 3 * s, list.y + 3 * s + static_cast<float>(i) * 43 * s - bench.scroll,
                             list.w - 6 * s, 40 * s};
         if (row.y + row.h <= list.y || row.y >= list.y + list.h) continue;
-        if (index == bench.selection) {
-            fillRect(row, kRowChosen);
-            drawBevel(row, kGold, kEdgeDark);
+        if (index == chosen) {
+            fillRect(row, Theme::ChosenFill);
+            drawBevel(row, Theme::Gold, Theme::EdgeDark);
         } else {
-            fillRect(row, pointerInList && mmo::pointInRect(row, mouseX, mouseY) ? kRowHover : kRowFill);
-            drawBevel(row, kEdgeLight, kEdgeDark);
+            fillRect(row,
+                     pointerInList && mmo::pointInRect(row, mouseX, mouseY) ? Theme::CellHovered : Theme::CardFill);
+            drawBevel(row, Theme::EdgeLight, Theme::EdgeDark);
         }
         drawItemIcon(r.product, row.x + 4 * s, row.y + 4 * s, s);
         const bool skilled = ownSkill >= r.level;
@@ -149,10 +148,13 @@ void Client::drawBench() {
         std::string title = capitalised(r.name);
         if (r.productCount >= 2) title += " (" + std::to_string(r.productCount) + ")";
         drawText(fitText(title, row.w - 46 * s, s), row.x + 42 * s, row.y + 8 * s,
-                 !skilled ? kGrey : held ? kGreen : kWhite, s);
+                 !skilled   ? Theme::TextGrey
+                     : held ? Theme::Good
+                            : Theme::TextWhite,
+                 s);
         if (skilled)
             drawText(held ? "You have the makings" : "Missing makings", row.x + 42 * s, row.y + 22 * s,
-                     held ? kHaveMakings : kGrey, s);
+                     held ? kHaveMakings : Theme::TextGrey, s);
         else
             drawText(weaponSkillWords(r), row.x + 42 * s, row.y + 22 * s, kRed, s);
         bench.rowHits.push_back({row, index});
@@ -160,40 +162,41 @@ void Client::drawBench() {
     SDL_SetRenderClipRect(renderer, clipped ? &outer : nullptr);
 
     // The chosen recipe.
-    const Recipe& r = recipeTable[static_cast<std::size_t>(bench.selection)];
+    const Recipe& r = recipeTable[static_cast<std::size_t>(chosen)];
     const SDL_FRect detail{list.x + list.w + 10 * s, list.y, 230 * s, list.h};
     pane(detail);
     const float G = detail.x + 10 * s, inner = 210 * s;
     const SDL_FRect box{G + 73 * s, detail.y + 10 * s, 64 * s, 64 * s};
-    fillRect(box, kBoxFill);
-    drawBevel(box, kEdgeDark, kEdgeLight);
+    fillRect(box, Theme::SlotFill);
+    drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
     drawItemIcon(r.product, box.x, box.y, 2 * s);
     float y = detail.y + 82 * s;
     const std::string name = fitText(capitalised(r.name), inner, s);
-    drawText(name, G + (inner - textWidth(name, s)) / 2, y, kGold, s);
+    drawText(name, G + (inner - textWidth(name, s)) / 2, y, Theme::Gold, s);
     y += 14 * s;
     const std::vector<std::string> description = itemDescription(ItemSlot{r.product, 1}.word());
     for (std::size_t line = 1; line < description.size() && line <= 2; ++line)
         for (const std::string& part : wrapText(description[line], inner, s)) {
-            drawText(part, G, y, kDescription, s);
+            drawText(part, G, y, Theme::TextPale, s);
             y += 12 * s;
         }
     y += 6 * s;
     const bool skilled = ownSkill >= r.level;
     const std::string skillLine = std::string(skillNames[static_cast<std::size_t>(skill)]) + " " +
                                   std::to_string(r.level) + " (yours: " + std::to_string(ownSkill) + ")";
-    drawText(fitText(skillLine, inner, s), G, y, skilled ? kGreen : kRed, s);
+    drawText(fitText(skillLine, inner, s), G, y, skilled ? Theme::Good : kRed, s);
     y += 15 * s;
-    drawText("Needs", G, y, kGrey, s);
+    drawText("Needs", G, y, Theme::TextGrey, s);
     float lineY = y + 13 * s;
     for (const ItemSlot& making : r.makings) {
         if (making.item == 0) continue;
         drawItemIcon(making.item, G, lineY - 2 * s, 24 * s / 32);
         const ItemInfo* info = itemInfo(making.item);
-        drawText(fitText(capitalised(info ? info->name : "?"), 140 * s, s), G + 28 * s, lineY + 6 * s, kWhite, s);
+        drawText(fitText(capitalised(info ? info->name : "?"), 140 * s, s), G + 28 * s, lineY + 6 * s, Theme::TextWhite,
+                 s);
         const int held = countCarried(backpackSlots, making.item);
         const std::string count = std::to_string(std::min(held, 999)) + " / " + std::to_string(making.count);
-        drawText(count, G + inner - textWidth(count, s), lineY + 6 * s, held < making.count ? kRed : kGreen, s);
+        drawText(count, G + inner - textWidth(count, s), lineY + 6 * s, held < making.count ? kRed : Theme::Good, s);
         lineY += 26 * s;
     }
     bench.makeRect = {G, detail.y + detail.h - 28 * s, inner, 20 * s};

@@ -22,9 +22,6 @@ namespace {
 using namespace death_flags;
 
 constexpr Colour kLoss = colourOf(236, 132, 110);
-constexpr Colour kComfort = colourOf(150, 210, 140);
-constexpr Colour kPlain = colourOf(240, 240, 240);
-constexpr Colour kHint = colourOf(160, 156, 150);
 constexpr Colour kTitle = colourOf(214, 64, 54);
 
 constexpr int kGridColumns = 9;
@@ -36,20 +33,19 @@ constexpr int kAllBlessings = 5;
 
 struct DeathLine {
     std::string text;
-    Colour colour = kPlain;
+    Colour colour = Theme::TextWhite;
     bool spaceBefore = false;
 };
 
 std::vector<DeathLine> lossLines(const DeathReport& d) {
     std::vector<DeathLine> a;
-    a.push_back({"Slain by " + d.slayer + ".", kPlain, false});
+    a.push_back({"Slain by " + d.slayer + ".", Theme::TextWhite, false});
     a.push_back({"Experience lost: " + groupDigits(d.experienceLost), kLoss, true});
     if (d.levelAfter < d.levelBefore)
         a.push_back({"Level " + std::to_string(d.levelBefore) + " to " + std::to_string(d.levelAfter), kLoss, false});
-    else
-        a.push_back({"Your level holds at " + std::to_string(d.levelAfter) + ".", kHint, false});
+    else a.push_back({"Your level holds at " + std::to_string(d.levelAfter) + ".", Theme::TextGrey, false});
     if (d.skillLosses.empty()) {
-        a.push_back({"Practice lost in every fighting skill; none fell a level.", kHint, true});
+        a.push_back({"Practice lost in every fighting skill; none fell a level.", Theme::TextGrey, true});
     } else {
         for (std::size_t i = 0; i < d.skillLosses.size(); ++i) {
             const SkillLoss& l = d.skillLosses[i];
@@ -64,14 +60,16 @@ std::vector<DeathLine> lossLines(const DeathReport& d) {
 std::vector<DeathLine> comfortLines(const DeathReport& d) {
     std::vector<DeathLine> b;
     if (d.flags & PremiumSoftened)
-        b.push_back({"Premium time softened the loss by " + std::to_string(kPremiumShare) + "%.", kComfort, false});
+        b.push_back(
+            {"Premium time softened the loss by " + std::to_string(kPremiumShare) + "%.", Theme::Comfort, false});
     const int k = std::popcount(static_cast<unsigned>(d.blessingsSpent & 0x1Fu));
     if (k > 0)
         b.push_back({std::to_string(k) + (k == 1 ? " blessing" : " blessings") + " softened it by " +
                          std::to_string(kBlessingShare * k) + "%, and " + (k == 1 ? "is" : "are") + " now spent.",
-                     kComfort, false});
+                     Theme::Comfort, false});
     if (k < kAllBlessings)
-        b.push_back({"The keepers of the Five Blessings can soften a death. Ask in the temples.", kHint, false});
+        b.push_back(
+            {"The keepers of the Five Blessings can soften a death. Ask in the temples.", Theme::TextGrey, false});
     return b;
 }
 
@@ -181,9 +179,9 @@ void Client::drawDeath(u64) {
     M += 6 * s;
 
     if (d.flags & BlessingsKeptAll) {
-        drawText("The five blessings kept everything you carried.", L, M, kComfort, s);
+        drawText("The five blessings kept everything you carried.", L, M, Theme::Comfort, s);
     } else if (dropped == 0) {
-        drawText("You dropped nothing.", L, M, kComfort, s);
+        drawText("You dropped nothing.", L, M, Theme::Comfort, s);
     } else {
         drawText("Left on your body, where you fell:", L, M, kLoss, s);
         M += 14 * s;
@@ -202,12 +200,12 @@ void Client::drawDeath(u64) {
         if (hovered) {
             const std::string name = itemInfo(hovered->item)->name;
             const std::string text = hovered->count >= 2 ? std::to_string(hovered->count) + " " + name : name;
-            drawText(fitText(text, textWidthLimit, s), L, M, kPlain, s);
+            drawText(fitText(text, textWidthLimit, s), L, M, Theme::TextWhite, s);
         } else if (dropped <= kGridCells) {
             for (std::size_t i = 0; i < corpseLines.size(); ++i)
-                drawText(corpseLines[i], L, M + 14 * s * static_cast<float>(i), kHint, s);
+                drawText(corpseLines[i], L, M + 14 * s * static_cast<float>(i), Theme::TextGrey, s);
         } else {
-            drawText("and " + std::to_string(dropped - kGridCells) + " more", L, M, kHint, s);
+            drawText("and " + std::to_string(dropped - kGridCells) + " more", L, M, Theme::TextGrey, s);
         }
         if (corpseLines.size() > 1) M += 14 * s * extraCorpseLines;
     }

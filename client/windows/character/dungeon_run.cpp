@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
 constexpr Colour kGreen = colourOf(140, 230, 140);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGrey = colourOf(160, 156, 150);
 constexpr Colour kFallen = colourOf(230, 110, 100);
 constexpr u8 kClimbedOut = 3;
 constexpr i64 kWarningSeconds = 120;
@@ -96,19 +93,19 @@ void Client::drawDungeon(u64 now, float s) {
 
     fillRect({x, y, W, H}, colourOf(10, 11, 16, 225));
     drawBevel({x, y, W, H}, colourOf(70, 60, 40), colourOf(0, 0, 0));
-    const Colour accent = fallen ? kGreen : kGold;
+    const Colour accent = fallen ? kGreen : Theme::Gold;
     fillRect({x, y, W, 15 * s}, colourOf(30, 26, 20, 235));
     fillRect({x, y + 15 * s, W, s}, accent);
     drawText(fitText(run.name, W - 16 * s, s), x + 8 * s, y + 4 * s, accent, s);
 
-    Colour clockColour = kWhite;
+    Colour clockColour = Theme::TextWhite;
     if (run.state == Running && left < kWarningSeconds)
         clockColour = (now / 500) % 2 == 1 ? colourOf(255, 90, 70) : colourOf(255, 150, 120);
     drawText(timeText, x + 8 * s, y + 22 * s, clockColour, 2 * s);
 
     const bool done = fallen || run.hallsCleared == run.hallsTotal;
     const float statusX = x + 8 * s + clockColumn + 12 * s;
-    drawText(status, statusX, y + 22 * s, done ? kGreen : kGrey, s);
+    drawText(status, statusX, y + 22 * s, done ? kGreen : Theme::TextGrey, s);
     const float share = fallen ? 1.0f
                         : run.hallsTotal == 0
                             ? 0.0f
@@ -123,7 +120,7 @@ void Client::drawDungeon(u64 now, float s) {
         const DungeonMember& m = run.members[i];
         const float lineY = y + 54 * s + 14 * s * static_cast<float>(i);
         if (lineY + 14 * s > y + H) break;
-        const Colour colour = m.status == 0 ? kWhite : m.status == 1 ? kFallen : kGrey;
+        const Colour colour = m.status == 0 ? Theme::TextWhite : m.status == 1 ? kFallen : Theme::TextGrey;
         drawText(fitText(m.name, nameColumn, s), x + 8 * s, lineY, colour, s);
         const float afterName = x + 8 * s + nameColumn + 6 * s;
         if (m.status != 0) {

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
 constexpr int kReach = 4; // tiles, floors not compared
 
 } // namespace
@@ -30,18 +26,22 @@ void Client::answerErrandOffer(u8 choice) {
     errandOffer.open = 0;
 }
 
+// The per-frame update: walking away from the giver declines the offer.
+void Client::updateErrandOffer() {
+    const ErrandOffer& o = errandOffer;
+    if (!o.open) return;
+    const CreatureView* own = findCreature(ownId);
+    const CreatureView* giver = findCreature(o.npc);
+    if (own == nullptr || giver == nullptr ||
+        std::max(std::abs(own->position.x - giver->position.x), std::abs(own->position.y - giver->position.y)) > kReach)
+        answerErrandOffer(0);
+}
+
 void Client::drawErrandOffer() {
     ErrandOffer& o = errandOffer;
     offerRect = {};
     o.accept = o.decline = {};
     if (!o.open) return;
-    const CreatureView* own = findCreature(ownId);
-    const CreatureView* giver = findCreature(o.npc);
-    if (own == nullptr || giver == nullptr ||
-        std::max(std::abs(own->position.x - giver->position.x), std::abs(own->position.y - giver->position.y)) > kReach) {
-        answerErrandOffer(0);
-        return;
-    }
     const auto s = static_cast<float>(uiScale);
     const float L = 13 * s, W = 440 * s;
     const std::vector<std::string> story = wrapText(o.body, 396 * s, s);
@@ -72,28 +72,28 @@ void Client::drawErrandOffer() {
     float y = top + 31 * s;
     const SDL_FRect box{x0 - 4 * s, y - 5 * s, 416 * s, lines(story) * L + 10 * s};
     fillRect(box, colourOf(22, 25, 32));
-    drawBevel(box, kEdgeDark, kEdgeLight);
+    drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
     for (const std::string& line : story) {
         drawText(line, x0 + 4 * s, y, colourOf(226, 220, 204), s);
         y += L;
     }
     y += 12 * s;
     auto heading = [&](const std::string& text) {
-        drawText(text, x0, y, kGold, s);
+        drawText(text, x0, y, Theme::Gold, s);
         const float from = x0 + textWidth(text, s) + 6 * s;
         fillRect({from, y + 5 * s, x0 + 408 * s - from, 1}, colourOf(112, 88, 44));
         y += 16 * s;
     };
     heading(o.handIn ? "Done" : "What is asked");
     for (const std::string& line : asked) {
-        drawText(line, x0 + 8 * s, y, o.handIn ? colourOf(150, 230, 150) : kWhite, s);
+        drawText(line, x0 + 8 * s, y, o.handIn ? colourOf(150, 230, 150) : Theme::TextWhite, s);
         y += L;
     }
     y += 8 * s;
     if (!o.where.empty()) {
         heading("Where");
         for (const std::string& line : where) {
-            drawText(line, x0 + 8 * s, y, kWhite, s);
+            drawText(line, x0 + 8 * s, y, Theme::TextWhite, s);
             y += L;
         }
         y += 8 * s;
@@ -102,13 +102,13 @@ void Client::drawErrandOffer() {
     if (o.rewardItem != 0) {
         const SDL_FRect item{x0 + 8 * s, y, 36 * s, 36 * s};
         fillRect(item, colourOf(24, 26, 32));
-        drawBevel(item, kEdgeDark, kEdgeLight);
+        drawBevel(item, Theme::EdgeDark, Theme::EdgeLight);
         drawItemIcon(o.rewardItem, item.x, item.y, s);
         const ItemInfo* info = o.rewardItem <= 490 ? itemInfo(o.rewardItem) : nullptr;
         std::string name = info != nullptr ? info->name : "";
         if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
         const std::string label = (o.rewardCount > 1 ? std::to_string(o.rewardCount) + " x " : "") + name;
-        drawText(fitText(label, 348 * s, s), item.x + 44 * s, y + 12 * s, kWhite, s);
+        drawText(fitText(label, 348 * s, s), item.x + 44 * s, y + 12 * s, Theme::TextWhite, s);
         y += 40 * s;
     }
     if (o.experience != 0) {
@@ -120,7 +120,7 @@ void Client::drawErrandOffer() {
         y += L;
     }
     if (!o.thanks.empty()) {
-        drawText(fitText(o.thanks, 400 * s, s), x0 + 8 * s, y, kWhite, s);
+        drawText(fitText(o.thanks, 400 * s, s), x0 + 8 * s, y, Theme::TextWhite, s);
         y += L;
     }
     if (k == 0 && o.rewardItem == 0) {

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kReady = colourOf(132, 214, 120);
-constexpr Colour kAmber = colourOf(226, 186, 98);
-constexpr Colour kText = colourOf(214, 214, 222);
 constexpr size_t kMostListed = 5;
 
 struct TrackerRow {
@@ -51,7 +47,7 @@ void Client::drawQuestTracker() {
         std::vector<std::string> lines = wrapText(text, 190 * s - textWidth(progress, s) - 18 * s, s);
         if (lines.size() > 2) lines.resize(2);
         for (size_t i = 0; i < lines.size(); ++i)
-            rows.push_back({lines[i], i == 0 ? progress : "", ready ? kReady : kText, i == 0, ready});
+            rows.push_back({lines[i], i == 0 ? progress : "", ready ? Theme::Ready : Theme::TextSoft, i == 0, ready});
     }
     if (rows.empty()) return;
 
@@ -79,21 +75,22 @@ void Client::drawQuestTracker() {
     SDL_RenderFillRect(renderer, &strip);
     fillRect({x + 1, y + 16 * s, panel.w - 2, s}, colourOf(150, 128, 82));
     if (!newLayout) {
-        drawText("Errands", x + 7 * s, y + 4 * s, kGold, s);
+        drawText("Errands", x + 7 * s, y + 4 * s, Theme::Gold, s);
     } else {
         const bool hover = mmo::pointInRect(questLog.trackerFoldRect, mouseX, mouseY);
         drawText(folded ? ">" : "v", x + 8 * s, y + 4 * s, hover ? colourOf(240, 240, 240) : colourOf(150, 128, 82), s);
-        drawText(folded ? "Errands (" + std::to_string(listed) + ")" : "Errands", x + 22 * s, y + 4 * s, kGold, s);
+        drawText(folded ? "Errands (" + std::to_string(listed) + ")" : "Errands", x + 22 * s, y + 4 * s, Theme::Gold,
+                 s);
         if (folded) return;
     }
     float ry = y + 17 * s;
     for (const TrackerRow& r : rows) {
         if (r.first) {
             ry += 4 * s;
-            fillRect({x + 6 * s, ry + 2 * s, 3 * s, 5 * s}, r.ready ? kReady : kAmber);
+            fillRect({x + 6 * s, ry + 2 * s, 3 * s, 5 * s}, r.ready ? Theme::Ready : Theme::Amber);
         }
         drawText(r.text, x + 13 * s, ry, r.colour, s);
-        if (!r.right.empty()) drawText(r.right, x + panel.w - 7 * s - textWidth(r.right, s), ry, kAmber, s);
+        if (!r.right.empty()) drawText(r.right, x + panel.w - 7 * s - textWidth(r.right, s), ry, Theme::Amber, s);
         ry += 11 * s;
     }
 }

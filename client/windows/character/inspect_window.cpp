@@ -19,15 +19,8 @@
 
 namespace {
 
-constexpr Colour kHint = colourOf(160, 156, 150);
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kPlain = colourOf(240, 240, 240);
-constexpr Colour kTitle = colourOf(230, 200, 120);
 constexpr Colour kNote = colourOf(150, 214, 176);
 constexpr Colour kGamemaster = colourOf(240, 190, 80);
-constexpr Colour kCellFill = colourOf(24, 26, 32);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
 constexpr mmo::u16 kLastLook = 238;
 constexpr mmo::u16 kLastItem = 490;
 
@@ -79,11 +72,7 @@ void Client::onInspected(mmo::Reader& r) {
 void Client::drawInspect(u64 now) {
     InspectInfo& in = inspectInfo;
     in.rect = in.closeBox = SDL_FRect{};
-    if (!in.open) return;
-    if (findCreature(in.id) == nullptr) {
-        in.open = 0;
-        return;
-    }
+    if (!in.open || findCreature(in.id) == nullptr) return;
     const auto s = static_cast<float>(uiScale);
     const SDL_FRect V = viewRect;
     // Taller than its usual size when the loaded font's last skill line would sit on the bottom edge.
@@ -97,7 +86,7 @@ void Client::drawInspect(u64 now) {
 
     const SDL_FRect P{x + 12 * s, y + 30 * s, 104 * s, 120 * s};
     fillRect(P, colourOf(22, 25, 32));
-    drawBevel(P, kEdgeDark, kEdgeLight);
+    drawBevel(P, Theme::EdgeDark, Theme::EdgeLight);
     const u16 look = in.look > kLastLook ? 1 : in.look;
     if (const auto it = creatureSheets.find(look); it != creatureSheets.end() && it->second.texture) {
         const SpriteSheet& sheet = it->second;
@@ -115,32 +104,32 @@ void Client::drawInspect(u64 now) {
     }
 
     float ty = P.y + 130 * s;
-    drawText("Level " + std::to_string(in.level), P.x, ty, kGold, s);
+    drawText("Level " + std::to_string(in.level), P.x, ty, Theme::Gold, s);
     ty += 14 * s;
-    drawText(in.order == 0 ? "No order yet" : orderName(in.order), P.x, ty, kPlain, s);
+    drawText(in.order == 0 ? "No order yet" : orderName(in.order), P.x, ty, Theme::TextWhite, s);
     ty += 14 * s;
-    drawText(fitText(in.detailText, 110 * s, s), P.x, ty, kHint, s);
+    drawText(fitText(in.detailText, 110 * s, s), P.x, ty, Theme::TextGrey, s);
     ty += 13 * s;
     if (in.title >= 1 && in.title <= 4) {
-        drawText(fitText(playerTitles[in.title].shown, 110 * s, s), P.x, ty, kTitle, s);
+        drawText(fitText(playerTitles[in.title].shown, 110 * s, s), P.x, ty, Theme::TitleGold, s);
         ty += 13 * s;
     }
     if (!in.noteText.empty()) {
         drawText(fitText(in.noteText, 110 * s, s), P.x, ty, kNote, s);
         ty += 12 * s;
-        drawText(fitText(in.noteDetail, 110 * s, s), P.x, ty, kHint, s);
+        drawText(fitText(in.noteDetail, 110 * s, s), P.x, ty, Theme::TextGrey, s);
         ty += 13 * s;
     }
     if (in.isGamemaster) drawText("Gamemaster", P.x, ty, kGamemaster, s);
-    else if (in.hasPremium) drawText("Premium", P.x, ty, kGold, s);
+    else if (in.hasPremium) drawText("Premium", P.x, ty, Theme::Gold, s);
 
     const float Gx = P.x + 104 * s + 12 * s, Gy = P.y;
     std::string hover;
     for (const InspectCell& cell : kCells) {
         const SDL_FRect box{Gx + 38 * s * static_cast<float>(cell.column), Gy + 38 * s * static_cast<float>(cell.row),
                             36 * s, 36 * s};
-        fillRect(box, kCellFill);
-        drawBevel(box, kEdgeDark, kEdgeLight);
+        fillRect(box, Theme::SlotFill);
+        drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
         const ItemSlot worn = in.equipment[cell.slotKind - 1];
         if (worn.item >= 1 && worn.item <= kLastItem) {
             drawItemIcon(worn.item, box.x + 2 * s, box.y + 2 * s, s);
@@ -157,23 +146,23 @@ void Client::drawInspect(u64 now) {
             setTextureAlphaMod(itemsTexture.texture, 255);
         }
     }
-    if (!hover.empty()) drawText(fitText(hover, 114 * s, s), Gx, Gy + 4 * 38 * s + 4 * s, kPlain, s);
+    if (!hover.empty()) drawText(fitText(hover, 114 * s, s), Gx, Gy + 4 * 38 * s + 4 * s, Theme::TextWhite, s);
 
-    drawText("Blessings", Gx, Gy + 4 * 38 * s + 18 * s, kHint, s);
+    drawText("Blessings", Gx, Gy + 4 * 38 * s + 18 * s, Theme::TextGrey, s);
     for (int i = 0; i < 5; ++i) {
         const SDL_FRect box{Gx + 18 * s * static_cast<float>(i), Gy + 4 * 38 * s + 31 * s, 16 * s, 16 * s};
         const bool held = (in.blessings >> i & 1u) != 0;
-        fillRect(box, kCellFill);
-        drawBevel(box, kEdgeDark, held ? kGold : kEdgeLight);
+        fillRect(box, Theme::SlotFill);
+        drawBevel(box, Theme::EdgeDark, held ? Theme::Gold : Theme::EdgeLight);
         drawBlessingIcon(i, box, held ? 255 : 70);
     }
 
     const float Sx = Gx + 3 * 38 * s + 12 * s, right = x + 380 * s - 12 * s;
-    drawText("Skills", Sx, P.y, kHint, s);
+    drawText("Skills", Sx, P.y, Theme::TextGrey, s);
     for (int i = 0; i < 14; ++i) {
         const float ly = P.y + 15 * s + 16 * s * static_cast<float>(i);
-        drawText(skillNames[static_cast<std::size_t>(i)], Sx, ly, kPlain, s);
+        drawText(skillNames[static_cast<std::size_t>(i)], Sx, ly, Theme::TextWhite, s);
         const std::string level = std::to_string(in.skills[i]);
-        drawText(level, right - textWidth(level, s), ly, kGold, s);
+        drawText(level, right - textWidth(level, s), ly, Theme::Gold, s);
     }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr Colour kRefusalColour = colourOf(255, 150, 110);
 constexpr u8 kFightFlag = 1 << 1;
 constexpr u8 kProtectionLockFlag = 1 << 2;
 
@@ -20,9 +19,9 @@ constexpr u8 kProtectionLockFlag = 1 << 2;
 
 void Client::askLogOut() {
     if (stats.conditions & kProtectionLockFlag)
-        showNotice("You are PZ-locked and may not log out yet.", kRefusalColour, networkNow);
+        showNotice("You are PZ-locked and may not log out yet.", Theme::Warning, networkNow);
     else if (stats.conditions & kFightFlag)
-        showNotice("You may not log out during or right after a fight.", kRefusalColour, networkNow);
+        showNotice("You may not log out during or right after a fight.", Theme::Warning, networkNow);
     else
         logoutDialog.open = 1;
 }

@@ -20,9 +20,6 @@ namespace {
 
 using namespace option_codes;
 
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGrey = colourOf(160, 156, 150);
-constexpr Colour kGold = colourOf(255, 220, 120);
 constexpr int kSettingsRows = 13;
 
 struct SettingsRow {
@@ -172,12 +169,13 @@ void Client::drawOptions(float W, float H) {
         if (selected) {
             fillRect(t, colourOf(54, 60, 74));
             drawBevel(t, colourOf(74, 80, 94), colourOf(54, 60, 74));
-            fillRect({t.x + 6 * s, t.y + 22 * s - 3 * s, 108 * s - 12 * s, 2 * s}, kGold);
+            fillRect({t.x + 6 * s, t.y + 22 * s - 3 * s, 108 * s - 12 * s, 2 * s}, Theme::Gold);
         } else {
             fillRect(t, colourOf(24, 26, 32));
             drawBevel(t, colourOf(12, 13, 17), colourOf(74, 80, 94));
         }
-        drawText(tabNames[i], t.x + (t.w - textWidth(tabNames[i], s)) / 2, t.y + 7 * s, selected ? kGold : kGrey, s);
+        drawText(tabNames[i], t.x + (t.w - textWidth(tabNames[i], s)) / 2, t.y + 7 * s,
+                 selected ? Theme::Gold : Theme::TextGrey, s);
     }
 
     const SDL_FRect C{P.x + 14 * s, P.y + 38 * s, P.w - 28 * s, P.h - 90 * s};
@@ -232,8 +230,8 @@ void Client::drawOptions(float W, float H) {
         for (int i = 0; i < kSettingsRows; ++i) {
             const SettingsRow& row = kRows[i];
             const float y = C.y + 10 * s + pitch * static_cast<float>(i);
-            drawText(row.label, Lx, y + s, kWhite, s);
-            drawText(fitText(hint(row.code), Rx - 128 * s - Lx, s), Lx, y + 15 * s, kGrey, s);
+            drawText(row.label, Lx, y + s, Theme::TextWhite, s);
+            drawText(fitText(hint(row.code), Rx - 128 * s - Lx, s), Lx, y + 15 * s, Theme::TextGrey, s);
             const SDL_FRect button{Rx - 120 * s, y + 2 * s, 120 * s, 22 * s};
             drawButtonFace(button, value(row.code));
             optionRects[row.code] = button;
@@ -257,13 +255,13 @@ void Client::drawOptions(float W, float H) {
         const float top = C.y + 14 * s - controlsScroll;
         float y = top;
         for (const ControlSection& section : controlSections()) {
-            drawText(section.title, Lx, y, kGold, s);
+            drawText(section.title, Lx, y, Theme::Gold, s);
             y += 14 * s;
             for (const ControlRow& row : section.rows) {
                 float x = Lx + 6 * s;
                 for (std::size_t k = 0; k < row.keys.size(); ++k) {
                     if (k > 0) {
-                        drawText("+", x + 2 * s, y + 4 * s, kGrey, s);
+                        drawText("+", x + 2 * s, y + 4 * s, Theme::TextGrey, s);
                         x += 12 * s;
                     }
                     const float w = capWidth(row.keys[k]);
@@ -271,7 +269,7 @@ void Client::drawOptions(float W, float H) {
                     fillRect(cap, colourOf(58, 62, 76));
                     drawBevel(cap, colourOf(120, 126, 142), colourOf(20, 22, 28));
                     fillRect({x + 1, y + 14 * s, w - 2, 2 * s}, colourOf(38, 40, 50));
-                    drawText(row.keys[k], x + (w - textWidth(row.keys[k], s)) / 2, y + 4 * s, kWhite, s);
+                    drawText(row.keys[k], x + (w - textWidth(row.keys[k], s)) / 2, y + 4 * s, Theme::TextWhite, s);
                     x += w + 2 * s;
                 }
                 const std::vector<std::string> lines = wrapText(row.description, Rx - 8 * s - Dx, s);
@@ -296,10 +294,10 @@ void Client::drawOptions(float W, float H) {
         const int n = static_cast<int>(guidePages.size());
         guidePage = std::clamp(guidePage, 0, std::max(n - 1, 0));
         if (n == 0) {
-            drawText("The guide is missing from this copy of the game.", Lx, C.y + 14 * s, kGrey, s);
+            drawText("The guide is missing from this copy of the game.", Lx, C.y + 14 * s, Theme::TextGrey, s);
         } else {
             const GuidePage& page = guidePages[static_cast<std::size_t>(guidePage)];
-            drawText(page.title, Lx, C.y + 14 * s, kGold, 2 * s);
+            drawText(page.title, Lx, C.y + 14 * s, Theme::Gold, 2 * s);
             float y = C.y + 40 * s;
             for (const std::string& line : page.lines) {
                 if (line.empty()) {
@@ -314,7 +312,7 @@ void Client::drawOptions(float W, float H) {
         }
         const int pages = std::max(n, 1);
         const std::string count = std::to_string(guidePage + 1) + " of " + std::to_string(pages);
-        drawText(count, C.x + (C.w - textWidth(count, s)) / 2, C.y + C.h - 22 * s, kGrey, s);
+        drawText(count, C.x + (C.w - textWidth(count, s)) / 2, C.y + C.h - 22 * s, Theme::TextGrey, s);
         if (guidePage > 0) {
             guidePrevRect = {C.x + 14 * s, C.y + C.h - 28 * s, 90 * s, 20 * s};
             drawButtonFace(guidePrevRect, "Previous");
@@ -330,5 +328,5 @@ void Client::drawOptions(float W, float H) {
     optionRects[BackToGame] = {P.x + P.w - 144 * s, P.y + P.h - 34 * s, 130 * s, 22 * s};
     drawButtonFace(optionRects[BackToGame], "Back to game");
     const std::string esc = "Esc closes this window";
-    drawText(esc, P.x + (P.w - textWidth(esc, s)) / 2, P.y + P.h - 27 * s, kGrey, s);
+    drawText(esc, P.x + (P.w - textWidth(esc, s)) / 2, P.y + P.h - 27 * s, Theme::TextGrey, s);
 }

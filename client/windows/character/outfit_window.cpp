@@ -18,13 +18,7 @@
 
 namespace {
 
-constexpr Colour kHint = colourOf(160, 156, 150);
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kPlain = colourOf(240, 240, 240);
-constexpr Colour kTitle = colourOf(230, 200, 120);
 constexpr Colour kPreviewFill = colourOf(24, 28, 36);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
 constexpr int kRows = 6;
 constexpr int kMountKinds = 4;
 
@@ -239,7 +233,7 @@ void Client::drawOutfit(u64 now) {
 
     const SDL_FRect B{x + 14 * s, y + 30 * s, 150 * s, 190 * s};
     fillRect(B, kPreviewFill);
-    drawBevel(B, kEdgeDark, kEdgeLight);
+    drawBevel(B, Theme::EdgeDark, Theme::EdgeLight);
     drawOutfitPreview(B, static_cast<int>(row), lock == Wearable, now);
 
     const float Ay = B.y + B.h + 6 * s;
@@ -248,35 +242,37 @@ void Client::drawOutfit(u64 now) {
     drawButtonFace(w.previousOutfit, "<");
     drawButtonFace(w.nextOutfit, ">");
     const float cx = B.x + B.w / 2;
-    centred(std::to_string(row + 1) + " of " + std::to_string(kRows), cx, Ay + 6 * s, kHint);
+    centred(std::to_string(row + 1) + " of " + std::to_string(kRows), cx, Ay + 6 * s, Theme::TextGrey);
     centred(std::string(outfit.name) + (outfit.premiumOnly ? " *" : ""), cx, Ay + 30 * s,
-            lock != Wearable ? kHint : outfit.premiumOnly ? kGold : kPlain);
+            lock != Wearable         ? Theme::TextGrey
+                : outfit.premiumOnly ? Theme::Gold
+                                     : Theme::TextWhite);
     if (extras.order != 0)
-        centred(std::string(orderName(extras.order)) + " outfit", cx, Ay + 46 * s, lock == NotSworn ? kHint : kGold);
-    else if (outfit.premiumOnly)
-        drawText("* for premium Wardens", B.x, Ay + 46 * s, kHint, s);
+        centred(std::string(orderName(extras.order)) + " outfit", cx, Ay + 46 * s,
+                lock == NotSworn ? Theme::TextGrey : Theme::Gold);
+    else if (outfit.premiumOnly) drawText("* for premium Wardens", B.x, Ay + 46 * s, Theme::TextGrey, s);
 
     const float Ex = B.x + B.w + 14 * s, Gx = x + 430 * s - 14 * s, Ty = B.y + 4 * s;
     const float columnCentre = (Ex + Gx) / 2;
-    drawText("Mount", Ex, Ty, kGold, s);
+    drawText("Mount", Ex, Ty, Theme::Gold, s);
     w.previousMount = {Ex, Ty + 16 * s, 26 * s, 20 * s};
     w.nextMount = {Gx - 26 * s, Ty + 16 * s, 26 * s, 20 * s};
     drawButtonFace(w.previousMount, "<");
     drawButtonFace(w.nextMount, ">");
     if (w.mount >= 1 && w.mount <= kMountKinds) {
         const MountInfo& m = mountTable[w.mount];
-        centred(std::string(m.name) + (m.premium ? " *" : ""), columnCentre, Ty + 22 * s, kPlain);
+        centred(std::string(m.name) + (m.premium ? " *" : ""), columnCentre, Ty + 22 * s, Theme::TextWhite);
     } else {
-        centred("On foot", columnCentre, Ty + 22 * s, kHint);
+        centred("On foot", columnCentre, Ty + 22 * s, Theme::TextGrey);
     }
     float lineY = Ty + mountTextY;
     for (const std::string& line : mountLines) {
-        drawText(line, Ex, lineY, kHint, s);
+        drawText(line, Ex, lineY, Theme::TextGrey, s);
         lineY += L;
     }
 
     if (extras.addonMask != 0) {
-        drawText("Add-ons", Ex, Ty + addonsY, kGold, s);
+        drawText("Add-ons", Ex, Ty + addonsY, Theme::Gold, s);
         const float pieceWidth = (columnWidth - 4 * s) / 2;
         for (int i = 0; i < 2; ++i) {
             if ((extras.addonMask >> i & 1u) == 0) continue;
@@ -286,29 +282,32 @@ void Client::drawOutfit(u64 now) {
             const bool isOwned = (owned >> i & 1u) != 0;
             const bool worn = isOwned && (w.addons >> i & 1u) != 0;
             fillRect(box, worn ? colourOf(92, 74, 40) : isOwned ? colourOf(40, 44, 56) : colourOf(30, 32, 38));
-            drawBevel(box, kEdgeLight, kEdgeDark);
+            drawBevel(box, Theme::EdgeLight, Theme::EdgeDark);
             const std::string label = std::string(extras.pieces[i]) + (!isOwned ? "" : worn ? ": on" : ": off");
-            centred(label, box.x + box.w / 2, box.y + 6 * s, worn ? kGold : isOwned ? kPlain : kHint);
+            centred(label, box.x + box.w / 2, box.y + 6 * s,
+                    worn          ? Theme::Gold
+                        : isOwned ? Theme::TextWhite
+                                  : Theme::TextGrey);
         }
         lineY = Ty + greyedY;
         for (const std::string& line : greyedLines) {
-            drawText(line, Ex, lineY, kHint, s);
+            drawText(line, Ex, lineY, Theme::TextGrey, s);
             lineY += L;
         }
     }
 
-    drawText("Title", Ex, Ty + titleY, kGold, s);
+    drawText("Title", Ex, Ty + titleY, Theme::Gold, s);
     w.previousTitle = {Ex, Ty + titleY + 16 * s, 26 * s, 20 * s};
     w.nextTitle = {Gx - 26 * s, Ty + titleY + 16 * s, 26 * s, 20 * s};
     drawButtonFace(w.previousTitle, "<");
     drawButtonFace(w.nextTitle, ">");
     if (w.title >= 1 && w.title < storeTitles.size())
-        centred(fitText(storeTitles[w.title].shown, columnWidth - 64 * s, s), columnCentre, Ty + titleY + 22 * s, kTitle);
-    else
-        centred("None", columnCentre, Ty + titleY + 22 * s, kHint);
+        centred(fitText(storeTitles[w.title].shown, columnWidth - 64 * s, s), columnCentre, Ty + titleY + 22 * s,
+                Theme::TitleGold);
+    else centred("None", columnCentre, Ty + titleY + 22 * s, Theme::TextGrey);
     lineY = Ty + storeY;
     for (const std::string& line : storeLines) {
-        drawText(line, Ex, lineY, kHint, s);
+        drawText(line, Ex, lineY, Theme::TextGrey, s);
         lineY += L;
     }
 

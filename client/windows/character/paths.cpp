@@ -12,16 +12,6 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kMuted = colourOf(160, 156, 150);
-constexpr Colour kWarm = colourOf(230, 200, 120);
-constexpr Colour kPale = colourOf(196, 198, 206);
-constexpr Colour kGreen = colourOf(150, 230, 150);
-constexpr Colour kDark = colourOf(12, 13, 17);
-constexpr Colour kLight = colourOf(74, 80, 94);
-constexpr Colour kCard = colourOf(30, 33, 42);
-
 // The stat kind whose values are tenths of a second; every other is per cent.
 constexpr u8 kTenthsKind = 9;
 constexpr int kRankLimit = 5;
@@ -121,10 +111,8 @@ void Client::drawPaths(u64 /*now*/) {
     pathsWindow.rect = {std::floor(viewRect.x + (viewRect.w - W) * 0.5f), std::floor(viewRect.y + (viewRect.h - H) * 0.5f),
                         W, H};
     const float x = pathsWindow.rect.x, y = pathsWindow.rect.y;
-    drawPanel(pathsWindow.rect, true);
-    drawWindowHeader(pathsWindow.rect, y + 6 * s, path ? std::string("Traits: path of the ") + path->name : "Traits");
-    const SDL_FRect closeBox{x + W - 22 * s, y + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(closeBox);
+    const SDL_FRect closeBox =
+        drawWindowFrame(pathsWindow.rect, path ? std::string("Traits: path of the ") + path->name : "Traits");
     addSocialClick(closeBox, [this] {
         sound.play(SoundId::Click, 1.0f);
         pathsWindow.open = 0;
@@ -141,59 +129,59 @@ void Client::drawPaths(u64 /*now*/) {
 
     if (!path) {
         if (stats.order == 0) {
-            drawText("Paths belong to the orders. Swear to an order first (level 8).", tx, ty, kMuted, s);
+            drawText("Paths belong to the orders. Swear to an order first (level 8).", tx, ty, Theme::TextGrey, s);
             return;
         }
         if (stats.level < 20)
             wrapped("A path is chosen at level 20, with the head of your order. These are your order's two:", textW, tx,
-                    kMuted);
+                    Theme::TextGrey);
         else
-            wrapped("Traits belong to a path, and a path is chosen with the head of your order: go to your order's hall "
-                    "and ask them about your path. These are the two:",
-                    textW, tx, kWarm);
+            wrapped(
+                "Traits belong to a path, and a path is chosen with the head of your order: go to your order's hall "
+                "and ask them about your path. These are the two:",
+                textW, tx, Theme::TitleGold);
         const float cardTop = ty + 6 * s;
         const float C = (W - 32 * s - 10 * s) * 0.5f;
         int i = 0;
         for (const PathInfo& p : pathTable) {
             if (p.order != stats.order) continue;
             const SDL_FRect card{x + 16 * s + (C + 10 * s) * static_cast<float>(i++), cardTop, C, y + H - 14 * s - cardTop};
-            fillRect(card, kCard);
-            drawBevel(card, kLight, kDark);
+            fillRect(card, Theme::CardFill);
+            drawBevel(card, Theme::EdgeLight, Theme::EdgeDark);
             const float cx = card.x + 8 * s;
             ty = card.y + 8 * s;
-            drawText(p.name, cx, ty, kGold, 2 * s);
+            drawText(p.name, cx, ty, Theme::Gold, 2 * s);
             ty += 27 * s;
-            wrapped(p.summary, C - 16 * s, cx, kWhite);
+            wrapped(p.summary, C - 16 * s, cx, Theme::TextWhite);
             ty += 4 * s;
-            wrapped(p.drawbackText, C - 16 * s, cx, kWarm);
+            wrapped(p.drawbackText, C - 16 * s, cx, Theme::TitleGold);
             ty += 6 * s;
             for (const PathTrait& trait : p.traits) {
-                drawText(fitText(trait.effect, C - 16 * s, s), cx, ty, kPale, s);
+                drawText(fitText(trait.effect, C - 16 * s, s), cx, ty, Theme::TextPale, s);
                 ty += 14 * s;
             }
             ty += 4 * s;
-            drawText(fitText(std::string("At 60: ") + p.capstoneName, C - 16 * s, s), cx, ty, kGreen, s);
+            drawText(fitText(std::string("At 60: ") + p.capstoneName, C - 16 * s, s), cx, ty, Theme::Good, s);
         }
         return;
     }
 
-    wrapped(path->summary, textW, tx, kWhite);
-    wrapped(path->drawbackText, textW, tx, kWarm);
+    wrapped(path->summary, textW, tx, Theme::TextWhite);
+    wrapped(path->drawbackText, textW, tx, Theme::TitleGold);
     ty += 4 * s;
     if (t.points > 0)
-        drawText(std::to_string(t.points) + (t.points == 1 ? " trait point to spend" : " trait points to spend"), tx, ty,
-                 kGold, s);
-    else
-        drawText("No trait points to spend (one comes every second level, to level 60)", tx, ty, kMuted, s);
+        drawText(std::to_string(t.points) + (t.points == 1 ? " trait point to spend" : " trait points to spend"), tx,
+                 ty, Theme::Gold, s);
+    else drawText("No trait points to spend (one comes every second level, to level 60)", tx, ty, Theme::TextGrey, s);
     ty += 16 * s;
     float rowY = ty;
     for (int i = 0; i < 6; ++i) {
         const PathTrait& trait = path->traits[static_cast<std::size_t>(i)];
         rowY = ty + 34 * s * static_cast<float>(i);
         const SDL_FRect row{tx, rowY, textW, 31 * s};
-        fillRect(row, kCard);
-        drawBevel(row, kLight, kDark);
-        drawText(trait.name, row.x + 9 * s, row.y + 5 * s, kGold, s);
+        fillRect(row, Theme::CardFill);
+        drawBevel(row, Theme::EdgeLight, Theme::EdgeDark);
+        drawText(trait.name, row.x + 9 * s, row.y + 5 * s, Theme::Gold, s);
         const int r = std::min<int>(t.ranks[i], kRankLimit);
         std::string line = std::string("each rank: ") + trait.effect;
         if (r > 0) {
@@ -201,11 +189,11 @@ void Client::drawPaths(u64 /*now*/) {
             line += "   now " + std::string(total > 0 ? "+" : "") + std::to_string(total) +
                     (trait.kind == kTenthsKind ? " tenths" : "%");
         }
-        drawText(fitText(line, textW - 120 * s, s), row.x + 9 * s, row.y + 18 * s, kPale, s);
+        drawText(fitText(line, textW - 120 * s, s), row.x + 9 * s, row.y + 18 * s, Theme::TextPale, s);
         for (int k = 0; k < kRankLimit; ++k) {
             const SDL_FRect pip{row.x + textW - 104 * s + 12 * s * static_cast<float>(k), row.y + 11 * s, 9 * s, 9 * s};
             fillRect(pip, k < r ? colourOf(214, 168, 74) : colourOf(18, 20, 26));
-            drawBevel(pip, k < r ? colourOf(250, 222, 140) : kDark, kDark);
+            drawBevel(pip, k < r ? colourOf(250, 222, 140) : Theme::EdgeDark, Theme::EdgeDark);
         }
         const SDL_FRect plus{row.x + textW - 36 * s, row.y + 6 * s, 30 * s, 19 * s};
         if (t.points > 0 && r < kRankLimit && !socialClicksBlocked) {
@@ -216,19 +204,17 @@ void Client::drawPaths(u64 /*now*/) {
             });
         } else {
             fillRect(plus, colourOf(34, 37, 46));
-            drawBevel(plus, kLight, kDark);
+            drawBevel(plus, Theme::EdgeLight, Theme::EdgeDark);
             drawText("+", plus.x + (plus.w - textWidth("+", s)) / 2, plus.y + 6 * s, colourOf(120, 118, 114), s);
         }
     }
     ty = rowY + 36 * s;
-    if (t.capstone)
-        drawText(std::string("Yours: ") + path->capstoneName, tx, ty, kGreen, s);
-    else
-        drawText(std::string("At level 60: ") + path->capstoneName, tx, ty, kWarm, s);
+    if (t.capstone) drawText(std::string("Yours: ") + path->capstoneName, tx, ty, Theme::Good, s);
+    else drawText(std::string("At level 60: ") + path->capstoneName, tx, ty, Theme::TitleGold, s);
     ty += 14 * s;
-    wrapped(path->capstoneText, textW, tx, kPale);
+    wrapped(path->capstoneText, textW, tx, Theme::TextPale);
     drawText(fitText("To leave this path, speak to the head of your order (" + std::to_string(t.leaveCost / 100) +
                          " silver).",
                      textW, s),
-             tx, y + H - 22 * s, kMuted, s);
+             tx, y + H - 22 * s, Theme::TextGrey, s);
 }

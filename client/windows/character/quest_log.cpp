@@ -17,21 +17,11 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGrey = colourOf(160, 156, 150);
 constexpr Colour kDim = colourOf(120, 124, 134);
-constexpr Colour kReady = colourOf(132, 214, 120);
-constexpr Colour kUnderWay = colourOf(226, 186, 98);
 constexpr Colour kOffer = colourOf(120, 190, 255);
-constexpr Colour kPaneFill = colourOf(22, 25, 32);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
-constexpr Colour kBronze = colourOf(150, 128, 82);
 constexpr Colour kRule = colourOf(58, 62, 76);
-constexpr Colour kSoftText = colourOf(214, 214, 222);
 
-Colour stateColour(u8 state) { return state == 1 ? kReady : state == 2 ? kDim : kUnderWay; }
+Colour stateColour(u8 state) { return state == 1 ? Theme::Ready : state == 2 ? kDim : Theme::Amber; }
 
 std::string upperFirst(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -68,13 +58,10 @@ void Client::drawQuestLog() {
     const float W = std::min(760 * s, view.w - 40 * s), H = std::min(520 * s, view.h - 40 * s);
     const float left = std::floor(view.x + (view.w - W) / 2), top = std::floor(view.y + (view.h - H) / 2);
     log.rect = {left, top, W, H};
-    drawPanel(log.rect, true);
-    drawWindowHeader(log.rect, top + 6 * s, "Quest Log");
-    log.closeRect = {left + W - 22 * s, top + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(log.closeRect);
+    log.closeRect = drawWindowFrame(log.rect, "Quest Log");
     auto pane = [this](const SDL_FRect& r) {
-        fillRect(r, kPaneFill);
-        drawBevel(r, kEdgeDark, kEdgeLight);
+        fillRect(r, Theme::WellFill);
+        drawBevel(r, Theme::EdgeDark, Theme::EdgeLight);
     };
 
     int counts[3] = {0, static_cast<int>(errandLog.size()), 0};
@@ -87,14 +74,18 @@ void Client::drawQuestLog() {
         log.tabRects[i] = r;
         const bool hover = mmo::pointInRect(r, mouseX, mouseY);
         if (i == log.tab) {
-            fillRect(r, kPaneFill);
-            drawBevel(r, kEdgeLight, kPaneFill);
-            fillRect({r.x + 1, r.y, r.w - 2, 2 * s}, kGold);
+            fillRect(r, Theme::WellFill);
+            drawBevel(r, Theme::EdgeLight, Theme::WellFill);
+            fillRect({r.x + 1, r.y, r.w - 2, 2 * s}, Theme::Gold);
         } else {
             fillRect(r, hover ? colourOf(40, 44, 56) : colourOf(30, 33, 42));
-            drawBevel(r, kEdgeLight, kEdgeDark);
+            drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
         }
-        drawText(label, r.x + 13 * s, r.y + 7 * s, i == log.tab ? kGold : hover ? kWhite : kGrey, s);
+        drawText(label, r.x + 13 * s, r.y + 7 * s,
+                 i == log.tab ? Theme::Gold
+                     : hover  ? Theme::TextWhite
+                              : Theme::TextGrey,
+                 s);
         tx += r.w + 4 * s;
     }
 
@@ -103,8 +94,8 @@ void Client::drawQuestLog() {
         pane(body);
         const float middle = body.y + body.h / 2;
         const std::string a = "No errands yet.", b = "Townsfolk with work for you say so when you greet them.";
-        drawText(a, body.x + (body.w - textWidth(a, s)) / 2, middle - 10 * s, kGold, s);
-        drawText(b, body.x + (body.w - textWidth(b, s)) / 2, middle + 6 * s, kGrey, s);
+        drawText(a, body.x + (body.w - textWidth(a, s)) / 2, middle - 10 * s, Theme::Gold, s);
+        drawText(b, body.x + (body.w - textWidth(b, s)) / 2, middle + 6 * s, Theme::TextGrey, s);
         return;
     }
     const SDL_FRect list{body.x, body.y, std::floor((W - 20 * s) * 0.34f), body.h};
@@ -119,7 +110,7 @@ void Client::drawQuestLog() {
 
     drawQuestLogList(list);
     if (!log.hint.empty()) {
-        drawText(fitText(log.hint, W - 130 * s, s), left + 90 * s, top + 10 * s, kGrey, s);
+        drawText(fitText(log.hint, W - 130 * s, s), left + 90 * s, top + 10 * s, Theme::TextGrey, s);
         log.hint.clear();
     }
     drawQuestLogDetail(detail);
@@ -140,7 +131,7 @@ void Client::drawQuestLogList(const SDL_FRect& pane) {
         const bool selected = id == log.selection;
         if (selected) {
             fillRect(row, colourOf(44, 48, 60));
-            drawRectOutline(row, kBronze);
+            drawRectOutline(row, Theme::Bronze);
         }
         fillRect({row.x, row.y, 3 * s, 32 * s}, accent);
         if (visible(row)) log.rowHits.push_back({row, id});
@@ -157,9 +148,9 @@ void Client::drawQuestLogList(const SDL_FRect& pane) {
                 const SDL_FRect row{pane.x + 4 * s, y, pane.w - 8 * s, 32 * s};
                 const bool selected = rowBase(row, static_cast<u16>(kOfferSelection + e.npc), kOffer);
                 drawText(fitText(npcNameOf(e.npc), pane.w - 20 * s, s), row.x + 9 * s, row.y + 6 * s,
-                         selected ? kGold : kWhite, s);
-                drawText(fitText(upperFirst(e.foundAt.empty() ? e.wants : e.foundAt), pane.w - 20 * s, s), row.x + 8 * s,
-                         row.y + 19 * s, kGrey, s);
+                         selected ? Theme::Gold : Theme::TextWhite, s);
+                drawText(fitText(upperFirst(e.foundAt.empty() ? e.wants : e.foundAt), pane.w - 20 * s, s),
+                         row.x + 8 * s, row.y + 19 * s, Theme::TextGrey, s);
                 y += 35 * s;
             }
             y += 6 * s;
@@ -182,17 +173,21 @@ void Client::drawQuestLogList(const SDL_FRect& pane) {
                 const bool completed = q.state == 2;
                 const bool selected = rowBase(row, q.id, stateColour(q.state));
                 drawText(fitText(q.giver, pane.w - 20 * s, s), row.x + 9 * s, row.y + 6 * s,
-                         completed ? kDim : selected ? kGold : kWhite, s);
+                         completed      ? kDim
+                             : selected ? Theme::Gold
+                                        : Theme::TextWhite,
+                         s);
                 const std::string second = completed ? "Done"
                                                      : q.target + "  " + std::to_string(q.done) + "/" +
                                                            std::to_string(q.needed);
-                drawText(fitText(second, pane.w - (completed ? 20 : 36) * s, s), row.x + 8 * s, row.y + 19 * s, kGrey, s);
+                drawText(fitText(second, pane.w - (completed ? 20 : 36) * s, s), row.x + 8 * s, row.y + 19 * s,
+                         Theme::TextGrey, s);
                 if (!completed) {
                     const SDL_FRect box{row.x + row.w - 16 * s, row.y + (32 * s - 11 * s) / 2, 11 * s, 11 * s};
                     fillRect(box, colourOf(24, 26, 32));
-                    drawBevel(box, kEdgeDark, kEdgeLight);
+                    drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
                     const bool tracked = !untrackedErrands.contains(q.id);
-                    if (tracked) fillRect({box.x + 3 * s, box.y + 3 * s, box.w - 6 * s, box.h - 6 * s}, kGold);
+                    if (tracked) fillRect({box.x + 3 * s, box.y + 3 * s, box.w - 6 * s, box.h - 6 * s}, Theme::Gold);
                     if (visible(box)) {
                         log.boxHits.push_back({box, q.id});
                         if (mmo::pointInRect(box, mouseX, mouseY))
@@ -214,7 +209,7 @@ void Client::drawQuestLogList(const SDL_FRect& pane) {
         fillRect({pane.x + pane.w - 5 * s, pane.y + 4 * s, 2 * s, pane.h - 8 * s}, colourOf(58, 62, 76));
         const float t = std::max(pane.h * (pane.h - 8 * s) / content, 18 * s);
         const float at = pane.y + 4 * s + (pane.h - 8 * s - t) * log.scroll / std::max(content - pane.h, 1.0f);
-        fillRect({pane.x + pane.w - 6 * s, at, 4 * s, t}, kBronze);
+        fillRect({pane.x + pane.w - 6 * s, at, 4 * s, t}, Theme::Bronze);
     }
 }
 
@@ -224,7 +219,7 @@ void Client::drawQuestLogDetail(const SDL_FRect& pane) {
     const float X = pane.x + 14 * s, w = pane.w - 28 * s;
     float y = pane.y + 12 * s;
     auto heading = [&](const std::string& text) {
-        drawText(text, X, y, kGrey, s);
+        drawText(text, X, y, Theme::TextGrey, s);
         y += 14 * s;
     };
     auto wrapped = [&](const std::string& text, Colour colour) {
@@ -233,12 +228,13 @@ void Client::drawQuestLogDetail(const SDL_FRect& pane) {
             y += 14 * s;
         }
     };
-    auto titleLine = [&](const std::string& name, const std::string& right, Colour rightColour, const std::string& foundAt) {
-        drawText(fitText(name, w, s), X, y, kGold, s);
+    auto titleLine = [&](const std::string& name, const std::string& right, Colour rightColour,
+                         const std::string& foundAt) {
+        drawText(fitText(name, w, s), X, y, Theme::Gold, s);
         drawText(right, X + w - textWidth(right, s), y, rightColour, s);
         y += 14 * s;
         if (!foundAt.empty()) {
-            drawText(fitText("Found " + foundAt, w, s), X, y, kGrey, s);
+            drawText(fitText("Found " + foundAt, w, s), X, y, Theme::TextGrey, s);
             y += 14 * s;
         }
         fillRect({X, y + 4 * s, w, 1}, kRule);
@@ -251,8 +247,8 @@ void Client::drawQuestLogDetail(const SDL_FRect& pane) {
         const int t = std::clamp(log.tab, 0, 2);
         const float middle = pane.y + pane.h / 2;
         const std::string a = lines[t][0], b = lines[t][1];
-        drawText(a, pane.x + (pane.w - textWidth(a, s)) / 2, middle - 12 * s, kGold, s);
-        drawText(b, pane.x + (pane.w - textWidth(b, s)) / 2, middle + 6 * s, kGrey, s);
+        drawText(a, pane.x + (pane.w - textWidth(a, s)) / 2, middle - 12 * s, Theme::Gold, s);
+        drawText(b, pane.x + (pane.w - textWidth(b, s)) / 2, middle + 6 * s, Theme::TextGrey, s);
         return;
     }
     if (log.selection >= kOfferSelection) {
@@ -262,11 +258,11 @@ void Client::drawQuestLogDetail(const SDL_FRect& pane) {
         titleLine(npcNameOf(entry->npc), "Has work for you", kOffer, entry->foundAt);
         y += 14 * s;
         heading("WHAT THEY WANT");
-        wrapped(entry->wants.empty() ? "They will tell you." : entry->wants, kWhite);
+        wrapped(entry->wants.empty() ? "They will tell you." : entry->wants, Theme::TextWhite);
         y += 10 * s;
         heading("HOW TO TAKE IT UP");
         wrapped("Find them, greet them, and ask about a mission. A gold ! over their head shows who has work for you.",
-                kSoftText);
+                Theme::TextSoft);
         return;
     }
     const Errand* q = questLogErrand(log.selection);
@@ -276,14 +272,14 @@ void Client::drawQuestLogDetail(const SDL_FRect& pane) {
               q->foundAt);
     y += 14 * s;
     heading(completed ? "AFTERWARDS" : "IN THEIR WORDS");
-    wrapped("\"" + q->words + "\"", kSoftText);
+    wrapped("\"" + q->words + "\"", Theme::TextSoft);
     y += 10 * s;
     if (!completed) {
         heading("OBJECTIVE");
         const std::string progress = std::to_string(q->done) + " / " + std::to_string(q->needed);
         const float pw = textWidth(progress, s);
-        drawText(progress, X + w - pw, y, ready ? kReady : kWhite, s);
-        drawText(fitText(q->target, w - pw - 10 * s, s), X, y, kWhite, s);
+        drawText(progress, X + w - pw, y, ready ? Theme::Ready : Theme::TextWhite, s);
+        drawText(fitText(q->target, w - pw - 10 * s, s), X, y, Theme::TextWhite, s);
         y += 14 * s;
         const SDL_FRect bar{X, y, w, 7 * s};
         fillRect(bar, colourOf(14, 16, 20));
@@ -292,14 +288,14 @@ void Client::drawQuestLogDetail(const SDL_FRect& pane) {
         drawRectOutline(bar, kRule);
         y += 14 * s;
         if (ready) {
-            drawText(fitText("Go back to " + q->giver + " to hand it in.", w, s), X, y, kReady, s);
+            drawText(fitText("Go back to " + q->giver + " to hand it in.", w, s), X, y, Theme::Ready, s);
             y += 14 * s;
         }
         y += 8 * s;
     }
     if (!q->rewardText.empty()) {
         heading(completed ? "REWARDED" : "REWARD");
-        wrapped(q->rewardText, kGold);
+        wrapped(q->rewardText, Theme::Gold);
     }
     if (!completed) {
         const bool armed = log.abandonArmed == q->id;
@@ -307,8 +303,9 @@ void Client::drawQuestLogDetail(const SDL_FRect& pane) {
         const float bw = 18 * s + textWidth(label, s);
         log.abandonRect = {pane.x + pane.w - bw - 12 * s, pane.y + pane.h - 30 * s, bw, 20 * s};
         fillRect(log.abandonRect, armed ? colourOf(110, 40, 34) : colourOf(48, 42, 50));
-        drawBevel(log.abandonRect, kEdgeLight, kEdgeDark);
-        drawText(label, log.abandonRect.x + 9 * s, log.abandonRect.y + 6 * s, armed ? kWhite : colourOf(220, 170, 160), s);
+        drawBevel(log.abandonRect, Theme::EdgeLight, Theme::EdgeDark);
+        drawText(label, log.abandonRect.x + 9 * s, log.abandonRect.y + 6 * s,
+                 armed ? Theme::TextWhite : colourOf(220, 170, 160), s);
     }
 }
 

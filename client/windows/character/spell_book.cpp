@@ -18,17 +18,6 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kMuted = colourOf(160, 156, 150);
-constexpr Colour kPale = colourOf(214, 214, 222);
-constexpr Colour kGreen = colourOf(150, 230, 150);
-constexpr Colour kWarn = colourOf(230, 130, 110);
-constexpr Colour kBrass = colourOf(150, 128, 82);
-constexpr Colour kDark = colourOf(12, 13, 17);
-constexpr Colour kLight = colourOf(74, 80, 94);
-constexpr Colour kWell = colourOf(22, 25, 32);
-
 const SpellInfo& spell(int n) { return spellTable[static_cast<std::size_t>(n)]; }
 
 bool spellLevelBefore(int a, int b) { return spell(a).level < spell(b).level; }
@@ -77,12 +66,10 @@ void Client::drawSpellBook(u64 now) {
     spellBook.rect = {std::floor(viewRect.x + (viewRect.w - W) * 0.5f), std::floor(viewRect.y + (viewRect.h - H) * 0.5f),
                       W, H};
     const float x = spellBook.rect.x, y = spellBook.rect.y;
-    drawPanel(spellBook.rect, true);
-    drawWindowHeader(spellBook.rect, y + 6 * s,
-                     spellBook.keyToFill >= 0 ? "Spellbook: choose a spell for F" + std::to_string(spellBook.keyToFill + 1)
-                                              : "Spellbook");
-    const SDL_FRect closeBox{x + W - 22 * s, y + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(closeBox);
+    const SDL_FRect closeBox = drawWindowFrame(spellBook.rect,
+                                               spellBook.keyToFill >= 0 ? "Spellbook: choose a spell for F" +
+                                                       std::to_string(spellBook.keyToFill + 1)
+                                                                        : "Spellbook");
     addSocialClick(closeBox, clicked([this] { spellBook.open = 0; }));
 
     // The spells open to this Warden, by level.
@@ -103,14 +90,18 @@ void Client::drawSpellBook(u64 now) {
         const bool current = spellBook.tab == k;
         const bool hovered = mmo::pointInRect(tab, mouseX, mouseY);
         if (current) {
-            fillRect(tab, kWell);
-            drawBevel(tab, kLight, kWell);
-            fillRect({tab.x + 1, tab.y, tab.w - 2, 2 * s}, kGold);
+            fillRect(tab, Theme::WellFill);
+            drawBevel(tab, Theme::EdgeLight, Theme::WellFill);
+            fillRect({tab.x + 1, tab.y, tab.w - 2, 2 * s}, Theme::Gold);
         } else {
             fillRect(tab, hovered ? colourOf(40, 44, 56) : colourOf(30, 33, 42));
-            drawBevel(tab, kLight, kDark);
+            drawBevel(tab, Theme::EdgeLight, Theme::EdgeDark);
         }
-        drawText(label, tab.x + 13 * s, tab.y + 7 * s, current ? kGold : hovered ? kWhite : kMuted, s);
+        drawText(label, tab.x + 13 * s, tab.y + 7 * s,
+                 current       ? Theme::Gold
+                     : hovered ? Theme::TextWhite
+                               : Theme::TextGrey,
+                 s);
         addSocialClick(tab, clicked([this, k] {
             spellBook.tab = k;
             spellBook.scroll = 0;
@@ -128,8 +119,8 @@ void Client::drawSpellBook(u64 now) {
     const SDL_FRect list = spellBook.listRect;
     const SDL_FRect pane{x0 + list.w + 6 * s, y0, W0 - list.w - 6 * s, H0};
     for (const SDL_FRect& r : {list, pane}) {
-        fillRect(r, kWell);
-        drawBevel(r, kDark, kLight);
+        fillRect(r, Theme::WellFill);
+        drawBevel(r, Theme::EdgeDark, Theme::EdgeLight);
     }
 
     const std::vector<int>& shown = spellBook.tab == LearnedSpells ? known : spellBook.tab == SpellsToLearn ? toLearn : all;
@@ -154,7 +145,7 @@ void Client::drawSpellBook(u64 now) {
         const bool learnable = !isKnown && stats.level >= sp.level && (!premiumSpell || isPremium);
         if (n == spellBook.selection) {
             fillRect(row, colourOf(52, 48, 40));
-            fillRect({row.x, row.y, 2 * s, row.h}, kGold);
+            fillRect({row.x, row.y, 2 * s, row.h}, Theme::Gold);
         } else if (mmo::pointInRect(row, mouseX, mouseY) && mmo::pointInRect(list, mouseX, mouseY)) {
             fillRect(row, colourOf(38, 42, 54));
         }
@@ -164,10 +155,14 @@ void Client::drawSpellBook(u64 now) {
         const std::string level = std::to_string(sp.level);
         const float levelW = textWidth(level, s);
         drawText(level, row.x + row.w - levelW - 4 * s, row.y + 6 * s,
-                 stats.level < sp.level ? colourOf(200, 120, 110) : kBrass, s);
+                 stats.level < sp.level ? colourOf(200, 120, 110) : Theme::Bronze, s);
         if (premiumSpell) drawMarkIcon(row.x + row.w - levelW - 20 * s, row.y + 4 * s, 12 * s);
-        drawText(fitText(sp.name, row.w - 30 * s - levelW - (premiumSpell ? 14 * s : 0), s), row.x + 25 * s, row.y + 6 * s,
-                 isKnown ? kWhite : learnable ? kGreen : kMuted, s);
+        drawText(fitText(sp.name, row.w - 30 * s - levelW - (premiumSpell ? 14 * s : 0), s), row.x + 25 * s,
+                 row.y + 6 * s,
+                 isKnown         ? Theme::TextWhite
+                     : learnable ? Theme::Good
+                                 : Theme::TextGrey,
+                 s);
         // A row whose middle is hidden below the list cannot be picked.
         if (row.y + row.h / 2 < list.y + list.h)
             addSocialClick(row, clicked([this, n] { spellBook.selection = n; }));
@@ -178,7 +173,7 @@ void Client::drawSpellBook(u64 now) {
         fillRect(track, colourOf(40, 44, 56));
         const float thumbH = std::max((list.h - 6 * s) * list.h / contentH, 14 * s);
         const float thumbY = list.y + 3 * s + spellBook.scroll / std::max(contentH - list.h, 1.0f) * (track.h - thumbH);
-        fillRect({track.x, thumbY, track.w, thumbH}, kBrass);
+        fillRect({track.x, thumbY, track.w, thumbH}, Theme::Bronze);
     }
 
     // The detail pane.
@@ -190,8 +185,8 @@ void Client::drawSpellBook(u64 now) {
         const std::string second = learnedTab ? "A teacher sells them for coin: see To learn for who, and where."
                                               : "You know every spell of your road.";
         const float mid = pane.y + pane.h / 2;
-        drawText(first, pane.x + (pane.w - textWidth(first, s)) / 2, mid - 10 * s, kGold, s);
-        drawText(second, pane.x + (pane.w - textWidth(second, s)) / 2, mid + 6 * s, kMuted, s);
+        drawText(first, pane.x + (pane.w - textWidth(first, s)) / 2, mid - 10 * s, Theme::Gold, s);
+        drawText(second, pane.x + (pane.w - textWidth(second, s)) / 2, mid + 6 * s, Theme::TextGrey, s);
         return;
     }
     const int n = spellBook.selection;
@@ -202,34 +197,34 @@ void Client::drawSpellBook(u64 now) {
 
     const SDL_FRect icon{ix + iw - 46 * s, py, 46 * s, 46 * s};
     const bool hasIcon = drawSpellIcon(n, icon, 255);
-    if (hasIcon) drawRectOutline({icon.x - 1, icon.y - 1, icon.w + 2, icon.h + 2}, kBrass);
-    drawText(fitText(sp.name, hasIcon ? iw - 46 * s - 8 * s : iw, 2 * s), ix, py, kGold, 2 * s);
+    if (hasIcon) drawRectOutline({icon.x - 1, icon.y - 1, icon.w + 2, icon.h + 2}, Theme::Bronze);
+    drawText(fitText(sp.name, hasIcon ? iw - 46 * s - 8 * s : iw, 2 * s), ix, py, Theme::Gold, 2 * s);
     py += 24 * s;
 
     float tagX = ix;
     const auto drawSpellTag = [&](const std::string& text, Colour textColour, Colour background) {
         const SDL_FRect tag{tagX, py, textWidth(text, s) + 12 * s, 15 * s};
         fillRect(tag, background);
-        drawBevel(tag, kLight, kDark);
+        drawBevel(tag, Theme::EdgeLight, Theme::EdgeDark);
         drawText(text, tag.x + 6 * s, tag.y + 4 * s, textColour, s);
         tagX += tag.w + 5 * s;
     };
     const std::string element = spellElement(sp);
     const Colour tagFill = colourOf(34, 36, 46);
     if (!element.empty()) drawSpellTag(capitalised(element), elementColour(element), tagFill);
-    drawSpellTag(spellShapeWord(sp), kPale, tagFill);
-    drawSpellTag(sp.order == 0 ? "Any Warden" : orderName(sp.order), kPale, tagFill);
-    if (premiumSpell) drawSpellTag("Premium", kWhite, colourOf(120, 84, 30));
+    drawSpellTag(spellShapeWord(sp), Theme::TextSoft, tagFill);
+    drawSpellTag(sp.order == 0 ? "Any Warden" : orderName(sp.order), Theme::TextSoft, tagFill);
+    if (premiumSpell) drawSpellTag("Premium", Theme::TextWhite, colourOf(120, 84, 30));
     py += 24 * s;
 
     for (const std::string& line : wrapText(spellDescription(sp), iw, s)) {
-        drawText(line, ix, py, kPale, s);
+        drawText(line, ix, py, Theme::TextSoft, s);
         py += 14 * s;
     }
     py += 10 * s;
 
     const auto heading = [&](const std::string& title) {
-        drawText(title, ix, py, kGold, s);
+        drawText(title, ix, py, Theme::Gold, s);
         const float tw = textWidth(title, s);
         fillRect({ix + tw + 6 * s, py + 5 * s, iw - tw - 6 * s, 1}, colourOf(84, 68, 40));
         py += 17 * s;
@@ -237,8 +232,8 @@ void Client::drawSpellBook(u64 now) {
     heading("The words");
     const SDL_FRect wordsBox{ix, py, iw, 22 * s};
     fillRect(wordsBox, colourOf(14, 15, 20));
-    drawBevel(wordsBox, kDark, kLight);
-    drawText(std::string("\"") + sp.words + "\"", wordsBox.x + 8 * s, wordsBox.y + 7 * s, kWhite, s);
+    drawBevel(wordsBox, Theme::EdgeDark, Theme::EdgeLight);
+    drawText(std::string("\"") + sp.words + "\"", wordsBox.x + 8 * s, wordsBox.y + 7 * s, Theme::TextWhite, s);
     py += 32 * s;
 
     heading("What it asks");
@@ -246,13 +241,14 @@ void Client::drawSpellBook(u64 now) {
     const auto drawSpellFact = [&](const std::string& label, const std::string& value, Colour colour) {
         const float fx = ix + static_cast<float>(facts % 2) * (iw / 2);
         const float fy = py + static_cast<float>(facts / 2) * 15 * s;
-        drawText(label, fx, fy, kMuted, s);
+        drawText(label, fx, fy, Theme::TextGrey, s);
         drawText(value, fx + 74 * s, fy, colour, s);
         ++facts;
     };
-    drawSpellFact("Level", std::to_string(sp.level), low ? kWarn : kWhite);
+    drawSpellFact("Level", std::to_string(sp.level), low ? Theme::Bad : Theme::TextWhite);
     drawSpellFact("Mana", std::to_string(sp.mana), colourOf(130, 170, 240));
-    if (sp.reach > 0) drawSpellFact("Reach", std::to_string(sp.reach) + (sp.reach == 1 ? " tile" : " tiles"), kWhite);
+    if (sp.reach > 0)
+        drawSpellFact("Reach", std::to_string(sp.reach) + (sp.reach == 1 ? " tile" : " tiles"), Theme::TextWhite);
     if (!isKnown) drawSpellFact("Price", moneyText(sp.price), colourOf(230, 200, 120));
     py += static_cast<float>((facts + 1) / 2) * 15 * s + 12 * s;
 
@@ -266,20 +262,19 @@ void Client::drawSpellBook(u64 now) {
             std::string line = npc.name;
             const auto note = spellNotes.find(static_cast<u16>(i));
             if (note != spellNotes.end() && !note->second.empty()) line += ", " + note->second;
-            drawText(fitText(line, iw, s), ix, py, kWhite, s);
+            drawText(fitText(line, iw, s), ix, py, Theme::TextWhite, s);
             py += 15 * s;
         }
         if (!anyTeacher) {
-            drawText("No one teaches this yet.", ix, py, kMuted, s);
+            drawText("No one teaches this yet.", ix, py, Theme::TextGrey, s);
             py += 15 * s;
         }
         py += 4 * s;
-        if (low)
-            drawText("You can learn it at level " + std::to_string(sp.level) + ".", ix, py, kWarn, s);
+        if (low) drawText("You can learn it at level " + std::to_string(sp.level) + ".", ix, py, Theme::Bad, s);
         else if (premiumSpell && !isPremium)
-            drawText("It is taught only to Wardens with premium time.", ix, py, kWarn, s);
+            drawText("It is taught only to Wardens with premium time.", ix, py, Theme::Bad, s);
         else if (anyTeacher)
-            drawText("You can learn it now: greet the teacher and ask for it by name.", ix, py, kGreen, s);
+            drawText("You can learn it now: greet the teacher and ask for it by name.", ix, py, Theme::Good, s);
         return;
     }
 
@@ -299,7 +294,7 @@ void Client::drawSpellBook(u64 now) {
     }
     drawText(keys.empty() ? "Learned. Say the words, or right-click a key to put it there."
                           : "Learned. On " + keys + ", or say the words.",
-             ix, py, kGreen, s);
+             ix, py, Theme::Good, s);
     py += 15 * s;
     if (spellBook.keyToFill >= 0) {
         const int key = spellBook.keyToFill;
@@ -312,8 +307,8 @@ void Client::drawSpellBook(u64 now) {
         py += 26 * s;
     }
     if (low) {
-        drawText("You cannot cast it until level " + std::to_string(sp.level) + ".", ix, py, kWarn, s);
+        drawText("You cannot cast it until level " + std::to_string(sp.level) + ".", ix, py, Theme::Bad, s);
         py += 15 * s;
     }
-    if (premiumSpell && !isPremium) drawText("It will not answer without premium time.", ix, py, kWarn, s);
+    if (premiumSpell && !isPremium) drawText("It will not answer without premium time.", ix, py, Theme::Bad, s);
 }

@@ -26,13 +26,7 @@ constexpr u64 kTalkBlockMs = 2500; // a closed conversation may not reopen at on
 constexpr std::size_t kMaxTalkLines = 16;
 
 constexpr Colour kTextColour = colourOf(222, 222, 230);
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kMuted = colourOf(160, 156, 150);
-constexpr Colour kWhite = colourOf(240, 240, 240);
 constexpr Colour kKnown = colourOf(130, 200, 130);
-constexpr Colour kBrass = colourOf(150, 128, 82);
-constexpr Colour kDark = colourOf(12, 13, 17);
-constexpr Colour kLight = colourOf(74, 80, 94);
 
 // The four order cards, orders 1 to 4.
 struct OrderCard {
@@ -246,31 +240,28 @@ void Client::drawTalk(u64 /*now*/, float s) {
                 std::floor(viewRect.y + std::max((viewRect.h - H) * 0.42f, 8 * s)), std::floor(W), std::floor(H)};
     const float x = talkRect.x, y = talkRect.y, w = talkRect.w, h = talkRect.h;
     fillRect({x - 4 * s, y - 4 * s, w + 8 * s, h + 8 * s}, colourOf(0, 0, 0, 90));
-    drawPanel(talkRect, true);
-    drawWindowHeader(talkRect, y + 6 * s, talk.npcName);
-    talkCloseRect = {x + w - 22 * s, y + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(talkCloseRect);
+    talkCloseRect = drawWindowFrame(talkRect, talk.npcName);
 
     if (face) {
         const SDL_FRect square{x + 12 * s, y + 28 * s, 72 * s, 72 * s};
         const SDL_FRect grown{square.x - 2 * s, square.y - 2 * s, square.w + 4 * s, square.h + 4 * s};
-        fillRect(grown, kDark);
+        fillRect(grown, Theme::EdgeDark);
         setTextureAlphaMod(face->texture, 255);
         SDL_RenderTexture(renderer, face->texture, nullptr, &square);
-        drawBevel(grown, kBrass, kDark);
+        drawBevel(grown, Theme::Bronze, Theme::EdgeDark);
     }
     const float textTop = y + 28 * s + std::max(0.0f, (B - 12 * s * L) * 0.5f - 6 * s);
     for (std::size_t i = 0; i < lines.size(); ++i)
         drawText(lines[i], x + 12 * s + F + G, textTop + 12 * s * static_cast<float>(i), kTextColour, s);
-    fillRect({x + 12 * s, y + 28 * s + B + 6 * s, rowW, s}, kBrass);
+    fillRect({x + 12 * s, y + 28 * s + B + 6 * s, rowW, s}, Theme::Bronze);
     float Y = y + 28 * s + B + 12 * s;
 
     // A teacher's row or an order card: raised, lit under the pointer.
     const auto drawRow = [&](const SDL_FRect& r, bool canHover) {
         const bool hovered = canHover && mmo::pointInRect(r, mouseX, mouseY);
         fillRect(r, hovered ? colourOf(98, 108, 130) : colourOf(54, 60, 74));
-        drawBevel(r, kLight, kDark);
-        if (hovered) drawRectOutline(r, kBrass);
+        drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
+        if (hovered) drawRectOutline(r, Theme::Bronze);
     };
     const auto rightText = [&](const std::string& t, const SDL_FRect& r, float inset, float dy, Colour c) {
         drawText(t, r.x + r.w - textWidth(t, s) - inset, r.y + dy, c, s);
@@ -283,8 +274,9 @@ void Client::drawTalk(u64 /*now*/, float s) {
                 if (counts[k] == 0) continue;
                 const SDL_FRect r{rowBase.x, Y, rowBase.w, 26 * s};
                 drawRow(r, true);
-                drawText(kSpellKindLabels[k], r.x + 10 * s, r.y + 8 * s, kGold, s);
-                rightText(std::to_string(counts[k]) + (counts[k] == 1 ? " spell" : " spells"), r, 10 * s, 8 * s, kMuted);
+                drawText(kSpellKindLabels[k], r.x + 10 * s, r.y + 8 * s, Theme::Gold, s);
+                rightText(std::to_string(counts[k]) + (counts[k] == 1 ? " spell" : " spells"), r, 10 * s, 8 * s,
+                          Theme::TextGrey);
                 talkButtons.push_back({r, "#tab:" + std::to_string(k)});
                 Y += 26 * s + 5 * s;
             }
@@ -297,16 +289,16 @@ void Client::drawTalk(u64 /*now*/, float s) {
                 const bool low = stats.level < sp.level;
                 const SDL_FRect r{rowBase.x, Y, rowBase.w, 34 * s};
                 drawRow(r, !known);
-                drawText(sp.name, r.x + 8 * s, r.y + 4 * s, known ? kKnown : low ? kMuted : kGold, s);
+                drawText(sp.name, r.x + 8 * s, r.y + 4 * s, known ? kKnown : low ? Theme::TextGrey : Theme::Gold, s);
                 if (known)
                     rightText("known", r, 8 * s, 4 * s, kKnown);
                 else
                     rightText("Level " + std::to_string(sp.level) + "   " + moneyText(sp.price), r, 8 * s, 4 * s,
-                              low ? kMuted : kWhite);
+                              low ? Theme::TextGrey : Theme::TextWhite);
                 const std::string about = describeSpell(sp) + "  " + std::to_string(sp.mana) + " mana.";
                 const std::vector<std::string> wrapped = wrapText(about, rowW - 16 * s, s);
                 drawText(wrapped.empty() ? about : wrapped.front(), r.x + 8 * s, r.y + 19 * s,
-                         known || !low ? kTextColour : kMuted, s);
+                         known || !low ? kTextColour : Theme::TextGrey, s);
                 if (!known) talkButtons.push_back({r, mmo::toLower(sp.name)});
                 Y += 34 * s + 4 * s;
             }
@@ -330,8 +322,8 @@ void Client::drawTalk(u64 /*now*/, float s) {
             const float cardH = 13 * s * static_cast<float>(cardLines[i].size()) + 28 * s;
             const SDL_FRect r{x + 12 * s, Y, rowW, cardH};
             drawRow(r, true);
-            drawText(card.name, r.x + 8 * s, r.y + 5 * s, kGold, s);
-            rightText(card.role, r, 8 * s, 5 * s, kMuted);
+            drawText(card.name, r.x + 8 * s, r.y + 5 * s, Theme::Gold, s);
+            rightText(card.role, r, 8 * s, 5 * s, Theme::TextGrey);
             for (std::size_t l = 0; l < cardLines[i].size(); ++l)
                 drawText(cardLines[i][l], r.x + 8 * s, r.y + 22 * s + 13 * s * static_cast<float>(l), kTextColour, s);
             talkButtons.push_back({r, mmo::toLower(card.name)});

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr Colour kWhite = colourOf(240, 240, 240);
 constexpr Colour kBarColour = colourOf(190, 150, 70);
 
 // A rectangle that was never drawn is never hit.
@@ -53,7 +52,7 @@ void Client::drawAmountDialog(float width, float height) {
     const float e = drawWindowHeader(box, box.y + 6 * s, offer ? "Offer how many?" : "Move how many?");
     drawItemIcon(amountItem.item, box.x + 12 * s, e, s);
     drawText(std::to_string(amountValue) + " of " + std::to_string(amountItem.count), box.x + 52 * s, e + 11 * s,
-             kWhite, s);
+             Theme::TextWhite, s);
     amountMinusRect = {box.x + 12 * s, e + 38 * s, 18 * s, 14 * s};
     amountPlusRect = {box.x + box.w - 30 * s, e + 38 * s, 18 * s, 14 * s};
     drawButtonFace(amountMinusRect, "-");

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr Colour kGrey = colourOf(160, 156, 150);
 constexpr int kDepotPlace = 4; // the depot's place in a ThingPlace
 
 } // namespace
@@ -31,7 +30,7 @@ void Client::drawDepot() {
         drawGearSlots(x + 8 * s + static_cast<float>(i % 8) * 40 * s, top + static_cast<float>(i / 8) * 40 * s, depot[i],
                       place, "");
     }
-    drawText("Drag things in and out. They are safe here.", x + 8 * s, top + 200 * s + s, kGrey, s);
+    drawText("Drag things in and out. They are safe here.", x + 8 * s, top + 200 * s + s, Theme::TextGrey, s);
     drawDepotMarketButton({x + W - 78 * s, y + 4 * s, 70 * s, 15 * s});
 }
 

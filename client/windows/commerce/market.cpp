@@ -20,7 +20,6 @@ using mmo::ServerKind;
 
 namespace {
 
-constexpr Colour kNeutral = colourOf(240, 240, 240);
 constexpr std::size_t kFieldLimits[kMarketFields] = {24, 4, 4, 4, 2, 2};
 
 bool isDigitField(int field) { return field != MarketSearch; }
@@ -135,7 +134,7 @@ void Client::onMarketMessage(u8 kind, mmo::Reader& r, u64 now) {
         market.notice = text;
         market.noticeGood = good != 0 ? 1 : 0;
         market.noticeUntil = now + kMarketNoticeMs;
-        if (!market.open) showNotice(text, kNeutral, now);
+        if (!market.open) showNotice(text, Theme::TextWhite, now);
         return;
     }
     default: return;
@@ -150,7 +149,7 @@ void Client::sendMarketRequest(u8 kind, u16 item) {
 
 void Client::openMarket() {
     if (!depotOpen) {
-        showNotice("The market is at the depots: open a depot chest first.", kNeutral, networkNow);
+        showNotice("The market is at the depots: open a depot chest first.", Theme::TextWhite, networkNow);
         return;
     }
     if (!market.open) market.notice.clear();

@@ -19,20 +19,7 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGrey = colourOf(160, 156, 150);
-constexpr Colour kDescription = colourOf(196, 198, 206);
 constexpr Colour kTooDear = colourOf(200, 110, 100);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kWell = colourOf(22, 25, 32);
-constexpr Colour kTabChosen = colourOf(92, 74, 40);
-constexpr Colour kTab = colourOf(40, 44, 56);
-constexpr Colour kCellChosen = colourOf(52, 48, 40);
-constexpr Colour kCellHovered = colourOf(38, 42, 54);
-constexpr Colour kCell = colourOf(30, 33, 42);
-constexpr Colour kIconBox = colourOf(24, 26, 32);
 
 constexpr int kShopRange = 3; // tiles between the Warden and the keeper
 
@@ -69,8 +56,10 @@ void Client::sendShopRequest(bool sell, u16 item, u16 count) {
     send(request);
 }
 
-void Client::drawShop() {
-    const auto s = static_cast<float>(uiScale);
+// The per-frame update: the shop closes once the keeper is out of reach, and
+// starts on his first page when he is another keeper than last time.
+void Client::updateShop() {
+    if (!shopOpen) return;
     const CreatureView* keeper = findCreature(shopKeeper);
     const CreatureView* own = findCreature(ownId);
     if (!keeper || !own || chebyshevDistance(keeper->position, own->position) > kShopRange) {
@@ -84,29 +73,31 @@ void Client::drawShop() {
         shopAmount = 1;
         shopScroll = 0;
     }
+}
+
+void Client::drawShop() {
+    const auto s = static_cast<float>(uiScale);
     shopCells.clear();
     const bool selling = shopMode == 1;
 
     const float W = std::min(560 * s, viewRect.w - 30 * s), H = std::min(400 * s, viewRect.h - 30 * s);
     const float x = std::floor(viewRect.x + (viewRect.w - W) / 2), y = std::floor(viewRect.y + (viewRect.h - H) / 2);
     shopRect = {x, y, W, H};
-    drawPanel(shopRect, true);
-    drawWindowHeader(shopRect, y + 6 * s, "Trade with " + shopKeeperName);
-    shopCloseRect = {x + W - 22 * s, y + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(shopCloseRect);
+    shopCloseRect = drawWindowFrame(shopRect, "Trade with " + shopKeeperName);
 
     static const char* const tabLabels[2] = {"Buy", "Sell"};
     for (int o = 0; o < 2; ++o) {
         const SDL_FRect tab{x + 12 * s + static_cast<float>(o) * 84 * s, y + 28 * s, 80 * s, 20 * s};
         shopButtons[o] = tab;
         const bool chosen = o == shopMode;
-        fillRect(tab, chosen ? kTabChosen : kTab);
-        drawBevel(tab, kEdgeLight, kEdgeDark);
-        drawText(tabLabels[o], tab.x + (tab.w - textWidth(tabLabels[o], s)) / 2, y + 34 * s, chosen ? kGold : kWhite, s);
+        fillRect(tab, chosen ? Theme::SelectedFill : Theme::TabFill);
+        drawBevel(tab, Theme::EdgeLight, Theme::EdgeDark);
+        drawText(tabLabels[o], tab.x + (tab.w - textWidth(tabLabels[o], s)) / 2, y + 34 * s,
+                 chosen ? Theme::Gold : Theme::TextWhite, s);
     }
     const u64 coin = carriedCoin(backpack);
     const std::string carry = "You carry " + moneyText(coin);
-    drawText(carry, x + W - 12 * s - textWidth(carry, s), y + 34 * s, kGold, s);
+    drawText(carry, x + W - 12 * s - textWidth(carry, s), y + 34 * s, Theme::Gold, s);
 
     std::vector<const ShopItem*> shown;
     for (const ShopItem& row : shopItems)
@@ -121,11 +112,11 @@ void Client::drawShop() {
 
     const SDL_FRect area{x + 12 * s, y + 56 * s, W - 234 * s, H - 68 * s};
     shopListRect = area;
-    fillRect(area, kWell);
-    drawBevel(area, kEdgeDark, kEdgeLight);
+    fillRect(area, Theme::WellFill);
+    drawBevel(area, Theme::EdgeDark, Theme::EdgeLight);
     if (shown.empty()) {
         const std::string text = selling ? "You carry nothing this keeper buys." : "Nothing for sale here.";
-        drawText(text, area.x + (area.w - textWidth(text, s)) / 2, area.y + area.h / 2 - 4 * s, kGrey, s);
+        drawText(text, area.x + (area.w - textWidth(text, s)) / 2, area.y + area.h / 2 - 4 * s, Theme::TextGrey, s);
     }
 
     const float cellW = 72 * s, cellH = 64 * s, rowStep = 68 * s;
@@ -144,46 +135,46 @@ void Client::drawShop() {
                                  area.y + 4 * s + static_cast<float>(line) * rowStep - shopScroll, cellW, cellH};
             const bool chosen = row.item == shopSelected;
             const bool hovered = pointerInArea && mmo::pointInRect(cell, mouseX, mouseY);
-            fillRect(cell, chosen ? kCellChosen : hovered ? kCellHovered : kCell);
-            drawBevel(cell, chosen ? kGold : kEdgeLight, kEdgeDark);
+            fillRect(cell, chosen ? Theme::ChosenFill : hovered ? Theme::CellHovered : Theme::CardFill);
+            drawBevel(cell, chosen ? Theme::Gold : Theme::EdgeLight, Theme::EdgeDark);
             if (isItemId(row.item)) drawItemIcon(row.item, cell.x + 20 * s, cell.y + 5 * s, s);
             const u32 price = selling ? row.sellPrice : row.buyPrice;
             const std::string priceText = fitText(moneyText(price), 66 * s, s);
             drawText(priceText, cell.x + (cell.w - textWidth(priceText, s)) / 2, cell.y + 41 * s,
-                     !selling && coin < price ? kTooDear : kGold, s);
+                     !selling && coin < price ? kTooDear : Theme::Gold, s);
             if (selling) {
                 const std::string count = "x" + std::to_string(countCarried(backpack, row.item));
-                drawText(count, cell.x + cell.w - 4 * s - textWidth(count, s), cell.y + 3 * s, kWhite, s);
+                drawText(count, cell.x + cell.w - 4 * s - textWidth(count, s), cell.y + 3 * s, Theme::TextWhite, s);
             }
             if (cell.y < area.y + area.h && cell.y + cell.h > area.y) shopCells.push_back({cell, row.item});
         }
     }
 
     const SDL_FRect panel{area.x + area.w + 10 * s, area.y, 200 * s, area.h};
-    fillRect(panel, kWell);
-    drawBevel(panel, kEdgeDark, kEdgeLight);
+    fillRect(panel, Theme::WellFill);
+    drawBevel(panel, Theme::EdgeDark, Theme::EdgeLight);
     std::fill(std::begin(shopButtons) + 2, std::end(shopButtons), SDL_FRect{});
     const ShopItem* row = shopRow(shopSelected);
     if (!row || !isItemId(shopSelected)) return;
     const float px = panel.x + 10 * s, pw = 180 * s, bottom = panel.y + panel.h;
     const SDL_FRect iconBox{px + (pw - 64 * s) / 2, panel.y + 10 * s, 64 * s, 64 * s};
-    fillRect(iconBox, kIconBox);
-    drawBevel(iconBox, kEdgeDark, kEdgeLight);
+    fillRect(iconBox, Theme::SlotFill);
+    drawBevel(iconBox, Theme::EdgeDark, Theme::EdgeLight);
     drawItemIcon(shopSelected, iconBox.x, iconBox.y, 2 * s);
     const std::string name = fitText(itemTitle(shopSelected), pw, s);
-    drawText(name, px + (pw - textWidth(name, s)) / 2, panel.y + 82 * s, kGold, s);
+    drawText(name, px + (pw - textWidth(name, s)) / 2, panel.y + 82 * s, Theme::Gold, s);
     const std::vector<std::string> description = itemDescription(ItemSlot{shopSelected, 1}.word());
     float ly = panel.y + 97 * s;
     for (std::size_t i = 1; i < description.size(); ++i)
         for (const std::string& line : wrapText(description[i], pw, s)) {
             if (ly > bottom - 90 * s) break;
-            drawText(line, px, ly, kDescription, s);
+            drawText(line, px, ly, Theme::TextPale, s);
             ly += 14 * s;
         }
 
     const int most = shopMaxAmount();
     shopAmount = std::max(std::min(shopAmount, std::max(most, 1)), most == 0 ? 0 : 1);
-    drawText("Amount", px, bottom - 82 * s, kGrey, s);
+    drawText("Amount", px, bottom - 82 * s, Theme::TextGrey, s);
     const float ay = bottom - 69 * s, bh = 18 * s;
     static const char* const amountLabels[5] = {"-", "-10", "+", "+10", "Max"};
     // Each button at least as wide as its label with room for its edges; the gaps stay as they were.
@@ -198,9 +189,9 @@ void Client::drawShop() {
     for (int b = 2; b <= 6; ++b) drawButtonFace(shopButtons[b], amountLabels[b - 2]);
     const std::string amount = std::to_string(shopAmount);
     const float between = (shopButtons[2].x + shopButtons[2].w + shopButtons[4].x) / 2;
-    drawText(amount, between - textWidth(amount, s) / 2, ay + 5 * s, kWhite, s);
+    drawText(amount, between - textWidth(amount, s) / 2, ay + 5 * s, Theme::TextWhite, s);
     const u64 total = static_cast<u64>(selling ? row->sellPrice : row->buyPrice) * static_cast<u64>(std::max(shopAmount, 0));
-    drawText(fitText((selling ? "Pays " : "Costs ") + moneyText(total), pw, s), px, ay + 25 * s, kGold, s);
+    drawText(fitText((selling ? "Pays " : "Costs ") + moneyText(total), pw, s), px, ay + 25 * s, Theme::Gold, s);
     shopButtons[7] = {px, bottom - 28 * s, pw, 20 * s};
     drawButtonFace(shopButtons[7], selling ? "Sell" : most > 0 ? "Buy" : "Not enough coin");
 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kGrey = colourOf(160, 156, 150);
-constexpr Colour kWhite = colourOf(240, 240, 240);
 constexpr Colour kProblem = colourOf(230, 150, 110);
 
 bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -98,23 +95,22 @@ SDL_FRect Client::storeDialogFrame(float height, const std::string& title) {
 
 void Client::storeField(const SDL_FRect& box, const std::string& label, const std::string& text, i32 field, u64 now) {
     const auto s = static_cast<float>(uiScale);
-    if (!label.empty()) drawText(label, box.x, box.y - 12 * s, kGrey, s);
+    if (!label.empty()) drawText(label, box.x, box.y - 12 * s, Theme::TextGrey, s);
     fillRect(box, colourOf(24, 26, 32));
     drawBevel(box, colourOf(12, 13, 17), colourOf(74, 80, 94));
     std::string shown = text;
     if (storeFocus == field) {
-        constexpr Colour kFocus = colourOf(150, 128, 82);
-        drawBevel({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, kFocus, kFocus);
+        drawBevel({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, Theme::Bronze, Theme::Bronze);
         if ((now / 500) % 2 == 1) shown += '_';
     }
-    drawText(fitText(shown, box.w - 10 * s, s), box.x + 5 * s, box.y + (box.h - 8 * s) / 2, kWhite, s);
+    drawText(fitText(shown, box.w - 10 * s, s), box.x + 5 * s, box.y + (box.h - 8 * s) / 2, Theme::TextWhite, s);
     storeFieldRects[field] = box;
 }
 
 void Client::drawStoreSend(const SDL_FRect& area, u64 now) {
     const auto s = static_cast<float>(uiScale);
     const float x0 = area.x + 12 * s;
-    drawText("Send Dazi Zizas to another account", x0, area.y + 10 * s, kGold, s);
+    drawText("Send Dazi Zizas to another account", x0, area.y + 10 * s, Theme::Gold, s);
     const float d = std::min(420 * s, area.w - 24 * s);
     const std::vector<std::string> lines = wrapText(
         "Name any character on the other account and the marks go to that account at once. This is how marks "
@@ -131,12 +127,12 @@ void Client::drawStoreSend(const SDL_FRect& area, u64 now) {
     if (storeAmountText.empty() && storeRecipient.empty()) {
         drawText("At least " + std::to_string(kLeastMarksSent) + ". Your account has " +
                      marksText(premium.marks, true) + ".",
-                 x0, y1 + 50 * s, kGrey, s);
+                 x0, y1 + 50 * s, Theme::TextGrey, s);
     } else if (!problem.empty()) {
         drawText(fitText(problem, d, s), x0, y1 + 50 * s, kProblem, s);
     } else {
         drawText("After sending, your account keeps " + marksText(premium.marks - storeAmount(), true) + ".", x0,
-                 y1 + 50 * s, kGrey, s);
+                 y1 + 50 * s, Theme::TextGrey, s);
     }
     const SDL_FRect send{x0, y1 + 68 * s, 110 * s, 20 * s};
     drawButtonFace(send, problem.empty() ? "Send" : "Send...", !storeBusy);
@@ -152,7 +148,7 @@ void Client::drawStoreConfirm(u64 now) {
             "Send " + marksText(storeAmount(), true) + " to " + storeRecipient + "'s account?", box.w - 28 * s, s);
         float y = box.y + 30 * s;
         for (const std::string& line : lines) {
-            drawText(line, box.x + 14 * s, y, kWhite, s);
+            drawText(line, box.x + 14 * s, y, Theme::TextWhite, s);
             y += 12 * s;
         }
         drawText("Sending cannot be undone.", box.x + 14 * s, y + 4 * s, colourOf(230, 180, 110), s);
@@ -169,15 +165,16 @@ void Client::drawStoreConfirm(u64 now) {
     const bool rename = item.kind == NameChange;
     const SDL_FRect box = storeDialogFrame((rename ? 196 : 150) * s, "Buy");
     const float cx = box.x + box.w / 2, by = box.y + box.h - 30 * s, x1 = box.x + 14 * s;
-    drawText(fitText(item.name, box.w - 28 * s, s), x1, box.y + 30 * s, kGold, s);
-    drawText("Price", x1, box.y + 46 * s, kGrey, s);
+    drawText(fitText(item.name, box.w - 28 * s, s), x1, box.y + 30 * s, Theme::Gold, s);
+    drawText("Price", x1, box.y + 46 * s, Theme::TextGrey, s);
     drawMarkPrice(price, x1 + 50 * s, box.y + 46 * s, s);
     const bool short_ = premium.marks < price;
     if (short_)
         drawText("You need " + marksText(price - premium.marks, true) + " more.", x1, box.y + 62 * s,
                  colourOf(230, 120, 110), s);
     else
-        drawText("Your account keeps " + marksText(premium.marks - price, true) + ".", x1, box.y + 62 * s, kGrey, s);
+        drawText("Your account keeps " + marksText(premium.marks - price, true) + ".", x1, box.y + 62 * s,
+                 Theme::TextGrey, s);
     bool nameProblem = false;
     switch (item.kind) {
     case NameChange: {
@@ -188,11 +185,15 @@ void Client::drawStoreConfirm(u64 now) {
         const std::string problem = checkCharacterName(storeItemText);
         nameProblem = !problem.empty();
         if (nameProblem) drawText(problem, x1, box.y + 114 * s, kProblem, s);
-        else drawText("The name changes at once, for everyone.", x1, box.y + 114 * s, kGrey, s);
+        else drawText("The name changes at once, for everyone.", x1, box.y + 114 * s, Theme::TextGrey, s);
         break;
     }
-    case SexChange: drawText("Every outfit is worn in the other cut from now on.", x1, box.y + 78 * s, kGrey, s); break;
-    case PremiumTime: drawText("Added to any premium time the account has left.", x1, box.y + 78 * s, kGrey, s); break;
+    case SexChange:
+        drawText("Every outfit is worn in the other cut from now on.", x1, box.y + 78 * s, Theme::TextGrey, s);
+        break;
+    case PremiumTime:
+        drawText("Added to any premium time the account has left.", x1, box.y + 78 * s, Theme::TextGrey, s);
+        break;
     default: break;
     }
     storeCancelRect = {cx + 6 * s, by, 90 * s, 20 * s};
@@ -214,9 +215,9 @@ void Client::drawStoreNotice() {
              storeNotice.ok ? colourOf(150, 230, 150) : colourOf(240, 140, 120), s);
     const std::vector<std::string> lines = wrapText(storeNotice.text, box.w - 28 * s, s);
     for (std::size_t i = 0; i < lines.size() && i < 3; ++i)
-        drawText(lines[i], box.x + 14 * s, box.y + 45 * s + static_cast<float>(i) * 12 * s, kWhite, s);
+        drawText(lines[i], box.x + 14 * s, box.y + 45 * s + static_cast<float>(i) * 12 * s, Theme::TextWhite, s);
     drawMarkIcon(box.x + 14 * s, bottom - 28 * s, 16 * s);
-    drawText(marksText(premium.marks, true) + " left", box.x + 34 * s, bottom - 24 * s, kGold, s);
+    drawText(marksText(premium.marks, true) + " left", box.x + 34 * s, bottom - 24 * s, Theme::Gold, s);
     storeOkRect = {box.x + box.w - 104 * s, bottom - 30 * s, 90 * s, 20 * s};
     drawButtonFace(storeOkRect, "OK");
 }

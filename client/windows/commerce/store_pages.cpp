@@ -14,15 +14,8 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kGrey = colourOf(160, 156, 150);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGreen = colourOf(150, 230, 150);
 constexpr Colour kDearer = colourOf(230, 120, 110);
-constexpr Colour kDark = colourOf(12, 13, 17);
-constexpr Colour kEdge = colourOf(74, 80, 94);
 constexpr Colour kRule = colourOf(84, 68, 40);
-constexpr Colour kSelectedFill = colourOf(92, 74, 40);
 
 constexpr const char* kPageLabels[6] = {"Premium", "Titles", "Services", "Looks", "Mounts", "Send marks"};
 
@@ -40,7 +33,7 @@ const SheetAnimation* walkAnimation(const SpriteSheet& sheet) {
 float Client::drawMarkPrice(u32 price, float x, float y, float scale) {
     drawMarkIcon(x, y - 2 * scale, 12 * scale);
     const std::string text = marksText(price, false);
-    drawText(text, x + 15 * scale, y, premium.marks >= price ? kGold : kDearer, scale);
+    drawText(text, x + 15 * scale, y, premium.marks >= price ? Theme::Gold : kDearer, scale);
     return x + 15 * scale + textWidth(text, scale);
 }
 
@@ -56,10 +49,7 @@ void Client::drawStore(u64 now) {
     const float x = std::floor(viewRect.x + (viewRect.w - W) / 2), y = std::floor(viewRect.y + (viewRect.h - H) / 2);
     storeRect = {x, y, W, H};
     fillRect(viewRect, colourOf(0, 0, 0, 90));
-    drawPanel(storeRect, true);
-    drawWindowHeader(storeRect, y + 6 * s, "Dazi Ziza Store");
-    storeCloseRect = {x + W - 22 * s, y + 6 * s, 14 * s, 15 * s};
-    drawCloseButton(storeCloseRect);
+    storeCloseRect = drawWindowFrame(storeRect, "Dazi Ziza Store");
 
     if (markLarge) {
         const SDL_FRect big{x + 12 * s, y + 25 * s, 28 * s, 28 * s};
@@ -68,18 +58,18 @@ void Client::drawStore(u64 now) {
         drawMarkIcon(x + 14 * s, y + 28 * s, 24 * s);
     }
     const std::string balance = premium.received ? marksText(premium.marks, false) : "...";
-    drawText(balance, x + 44 * s, y + 32 * s, kGold, 2 * s);
-    drawText("Dazi Zizas", x + 44 * s + 2 * s * textWidth(balance, 1) + 6 * s, y + 38 * s, kGrey, s);
+    drawText(balance, x + 44 * s, y + 32 * s, Theme::Gold, 2 * s);
+    drawText("Dazi Zizas", x + 44 * s + 2 * s * textWidth(balance, 1) + 6 * s, y + 38 * s, Theme::TextGrey, s);
 
     const float right = x + W - 14 * s;
     if (premium.received) {
         const u32 days = premium.premiumDays;
         const std::string line = days > 0 ? "Premium: " + std::to_string(days) + (days == 1 ? " day left" : " days left")
                                           : "Free account";
-        drawText(line, right - textWidth(line, s), y + 32 * s, days > 0 ? kGold : kGrey, s);
+        drawText(line, right - textWidth(line, s), y + 32 * s, days > 0 ? Theme::Gold : Theme::TextGrey, s);
         const std::string slots = std::to_string(premium.slotsUsed) + " of " + std::to_string(premium.slotsTotal) +
                                   " character slots used";
-        drawText(slots, right - textWidth(slots, s), y + 44 * s, kGrey, s);
+        drawText(slots, right - textWidth(slots, s), y + 44 * s, Theme::TextGrey, s);
     }
     if (premium.foundingDays) {
         std::string line = "Founding days: anything bought now makes your account a Founder, for good.";
@@ -93,9 +83,9 @@ void Client::drawStore(u64 now) {
         const std::string label = kPageLabels[page];
         const SDL_FRect tab{tx, y + 74 * s, textWidth(label, s) + 20 * s, 18 * s};
         if (page == storePage) {
-            fillRect(tab, kSelectedFill);
-            drawBevel(tab, kGold, kDark);
-            drawText(label, tx + 10 * s, tab.y + 5 * s, kWhite, s);
+            fillRect(tab, Theme::SelectedFill);
+            drawBevel(tab, Theme::Gold, Theme::EdgeDark);
+            drawText(label, tx + 10 * s, tab.y + 5 * s, Theme::TextWhite, s);
         } else {
             drawButtonFace(tab, label);
         }
@@ -104,14 +94,14 @@ void Client::drawStore(u64 now) {
     }
     if (storeBusy) {
         const std::string waiting = "Waiting for the store...";
-        drawText(waiting, right - textWidth(waiting, s), y + 79 * s, kGrey, s);
+        drawText(waiting, right - textWidth(waiting, s), y + 79 * s, Theme::TextGrey, s);
     }
 
     const SDL_FRect area{x + 14 * s, y + 98 * s, W - 28 * s, H - 110 * s};
     fillRect(area, colourOf(22, 25, 32));
-    drawBevel(area, kDark, kEdge);
+    drawBevel(area, Theme::EdgeDark, Theme::EdgeLight);
     if (!premium.received) {
-        drawText("Opening the store...", area.x + 10 * s, area.y + 10 * s, kGrey, s);
+        drawText("Opening the store...", area.x + 10 * s, area.y + 10 * s, Theme::TextGrey, s);
     } else if (storePage == SendMarksPage) {
         drawStoreSend(area, now);
     } else {
@@ -131,7 +121,7 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
 
     if (storePage == TitlesPage) {
         const std::string label = "Shown under your name:";
-        drawText(label, area.x + 8 * s, y0 + 5 * s, kGrey, s);
+        drawText(label, area.x + 8 * s, y0 + 5 * s, Theme::TextGrey, s);
         float bx = area.x + 8 * s + textWidth(label, s) + 8 * s;
         for (int t = 0; t <= 4; ++t) {
             if (t > 0 && (premium.ownedTitles >> (t - 1) & 1) == 0) continue;
@@ -139,9 +129,9 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             const SDL_FRect button{bx, y0, textWidth(name, s) + 16 * s, 18 * s};
             if (button.x + button.w > area.x + area.w - 6 * s) break;
             const bool worn = t == premium.wornTitle;
-            fillRect(button, worn ? kSelectedFill : colourOf(40, 44, 56));
-            drawBevel(button, worn ? kGold : kEdge, kDark);
-            drawText(name, bx + 8 * s, y0 + 5 * s, worn ? kWhite : kGold, s);
+            fillRect(button, worn ? Theme::SelectedFill : colourOf(40, 44, 56));
+            drawBevel(button, worn ? Theme::Gold : Theme::EdgeLight, Theme::EdgeDark);
+            drawText(name, bx + 8 * s, y0 + 5 * s, worn ? Theme::TextWhite : Theme::Gold, s);
             storeTitleHits.push_back({button, t});
             bx = button.x + button.w + 4 * s;
         }
@@ -160,11 +150,11 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
         const bool hover = mmo::pointInRect(tile, mouseX, mouseY);
         fillRect(tile, hover ? colourOf(40, 44, 56) : colourOf(30, 33, 42));
         fillRect({tile.x + 1, tile.y + 1, tile.w - 2, 20 * s}, hover ? colourOf(52, 54, 64) : colourOf(38, 41, 52));
-        drawBevel(tile, hover ? colourOf(150, 128, 82) : kEdge, kDark);
+        drawBevel(tile, hover ? colourOf(150, 128, 82) : Theme::EdgeLight, Theme::EdgeDark);
         preview = {tile.x + 6 * s, tile.y + 6 * s, 104 * s, tileH - 12 * s};
         const float tx = preview.x + preview.w + 9 * s;
         const float column = tile.x + tile.w - 8 * s - tx - badgeWidth;
-        drawText(fitText(name, column, s), tx, tile.y + 7 * s, kGold, s);
+        drawText(fitText(name, column, s), tx, tile.y + 7 * s, Theme::Gold, s);
         fillRect({tx, tile.y + 21 * s, tile.x + tile.w - 8 * s - tx, 1}, kRule);
         const std::vector<std::string> lines = wrapText(description, column, s);
         for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
@@ -192,8 +182,10 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             SDL_RenderTexture(renderer, founderBadge.texture, nullptr, &dst);
         }
         const float sx = preview.x + preview.w + 9 * s, sy = tile.y + tile.h - 18 * s;
-        if (premium.ownedTitles & 1) drawText("Yours", sx, sy, kGreen, s);
-        else drawText(premium.foundingDays ? "Buy anything to earn it" : "The founding days are over", sx, sy, kGrey, s);
+        if (premium.ownedTitles & 1) drawText("Yours", sx, sy, Theme::Good, s);
+        else
+            drawText(premium.foundingDays ? "Buy anything to earn it" : "The founding days are over", sx, sy,
+                     Theme::TextGrey, s);
     }
 
     for (const StoreListing& l : shown) {
@@ -214,7 +206,7 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             fillRect(ribbon, colourOf(150, 46, 40));
             fillRect({ribbon.x, ribbon.y + 13 * s - 1, ribbon.w, 1}, colourOf(232, 198, 120));
             const std::string text = "Save " + std::to_string(saving) + "%";
-            drawText(text, preview.x + (preview.w - textWidth(text, s)) / 2, ribbon.y + 3 * s, kWhite, s);
+            drawText(text, preview.x + (preview.w - textWidth(text, s)) / 2, ribbon.y + 3 * s, Theme::TextWhite, s);
             break;
         }
         case TitleItem:
@@ -235,7 +227,8 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
         const SDL_FRect box{tile.x + tile.w - 84 * s, tile.y + tile.h - 26 * s, 76 * s, 20 * s};
         if (l.state == 1 || l.state == 2) {
             const std::string text = l.state == 1 ? "Owned" : "Not now";
-            drawText(text, box.x + (box.w - textWidth(text, s)) / 2, box.y + 6 * s, l.state == 1 ? kGreen : kGrey, s);
+            drawText(text, box.x + (box.w - textWidth(text, s)) / 2, box.y + 6 * s,
+                     l.state == 1 ? Theme::Good : Theme::TextGrey, s);
         } else {
             // One purchase at a time: until the store answers, Buy takes no press.
             drawButtonFace(box, "Buy", !storeBusy);
@@ -248,7 +241,7 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
         const float by = static_cast<float>(rows) * 116 * s + y0 + 6 * s;
         if (area.y + area.h - 18 * s > 84 * s + by) {
             const std::string heading = "What premium time gives";
-            drawText(heading, area.x + 8 * s, by, kGold, s);
+            drawText(heading, area.x + 8 * s, by, Theme::Gold, s);
             const float ruleX = area.x + 8 * s + textWidth(heading, s) + 6 * s;
             fillRect({ruleX, by + 5 * s, area.x + area.w - 8 * s - ruleX, 1}, kRule);
             for (int i = 0; i < 5; ++i) {
@@ -259,9 +252,10 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             }
         }
     }
-    if (shown.empty() && storePage != TitlesPage) drawText("Nothing here yet.", area.x + 10 * s, y0, kGrey, s);
+    if (shown.empty() && storePage != TitlesPage)
+        drawText("Nothing here yet.", area.x + 10 * s, y0, Theme::TextGrey, s);
     drawText(fitText("Nothing here gives power: no experience, skills, gear, potions or loot.", area.w - 16 * s, s),
-             area.x + 8 * s, area.y + area.h - 14 * s, kGrey, s);
+             area.x + 8 * s, area.y + area.h - 14 * s, Theme::TextGrey, s);
 }
 
 void Client::drawOutfitPreview(const SDL_FRect& box, u16 look, u8 mount, const u8 colours[4],
@@ -324,7 +318,7 @@ void Client::drawOutfitPreview(const SDL_FRect& box, u16 look, u8 mount, const u
         fillRect({band.x, band.y, band.w, 1}, colourOf(112, 88, 44));
         for (std::size_t i = 0; i < lines.size(); ++i)
             drawText(lines[i], box.x + (box.w - textWidth(lines[i], s)) / 2,
-                     band.y + 3 * s + static_cast<float>(i) * 12 * s, kGold, s);
+                     band.y + 3 * s + static_cast<float>(i) * 12 * s, Theme::Gold, s);
     }
-    drawBevel(box, kDark, colourOf(150, 128, 82));
+    drawBevel(box, Theme::EdgeDark, colourOf(150, 128, 82));
 }

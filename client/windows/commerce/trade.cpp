@@ -19,16 +19,7 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kGrey = colourOf(160, 156, 150);
-constexpr Colour kGreen = colourOf(150, 230, 150);
-constexpr Colour kColumnFill = colourOf(22, 25, 32);
-constexpr Colour kSlotFill = colourOf(24, 26, 32);
-constexpr Colour kEdgeDark = colourOf(12, 13, 17);
-constexpr Colour kEdgeLight = colourOf(74, 80, 94);
 constexpr Colour kAcceptedEdge = colourOf(110, 190, 110);
-constexpr Colour kHover = colourOf(150, 128, 82);
 constexpr Colour kShadow = colourOf(0, 0, 0, 110);
 constexpr int kServerLogTab = 3;
 constexpr const char* kOnlyCarried = "Only what you wear or carry can be traded.";
@@ -68,7 +59,7 @@ void Client::onTradeMessage(mmo::Reader& r, u64 now) {
             amountOpen = 0;
             amountDragging = 0;
         }
-        const Colour colour = completed ? kGreen : kWhite;
+        const Colour colour = completed ? Theme::Good : Theme::TextWhite;
         if (!text.empty()) {
             showNotice(text, colour, now);
             addChatLine(kServerLogTab, text, colour);
@@ -110,7 +101,7 @@ void Client::drawTradePrompt() {
     fillRect({r.x + 3 * s, r.y + 3 * s, r.w, r.h}, kShadow);
     drawPanel(r, true);
     drawWindowHeader(r, r.y + 6 * s, fitText(trade.partnerName + " wants to trade", r.w - 24 * s, s));
-    drawText("Offering", r.x + 12 * s, r.y + 36 * s + grown / 2, kGrey, s);
+    drawText("Offering", r.x + 12 * s, r.y + 36 * s + grown / 2, Theme::TextGrey, s);
     for (std::size_t i = 0; i < trade.partnerItems.size(); ++i) {
         const SDL_FRect slot{r.x + 68 * s + (side + 2 * s) * static_cast<float>(i), r.y + 27 * s, side, side};
         if (slot.x + slot.w > r.x + r.w - 6 * s) break;
@@ -150,26 +141,27 @@ void Client::drawTradeWindow(u64 now) {
         const bool own = column == 0;
         const SDL_FRect c{r.x + (own ? 12 : 206) * s, r.y + 28 * s, 182 * s, 132 * s};
         const bool accepted = own ? trade.ownAccepted != 0 : trade.partnerAccepted != 0;
-        fillRect(c, kColumnFill);
-        drawBevel(c, accepted ? kAcceptedEdge : kEdgeDark, accepted ? kAcceptedEdge : kEdgeLight);
+        fillRect(c, Theme::WellFill);
+        drawBevel(c, accepted ? kAcceptedEdge : Theme::EdgeDark, accepted ? kAcceptedEdge : Theme::EdgeLight);
         drawText(own ? std::string("You offer") : fitText(trade.partnerName + " offers", 166 * s, s), c.x + 8 * s,
-                 c.y + 7 * s, kGold, s);
+                 c.y + 7 * s, Theme::Gold, s);
         const std::vector<TradeItem>& items = own ? trade.ownItems : trade.partnerItems;
         for (std::size_t i = 0; i < 8; ++i) {
             const SDL_FRect box{c.x + 11 * s + 40 * s * static_cast<float>(i % 4),
                                 c.y + 21 * s + 40 * s * static_cast<float>(i / 4), 36 * s, 36 * s};
-            fillRect(box, kSlotFill);
-            drawBevel(box, kEdgeDark, kEdgeLight);
+            fillRect(box, Theme::SlotFill);
+            drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
             if (i >= items.size()) continue;
             const ItemSlot thing = items[i].item;
             drawItemIcon(thing.item, box.x + 2 * s, box.y + 2 * s, (box.w - 4 * s) / 32);
             if (thing.count > 1) {
                 const std::string count = std::to_string(thing.count);
-                drawText(count, box.x + box.w - textWidth(count, s) - 2 * s, box.y + box.h - 9 * s, kWhite, s);
+                drawText(count, box.x + box.w - textWidth(count, s) - 2 * s, box.y + box.h - 9 * s, Theme::TextWhite,
+                         s);
             }
             if (topClicksBlocked) continue;
             if (mmo::pointInRect(box, mouseX, mouseY)) {
-                drawRectOutline({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, kHover);
+                drawRectOutline({box.x + 1, box.y + 1, box.w - 2, box.h - 2}, Theme::Bronze);
                 hoveredItem = thing;
             }
             if (own)
@@ -184,7 +176,7 @@ void Client::drawTradeWindow(u64 now) {
                              : accepted    ? "Accepted"
                              : own         ? "You have not accepted"
                                            : "Has not accepted";
-        drawText(status, c.x + 8 * s, c.y + c.h - 14 * s, accepted ? kGreen : kGrey, s);
+        drawText(status, c.x + 8 * s, c.y + c.h - 14 * s, accepted ? Theme::Good : Theme::TextGrey, s);
     }
 
     const bool bothOffer = !trade.ownItems.empty() && !trade.partnerItems.empty();
@@ -194,7 +186,7 @@ void Client::drawTradeWindow(u64 now) {
                            : "Drag more in, or click one of yours to take it back. Any change clears both accepts.";
     const std::vector<std::string> lines = wrapText(hint, 376 * s, s);
     for (std::size_t i = 0; i < lines.size() && i < 2; ++i)
-        drawText(lines[i], r.x + 12 * s, r.y + 166 * s + 12 * s * static_cast<float>(i), kGrey, s);
+        drawText(lines[i], r.x + 12 * s, r.y + 166 * s + 12 * s * static_cast<float>(i), Theme::TextGrey, s);
 
     // Accepting waits for the server's delay after the last change; taking it back never waits.
     const bool waiting = open && bothOffer && now < trade.acceptAt && !trade.ownAccepted;
@@ -219,12 +211,12 @@ void Client::pickTradeItem(u32 warden) {
     const CreatureView* other = findCreature(warden);
     if (!other) return;
     tradePickTarget = warden;
-    showNotice("Click the thing you wear or carry to offer " + other->name + ".", kGold, networkNow);
+    showNotice("Click the thing you wear or carry to offer " + other->name + ".", Theme::Gold, networkNow);
 }
 
 void Client::offerItem(u32 warden, const ThingPlace& from, ItemSlot thing, bool wholeStack) {
     if (!wornOrCarried(from)) {
-        showNotice(kOnlyCarried, kWhite, networkNow);
+        showNotice(kOnlyCarried, Theme::TextWhite, networkNow);
         return;
     }
     if (thing.count <= 1 || wholeStack) {
@@ -238,7 +230,7 @@ void Client::offerItem(u32 warden, const ThingPlace& from, ItemSlot thing, bool 
 
 void Client::sendTradeOffer(u32 warden, const ThingPlace& from, u16 count) {
     if (!wornOrCarried(from)) {
-        showNotice(kOnlyCarried, kWhite, networkNow);
+        showNotice(kOnlyCarried, Theme::TextWhite, networkNow);
         return;
     }
     auto request = warden != 0 ? tradeOfferRequest(warden, from.place, from.slot, count)

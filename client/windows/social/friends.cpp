@@ -21,12 +21,6 @@ constexpr Colour kOwnLineColour = colourOf(176, 190, 235);
 constexpr Colour kHeardColour = colourOf(214, 170, 255);
 constexpr Colour kOnlineDot = colourOf(120, 220, 120);
 constexpr Colour kOfflineDot = colourOf(90, 92, 100);
-constexpr Colour kOfflineName = colourOf(140, 142, 150);
-constexpr Colour kRowHover = colourOf(54, 60, 74);
-constexpr Colour kFieldFill = colourOf(18, 20, 26);
-constexpr Colour kBronze = colourOf(150, 128, 82);
-constexpr Colour kTrack = colourOf(40, 44, 56);
-constexpr Colour kWhite = colourOf(240, 240, 240);
 
 // The server's u8 count and that many entries; false when the list ends early.
 bool readFriends(mmo::Reader& r, std::vector<Friend>& out) {
@@ -155,11 +149,12 @@ float Client::drawFriends(const SDL_FRect& section, float x, float y, float widt
         for (const Friend& f : shown) {
             const SDL_FRect row{x - 2 * s, at, width + 4 * s, 13 * s};
             if (visible(row)) {
-                if (mmo::pointInRect(row, mouseX, mouseY)) fillRect(row, kRowHover);
+                if (mmo::pointInRect(row, mouseX, mouseY)) fillRect(row, Theme::RowLit);
                 friendRows.push_back({row, f.name, f.online});
             }
             fillRect({x + 2 * s, at + 5 * s, 4 * s, 4 * s}, f.online ? kOnlineDot : kOfflineDot);
-            drawText(fitText(f.name, width - 14 * s, s), x + 11 * s, at + 3 * s, f.online ? kWhite : kOfflineName, s);
+            drawText(fitText(f.name, width - 14 * s, s), x + 11 * s, at + 3 * s,
+                     f.online ? Theme::TextWhite : Theme::Offline, s);
             at += 14 * s;
         }
     }
@@ -167,13 +162,13 @@ float Client::drawFriends(const SDL_FRect& section, float x, float y, float widt
     const SDL_FRect add{x - 2 * s, at + s, width + 4 * s, 14 * s};
     const bool addVisible = visible(add);
     if (friendFieldFocus) {
-        fillRect(add, kFieldFill);
-        drawRectOutline(add, kBronze);
+        fillRect(add, Theme::DeepFill);
+        drawRectOutline(add, Theme::Bronze);
         const std::string typed = friendFieldText + ((worldNow / 500) % 2 == 1 ? "_" : "");
-        drawText(fitText(typed, width - 4 * s, s), x + 2 * s, at + 4 * s, kWhite, s);
+        drawText(fitText(typed, width - 4 * s, s), x + 2 * s, at + 4 * s, Theme::TextWhite, s);
     } else {
         const bool hover = addVisible && mmo::pointInRect(add, mouseX, mouseY);
-        drawText("+ Add a friend", x + 2 * s, at + 4 * s, hover ? kWhite : kBronze, s);
+        drawText("+ Add a friend", x + 2 * s, at + 4 * s, hover ? Theme::TextWhite : Theme::Bronze, s);
     }
     if (addVisible) friendRows.push_back({add, std::string(), 0});
 
@@ -182,10 +177,10 @@ float Client::drawFriends(const SDL_FRect& section, float x, float y, float widt
     SDL_SetRenderClipRect(renderer, nullptr);
     if (content > h) {
         const SDL_FRect track{section.x + section.w - 4 * s, y + 2 * s, 2 * s, h - 4 * s};
-        fillRect(track, kTrack);
+        fillRect(track, Theme::TabFill);
         const float thumb = std::max(track.h * h / content, 12 * s);
         const float share = friendsScroll / std::max(content - h, 1.0f);
-        fillRect({track.x, track.y + (track.h - thumb) * share, track.w, thumb}, kBronze);
+        fillRect({track.x, track.y + (track.h - thumb) * share, track.w, thumb}, Theme::Bronze);
     }
     return y + std::min(h, content);
 }
@@ -266,7 +261,7 @@ bool Client::socialClick(u8 button, float x, float y) {
         contextMenu.entries.push_back({"Message", [this, name] { openPrivateChat(name); }});
         contextMenu.entries.push_back({"Copy name", [this, name] {
                                            SDL_SetClipboardText(name.c_str());
-                                           showNotice("Copied " + name + ".", kWhite, networkNow);
+                                           showNotice("Copied " + name + ".", Theme::TextWhite, networkNow);
                                        }});
         contextMenu.entries.push_back({"Remove from friends", [this, name] { sendListChange(1, 2, name); }});
         contextMenu.rect = contextMenuRect();

@@ -13,9 +13,6 @@ constexpr int kServerLogTab = 3;
 constexpr int kGuildTab = 6;
 constexpr mmo::u16 kMaxGuildText = 65535;
 constexpr mmo::u64 kNoticeMs = 7000;
-constexpr Colour kMotdColour = colourOf(226, 198, 128);
-constexpr Colour kGoodColour = colourOf(150, 230, 150);
-constexpr Colour kPlainColour = colourOf(240, 240, 240);
 
 // Reads a u8 count of strings; stops at the first that cannot be read.
 void readNames(mmo::Reader& r, std::vector<std::string>& names) {
@@ -62,7 +59,7 @@ void Client::readGuildState(mmo::Reader& r) {
 
     const bool sameMotd = guild.inGuild && guild.name == next.name && guild.motd == next.motd;
     if (next.inGuild && !next.motd.empty() && !sameMotd)
-        addChatLine(kGuildTab, "Message of the day: " + next.motd, kMotdColour);
+        addChatLine(kGuildTab, "Message of the day: " + next.motd, Theme::Parchment);
     if (!next.inGuild && guild.inGuild) {
         chatLog[kGuildTab].clear();
         chatUnread[kGuildTab] = 0;
@@ -90,7 +87,7 @@ void Client::readGuildNotice(mmo::Reader& r, u64 now) {
     guildWindow.notice = text;
     guildWindow.noticeGood = good ? 1 : 0;
     guildWindow.noticeUntil = now + kNoticeMs;
-    const Colour colour = good ? kGoodColour : kPlainColour;
+    const Colour colour = good ? Theme::Good : Theme::TextWhite;
     addChatLine(kServerLogTab, text, colour);
     if (!guildWindow.open) showNotice(text, colour, now);
     if (good) sound.play(SoundId::Click, 1.0f);

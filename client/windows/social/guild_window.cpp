@@ -21,19 +21,8 @@
 
 namespace {
 
-constexpr Colour kGold = colourOf(255, 220, 120);
-constexpr Colour kWhite = colourOf(240, 240, 240);
-constexpr Colour kMuted = colourOf(160, 156, 150);
-constexpr Colour kMotd = colourOf(226, 198, 128);
-constexpr Colour kHeading = colourOf(150, 128, 82);
-constexpr Colour kOffline = colourOf(140, 142, 150);
 constexpr Colour kOfficerBlue = colourOf(190, 210, 240);
 constexpr Colour kInvitedName = colourOf(190, 170, 220);
-constexpr Colour kPale = colourOf(196, 198, 206);
-constexpr Colour kDark = colourOf(12, 13, 17);
-constexpr Colour kLight = colourOf(74, 80, 94);
-constexpr Colour kRowHover = colourOf(40, 44, 56);
-constexpr Colour kRowSelected = colourOf(92, 74, 40);
 
 constexpr mmo::u8 kAskState = 0, kFound = 1, kInvite = 2, kWithdraw = 3, kAnswer = 4, kPromote = 7, kMotdSub = 10,
                   kTitleSub = 11;
@@ -140,28 +129,28 @@ void Client::drawGuildWindow(u64 now) {
 
     if (!inGuild) {
         if (guild.invitations.empty()) {
-            drawText("You belong to no guild.", m, t, kWhite, s);
+            drawText("You belong to no guild.", m, t, Theme::TextWhite, s);
             t += 16 * s;
         }
         const std::size_t shown = std::min<std::size_t>(guild.invitations.size(), 3);
         for (std::size_t i = 0; i < shown; ++i) {
             const std::string name = guild.invitations[i];
             const float row = t + 22 * s * static_cast<float>(i);
-            drawText(fitText(name + " has invited you.", w - 150 * s, s), m, row + 5 * s, kGold, s);
+            drawText(fitText(name + " has invited you.", w - 150 * s, s), m, row + 5 * s, Theme::Gold, s);
             addButton({m + w - 144 * s, row, 70 * s, 18 * s}, "Join", true, [this, name] { sendGuild(kAnswer, name, 1, nullptr); });
             addButton({m + w - 70 * s, row, 70 * s, 18 * s}, "Decline", true,
                       [this, name] { sendGuild(kAnswer, name, 0, nullptr); });
         }
         t += 22 * s * static_cast<float>(shown);
         fillRect({m, t + 6 * s, w, 1}, colourOf(60, 66, 80));
-        drawText("Found a guild", m, t + 14 * s, kGold, s);
+        drawText("Found a guild", m, t + 14 * s, Theme::Gold, s);
         const std::string about = "A Warden of level " + std::to_string(kFoundingLevel) +
                                   " or more may found a guild. The fee is " + moneyText(kFoundingFee) +
                                   ", taken from your bank first, then from your purse. The name is 3 to 24 "
                                   "letters and begins with a capital.";
         float line = t + 29 * s;
         for (const std::string& l : wrapText(about, w, s)) {
-            drawText(l, m, line, kPale, s);
+            drawText(l, m, line, Theme::TextPale, s);
             line += 14 * s;
         }
         const float by = y + H - 48 * s;
@@ -174,7 +163,8 @@ void Client::drawGuildWindow(u64 now) {
                 guildWindow.pending = NothingPending;
             });
             if (stats.level < kFoundingLevel)
-                drawText("You are level " + std::to_string(stats.level) + ".", m + 158 * s, by + 5 * s, kMuted, s);
+                drawText("You are level " + std::to_string(stats.level) + ".", m + 158 * s, by + 5 * s, Theme::TextGrey,
+                         s);
         }
         return;
     }
@@ -185,13 +175,14 @@ void Client::drawGuildWindow(u64 now) {
     char heading[160];
     std::snprintf(heading, sizeof heading, "Your rank: %s      Members: %zu (%u in the world)", rankName(rank),
                   guild.members.size(), guild.online);
-    drawText(heading, m, t, kMuted, s);
+    drawText(heading, m, t, Theme::TextGrey, s);
 
     const bool noMotd = guild.motd.empty();
     const std::vector<std::string> motd = wrapText(noMotd ? "No message of the day." : guild.motd,
                                                    manages ? w - 64 * s : w, s);
     for (std::size_t i = 0; i < std::min<std::size_t>(motd.size(), 2); ++i)
-        drawText(motd[i], m, t + 14 * s + 11 * s * static_cast<float>(i), noMotd ? kMuted : kMotd, s);
+        drawText(motd[i], m, t + 14 * s + 11 * s * static_cast<float>(i), noMotd ? Theme::TextGrey : Theme::Parchment,
+                 s);
     if (manages)
         addButton({m + w - 58 * s, t + 10 * s, 58 * s, 18 * s}, "Edit", !fieldOpen, [this] {
             guildWindow.fieldMode = MotdField;
@@ -199,10 +190,10 @@ void Client::drawGuildWindow(u64 now) {
             guildWindow.pending = NothingPending;
         });
 
-    drawText("Name", m + 14 * s, t + 40 * s, kHeading, s);
-    drawText("Rank", m + 152 * s, t + 40 * s, kHeading, s);
-    drawText("Level", m + 292 * s, t + 40 * s, kHeading, s);
-    drawText("Order", m + 338 * s, t + 40 * s, kHeading, s);
+    drawText("Name", m + 14 * s, t + 40 * s, Theme::Bronze, s);
+    drawText("Rank", m + 152 * s, t + 40 * s, Theme::Bronze, s);
+    drawText("Level", m + 292 * s, t + 40 * s, Theme::Bronze, s);
+    drawText("Order", m + 338 * s, t + 40 * s, Theme::Bronze, s);
     const SDL_FRect box{m, t + 52 * s, w, kListHeight * s};
     guildListRect = box;
     drawGuildMembers(box, m, w);
@@ -210,7 +201,7 @@ void Client::drawGuildWindow(u64 now) {
     // Invited names, each withdrawn by a press on it.
     const float b = box.y + box.h + 5 * s;
     if (manages && !guild.invited.empty()) {
-        drawText("Invited:", m, b, kMuted, s);
+        drawText("Invited:", m, b, Theme::TextGrey, s);
         float ix = m + textWidth("Invited: ", s);
         for (const std::string& name : guild.invited) {
             // The " x" after the name lies inside its press area.
@@ -218,7 +209,7 @@ void Client::drawGuildWindow(u64 now) {
             if (ix + nw + 14 * s > m + w) break;
             const SDL_FRect hit{ix, b - 2 * s, nw + 10 * s, 12 * s};
             const bool hover = !socialClicksBlocked && mmo::pointInRect(hit, mouseX, mouseY);
-            drawText(name + " x", ix, b, hover ? kWhite : kInvitedName, s);
+            drawText(name + " x", ix, b, hover ? Theme::TextWhite : kInvitedName, s);
             addSocialClick(hit, [this, name] { sendGuild(kWithdraw, name, -1, nullptr); });
             ix += nw + 18 * s;
         }
@@ -248,7 +239,7 @@ void Client::drawGuildWindow(u64 now) {
         guildWindow.pending = NothingPending;
         guildWindow.fieldText.clear();
     });
-    if (selected == nullptr) drawText("Choose a member.", m + 306 * s, b + 41 * s, kMuted, s);
+    if (selected == nullptr) drawText("Choose a member.", m + 306 * s, b + 41 * s, Theme::TextGrey, s);
 
     const float by = y + kInGuildHeight * s - 48 * s;
     if (fieldOpen) {
@@ -304,7 +295,7 @@ const std::vector<u32>& Client::sortedGuildMembers() {
 void Client::drawGuildMembers(const SDL_FRect& box, float m, float /*w*/) {
     const auto s = static_cast<float>(uiScale);
     fillRect(box, colourOf(22, 25, 32));
-    drawBevel(box, kDark, kLight);
+    drawBevel(box, Theme::EdgeDark, Theme::EdgeLight);
     std::vector<const GuildMember*> order;
     for (u32 i : sortedGuildMembers()) order.push_back(&guild.members[i]);
     const float content = static_cast<float>(order.size()) * kRowHeight * s + 4 * s;
@@ -318,16 +309,19 @@ void Client::drawGuildMembers(const SDL_FRect& box, float m, float /*w*/) {
         if (row.y + row.h <= box.y || row.y >= box.y + box.h) continue;
         const SDL_FRect part = intersectRect(row, box);
         const bool isSelected = member.name == guildWindow.selected;
-        if (isSelected) fillRect(row, kRowSelected);
-        else if (!socialClicksBlocked && mmo::pointInRect(part, mouseX, mouseY)) fillRect(row, kRowHover);
+        if (isSelected) fillRect(row, Theme::SelectedFill);
+        else if (!socialClicksBlocked && mmo::pointInRect(part, mouseX, mouseY)) fillRect(row, Theme::TabFill);
         fillRect({row.x + 5 * s, row.y + 5 * s, 4 * s, 4 * s},
                  member.online ? colourOf(120, 220, 120) : colourOf(90, 92, 100));
-        const Colour text = !member.online ? kOffline : member.name == me ? kGold : kWhite;
+        const Colour text = !member.online ? Theme::Offline : member.name == me ? Theme::Gold : Theme::TextWhite;
         const float ty = row.y + 3 * s;
         drawText(fitText(member.name, 132 * s, s), m + 14 * s, ty, text, s);
         const u8 rank = shownRank(member.rank);
         drawText(fitText(guildRankName(member), 134 * s, s), m + 152 * s, ty,
-                 rank == kGuildLeader ? kGold : rank == kGuildOfficer ? kOfficerBlue : text, s);
+                 rank == kGuildLeader        ? Theme::Gold
+                     : rank == kGuildOfficer ? kOfficerBlue
+                                             : text,
+                 s);
         drawText(fitText(std::to_string(member.level), 42 * s, s), m + 292 * s, ty, text, s);
         drawText(orderText(member.order), m + 338 * s, ty, text, s);
         const std::string name = member.name;
@@ -339,23 +333,23 @@ void Client::drawGuildMembers(const SDL_FRect& box, float m, float /*w*/) {
     SDL_SetRenderClipRect(renderer, nullptr);
     if (content > box.h) {
         const SDL_FRect track{box.x + box.w - 5 * s, box.y + 2 * s, 2 * s, box.h - 4 * s};
-        fillRect(track, kRowHover);
+        fillRect(track, Theme::TabFill);
         const float thumb = std::max(box.h * track.h / content, 12 * s);
         const float at = track.y + guildWindow.scroll / std::max(content - box.h, 1.0f) * (track.h - thumb);
-        fillRect({track.x, at, track.w, thumb}, kHeading);
+        fillRect({track.x, at, track.w, thumb}, Theme::Bronze);
     }
 }
 
 void Client::gwField(const SDL_FRect& r, const std::string& label, u64 now) {
     const auto s = static_cast<float>(uiScale);
-    drawText(label, r.x, r.y + 5 * s, kMuted, s);
+    drawText(label, r.x, r.y + 5 * s, Theme::TextGrey, s);
     const float left = r.x + textWidth(label, s) + 6 * s;
     const SDL_FRect box{left, r.y, r.x + r.w - 116 * s - left, r.h};
     fillRect(box, colourOf(18, 20, 26));
-    drawRectOutline(box, kHeading);
+    drawRectOutline(box, Theme::Bronze);
     std::string shown = guildWindow.fieldText + ((now / 500) % 2 == 1 ? "_" : "");
     while (textWidth(shown, s) > box.w - 8 * s && shown.size() > 2) shown.erase(0, 1);
-    drawText(shown, box.x + 4 * s, r.y + 5 * s, kWhite, s);
+    drawText(shown, box.x + 4 * s, r.y + 5 * s, Theme::TextWhite, s);
     addButton({r.x + r.w - 112 * s, r.y, 54 * s, r.h}, "OK", true, [this] { guildFieldCommit(); });
     addButton({r.x + r.w - 54 * s, r.y, 54 * s, r.h}, "Cancel", true, [this] {
         guildWindow.fieldMode = NoGuildField;

@@ -141,6 +141,17 @@ struct Player {
         const SDL_FPoint p = client->tileToScreen(static_cast<float>(x), static_cast<float>(y));
         return {p.x + 16 * client->viewZoom, p.y + 16 * client->viewZoom};
     }
+    // A left press on the tile, then passes until the own creature stands on it; false when it never does.
+    bool walkTo(const TilePos& tile, int most = 3000) {
+        const SDL_FPoint p = tileCentre(tile.x, tile.y);
+        click(p.x, p.y);
+        return passUntil(
+            [&] {
+                const CreatureView* own = client->findCreature(client->ownId);
+                return own && own->position == tile;
+            },
+            most);
+    }
     u16 carried(u16 item) const {
         int n = 0;
         for (const ItemSlot& s : client->backpack)

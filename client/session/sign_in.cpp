@@ -1,5 +1,6 @@
-// The two short roads of the account: signing in with the launcher's game
-// session instead of the form, and back from the world to the character list.
+// The session's two short roads: signing in with the launcher's game session
+// instead of the form, and back from the world to the character list. Neither
+// is a window; the windows' own resets run from here through the window list.
 #include "client/core/client.hpp"
 #include "client/session/requests.hpp"
 #include "shared/crypto.hpp"
