@@ -3,6 +3,48 @@
 // by value; each subsystem's methods live in that subsystem's source files.
 // Every `// ---` group of methods names the files under client/ that define
 // them. Members are declared in the order they are built.
+//
+// Index of the windows of the world, in the window list's draw order (bottom
+// first; client/ui/window_list.cpp holds the rows and both orders). Each: its
+// files under client/windows/ (record header, then the source files), and its
+// record member.
+//   Quest Log        character/quest_log.cpp (record QuestLog, character_state.hpp)   questLog
+//   Outfit           character/outfit_window.cpp                                       outfitWindow
+//   Inspect          character/inspect_window.cpp                                      inspectInfo
+//   Context menu     client/ui/context_menu.cpp                                        contextMenu
+//   World map        character/world_map.cpp                                           worldMap
+//   Dungeon run      character/dungeon_run.cpp                                         dungeonRun
+//   Banner           client/ui/status_lines.cpp                                        banner
+//   Conversation     character/talk.cpp                                                talk, talkRect, talkButtons, ...
+//   NPC shop         commerce/shop.hpp, shop.cpp                                       shop
+//   Crafting         character/crafting.cpp                                            craftingWindow
+//   Depot            commerce/depot.hpp, depot.cpp                                     depotWindow (things: depot[])
+//   Market           commerce/market_state.hpp, market.cpp, market_window.cpp          market, marketRect, ...
+//   Trade            commerce/trade.cpp                                                trade, tradeRect,
+//   tradePickTarget Guild card       social/guild_card.cpp                                             guildCardRect,
+//   guildLater Guild window     social/guild_state.hpp, guild_window.cpp, guild_messages.cpp      guild, guildWindow,
+//   guildRect Paths            character/paths.cpp                                               pathsWindow Bestiary
+//   character/bestiary.cpp                                            bestiaryWindow Spell book
+//   character/spell_book.cpp                                          spellBook Errand offer character/errand_offer.cpp
+//   errandOffer Log-out dialog   character/logout_dialog.cpp                                       logoutDialog Store
+//   commerce/store.hpp, store_state.hpp, store.cpp, store_pages.cpp,
+//                    store_dialogs.cpp                                                 store, premium
+//   Amount dialog    commerce/amount_dialog.hpp, amount_dialog.cpp                     amountDialog
+//   Options          character/options.hpp, options.cpp                                optionsWindow
+//   Death report     character/death_screen.cpp                                        deathReport, deathRect, ...
+// (The market and guild confirmations are rows of their windows' records.)
+//
+// The member names the game's design gives, as fields of the records:
+//   shopOpen shop.open, shopKeeper shop.keeper, shopKeeperName shop.keeperName, shopItems shop.items,
+//   shopLastKeeper shop.lastKeeper, shopMode shop.mode, shopSelected shop.selected, shopAmount shop.amount,
+//   shopScroll shop.scroll, shopRect shop.rect, shopCloseRect shop.closeRect, shopListRect shop.listRect,
+//   shopButtons shop.buttons, shopCells shop.cells;
+//   depotOpen depotWindow.open, depotRect depotWindow.rect, depotMarketButton depotWindow.marketButton;
+//   storeX store.x with the first letter lowered (storeOpen store.open, storeNotice store.notice, ...);
+//   amountX amountDialog.x likewise (amountOpen amountDialog.open, amountOkRect amountDialog.okRect, ...);
+//   optionsOpen optionsWindow.open, optionsTab optionsWindow.tab, optionsTabRects optionsWindow.tabRects,
+//   and guidePage, guidePages, optionRects, guidePrevRect, guideNextRect, controlsRect, controlsScroll under
+//   optionsWindow with their own names.
 #include <SDL3/SDL_rect.h>
 
 #include <array>
@@ -30,7 +72,12 @@
 #include "client/ui/ui_state.hpp"
 #include "client/ui/window_list.hpp"
 #include "client/windows/character/character_state.hpp"
+#include "client/windows/character/options.hpp"
+#include "client/windows/commerce/amount_dialog.hpp"
 #include "client/windows/commerce/commerce_state.hpp"
+#include "client/windows/commerce/depot.hpp"
+#include "client/windows/commerce/shop.hpp"
+#include "client/windows/commerce/store.hpp"
 #include "client/windows/social/friends_state.hpp"
 #include "client/world_view/creature_art.hpp"
 #include "client/world_view/sprite_sheet.hpp"
@@ -359,6 +406,7 @@ public:
     float textWidth(const std::string& text, float scale) const;
     // How far below the y it is drawn at a line of text reaches with the loaded font, shadow included.
     float textDepth(float scale) const;
+    float labelTop(const SDL_FRect& box, float scale) const; // a one-line label's y, clear of the box's bottom edge
 
     // --- the session: session/sign_in.cpp ---
     // Signs in with the launcher's game session instead of the form.
@@ -787,43 +835,11 @@ public:
     ErrandOffer errandOffer;
     DungeonRun dungeonRun;
 
-    // --- the NPC shop (client/windows/commerce/shop.cpp)
-    u8 shopOpen = 0;
-    u32 shopKeeper = 0;              // the creature id of the last kind 19's keeper
-    std::string shopKeeperName;      // the text of kind 19, shown after "Trade with "
-    std::vector<ShopItem> shopItems; // the keeper's list, in the server's order
-    u32 shopLastKeeper = 0;          // the keeper the mode, choice and amount belong to
-    mmo::i32 shopMode = 0;           // 0 buy, 1 sell
-    u16 shopSelected = 0;            // the item chosen; 0 none
-    mmo::i32 shopAmount = 1;
-    float shopScroll = 0;            // of the grid, in pixels
-    // as last drawn; zeroed at the start of every frame
-    SDL_FRect shopRect{}, shopCloseRect{}, shopListRect{};
-    SDL_FRect shopButtons[8]{}; // Buy, Sell, "-", "-10", "+", "+10", "Max", the confirming button
-    std::vector<ShopCell> shopCells; // the grid cells drawn, visible part only
+    ShopWindow shop; // the NPC shop (client/windows/commerce/shop.hpp)
 
     // the Dazi Ziza Store (client/windows/commerce/store*.cpp)
     PremiumState premium;
-    StoreNotice storeNotice;
-    u8 storeOpen = 0;
-    mmo::i32 storePage = PremiumPage;     // a StorePage
-    mmo::i32 storeSelected = -1;          // catalogue id whose buy dialog is up; -1 none
-    u8 storeConfirmSend = 0;              // the "Send Dazi Zizas" confirmation is up
-    mmo::i32 storeFocus = NoStoreField;   // a StoreField
-    std::string storeAmountText;          // digits only, at most 7, no leading zero
-    std::string storeRecipient;           // at most 20 characters
-    std::string storeItemText;            // the new name of a name change, at most 20 characters
-    u8 storeBusy = 0;                     // a purchase or transfer waits for its answer (kind 50)
-    // the store as last drawn; zeroed at the start of every store draw
-    SDL_FRect storeRect{};
-    SDL_FRect storeCloseRect{};
-    std::vector<StoreHit> storeTabHits;   // value: the StorePage
-    std::vector<StoreHit> storeBuyHits;   // value: the catalogue id
-    std::vector<StoreHit> storeTitleHits; // value: the title 0..4
-    SDL_FRect storeOkRect{};
-    SDL_FRect storeCancelRect{};
-    SDL_FRect storeSendRect{};
-    SDL_FRect storeFieldRects[4]{};       // by StoreField; 0 is never set
+    StoreWindow store; // its window (client/windows/commerce/store.hpp)
 
     CraftingWindow craftingWindow; // the bench at a work station (client/windows/character/crafting.cpp)
 
@@ -863,11 +879,7 @@ public:
     OpenContainer container; // the one open container
     PlayerStats stats;
     MountState mounts;
-    // --- the depot window (client/windows/commerce/depot.cpp); depot[] above is its contents
-    u8 depotOpen = 0;
-    // as last drawn; zeroed every frame before the depot is drawn
-    SDL_FRect depotRect{};
-    SDL_FRect depotMarketButton{};
+    DepotWindow depotWindow; // the depot window (client/windows/commerce/depot.hpp); depot[] above is its contents
     BagContents bags[kBagCount]; // bag n at index n - 1
     LightTimer lightTimers[10]; // item and seconds left, slot kinds 1..10
     u8 addonMasks[kOutfitAddonMasks] = {0, 0, 0, 0, 0, 0}; // add-ons owned of each of the six outfits, one bit each
@@ -1032,17 +1044,7 @@ public:
     u64 spellCooldownUntil = 0; // the own last spell's cooldown ends at this tick
     std::string chatLine; // the chat input being typed
 
-    // the options window and the guide (client/windows/character/options.cpp)
-    u8 optionsOpen = 0;
-    OptionsTab optionsTab = SettingsTab; // kept while the window is closed
-    mmo::i32 guidePage = 0;              // clamped into the pages when drawn
-    std::vector<GuidePage> guidePages;   // guide.txt, read when the Client is built
-    SDL_FRect optionRects[kOptionCount]{};
-    SDL_FRect optionsTabRects[3]{};
-    SDL_FRect guidePrevRect{};
-    SDL_FRect guideNextRect{};
-    SDL_FRect controlsRect{};
-    float controlsScroll = 0;
+    OptionsWindow optionsWindow; // the options window and the guide (client/windows/character/options.hpp)
     // the frame loop's requests
     bool fullscreenRequested = false; // the frame loop toggles full screen and clears it
     bool quitRequested = false; // the frame loop ends the program
@@ -1071,16 +1073,7 @@ public:
     float mouseY = 0;
     ItemDrag itemDrag; // the item being dragged, if any
     u8 worldPressed = 0; // the left button went down on the world view
-    // --- the amount dialog (client/windows/commerce/amount_dialog.cpp)
-    u8 amountOpen = 0;
-    ThingPlace amountFrom;
-    ThingPlace amountTo;              // where a moved thing goes (move only)
-    ItemSlot amountItem;              // the item, and in its count the most that can be chosen
-    mmo::i32 amountValue = 1;         // the amount chosen, 1 to the count
-    mmo::i32 amountKind = MoveAmount; // an AmountKind: what the confirmation does
-    u8 amountDragging = 0;            // the slider is held
-    // as last drawn; zeroed at the start of every frame
-    SDL_FRect amountBarRect{}, amountMinusRect{}, amountPlusRect{}, amountOkRect{}, amountCancelRect{};
+    AmountDialogState amountDialog; // the amount dialog (client/windows/commerce/amount_dialog.hpp)
     u32 tradeOfferTarget = 0; // the Warden a trade offer of the dialog goes to; 0 the open trade
     float mapBoxZoom = 2.0f;
     SDL_FRect mapBoxRect{}; // the classic map box drawn this frame and its cell size

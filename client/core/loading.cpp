@@ -150,7 +150,7 @@ void Client::loadAssets() {
 
     {
         auto in = text("guide.txt");
-        guidePages = readGuide(in);
+        optionsWindow.guidePages = readGuide(in);
     }
     {
         Links links;

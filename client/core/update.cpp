@@ -100,7 +100,7 @@ void Client::update(u64 now, const bool* keyboard) {
 
     const bool stepEnding = own->stepDuration == 0 || now + kStepLookAheadMs >= own->stepStart + own->stepDuration;
     const bool ctrl = keyboard[SDL_SCANCODE_LCTRL] || keyboard[SDL_SCANCODE_RCTRL];
-    if (!stepEnding || now < nextStepAt || optionsOpen || amountOpen || ctrl) return;
+    if (!stepEnding || now < nextStepAt || optionsWindow.open || amountDialog.open || ctrl) return;
 
     std::optional<Direction> direction = keyDirection(keyboard);
     if (direction)

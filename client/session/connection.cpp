@@ -163,7 +163,7 @@ void Client::connectionLost(const std::string& text) {
     creatures.clear();
     ownId = 0;
     resetWindows(); // the windows belong to the world the link served
-    storeBusy = 0;  // no answer comes over a lost link
+    store.busy = 0; // no answer comes over a lost link
 }
 
 void Client::pollNetwork() {

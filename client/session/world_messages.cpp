@@ -26,10 +26,10 @@ void enteredWorld(Client& c, u8, mmo::Reader& r, u64) {
     c.protection.lockEnd = 0;
     if (!c.secureMode) sendRequest(c, secureModeRequest(false));
     sendRequest(c, storeStateRequest());
-    if (!c.guideSeen && !c.guidePages.empty()) {
-        c.optionsOpen = 1;
-        c.optionsTab = GuideTab;
-        c.guidePage = 0;
+    if (!c.guideSeen && !c.optionsWindow.guidePages.empty()) {
+        c.optionsWindow.open = 1;
+        c.optionsWindow.tab = GuideTab;
+        c.optionsWindow.guidePage = 0;
         c.guideSeen = 1;
         c.saveSettings();
     }

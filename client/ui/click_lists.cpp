@@ -16,9 +16,9 @@ void Client::clearFrameHits() {
     questLog.boxHits.clear();
     craftingWindow.rect = craftingWindow.closeRect = craftingWindow.makeRect = craftingWindow.listRect = {};
     craftingWindow.rowHits.clear();
-    std::fill(std::begin(optionRects), std::end(optionRects), SDL_FRect{});
-    std::fill(std::begin(optionsTabRects), std::end(optionsTabRects), SDL_FRect{});
-    guidePrevRect = guideNextRect = controlsRect = {};
+    std::fill(std::begin(optionsWindow.optionRects), std::end(optionsWindow.optionRects), SDL_FRect{});
+    std::fill(std::begin(optionsWindow.tabRects), std::end(optionsWindow.tabRects), SDL_FRect{});
+    optionsWindow.guidePrevRect = optionsWindow.guideNextRect = optionsWindow.controlsRect = {};
     sectionHeadings.clear();
     battleRows.clear();
     // The side panel's lists: a layout that draws no column must not keep last frame's.
@@ -37,11 +37,12 @@ void Client::clearFrameHits() {
     hoveredItem = {};
     friendRows.clear();
     friendsBoxRect = {};
-    shopCells.clear();
-    shopRect = shopCloseRect = shopListRect = {};
-    std::fill(std::begin(shopButtons), std::end(shopButtons), SDL_FRect{});
+    shop.cells.clear();
+    shop.rect = shop.closeRect = shop.listRect = {};
+    std::fill(std::begin(shop.buttons), std::end(shop.buttons), SDL_FRect{});
     fieldHits.clear();
-    amountBarRect = amountMinusRect = amountPlusRect = amountOkRect = amountCancelRect = {};
+    amountDialog.barRect = amountDialog.minusRect = amountDialog.plusRect = amountDialog.okRect =
+        amountDialog.cancelRect = {};
 }
 
 bool pressClickTarget(const std::vector<ClickTarget>& list, float x, float y) {

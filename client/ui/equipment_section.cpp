@@ -288,8 +288,8 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
     if (guildShown) list.push_back({{"Guild", menu_actions::Guild}, guildWindow.open != 0});
     if (traitsShown) list.push_back({{"Traits", menu_actions::Traits}, pathsWindow.open != 0});
     list.push_back({{"Bestiary", menu_actions::Bestiary}, bestiaryWindow.open != 0});
-    list.push_back({{"Store", menu_actions::Store}, storeOpen != 0});
-    list.push_back({{"Options", menu_actions::Options}, optionsOpen != 0});
+    list.push_back({{"Store", menu_actions::Store}, store.open != 0});
+    list.push_back({{"Options", menu_actions::Options}, optionsWindow.open != 0});
     list.push_back({{"Stop", menu_actions::Stop}, false});
     list.push_back({{"Log out", menu_actions::LogOut}, false});
     const float c = (rect.w - 12 * s - 3 * s) / 2, h = 18 * s;
@@ -311,7 +311,7 @@ float Client::drawEquipmentSection(const SDL_FRect& rect, float y0) {
                 fillRect(cell, over ? Theme::ButtonFace : Theme::EdgeMid);
                 drawBevel(cell, Theme::EdgeLight, Theme::EdgeDark);
             }
-            drawText(entry.label, cell.x + (cell.w - textWidth(entry.label, s)) / 2, cell.y + (h - 8 * s) / 2,
+            drawText(entry.label, cell.x + (cell.w - textWidth(entry.label, s)) / 2, labelTop({cell.x, cell.y, cell.w, h}, s),
                      !entry.enabled ? Theme::TextGrey : over ? Theme::TextWhite : Theme::Gold, s);
             if (lit) fillRect({cell.x + 4 * s, cell.y + (h - 4 * s) / 2, 3 * s, 4 * s}, colourOf(150, 230, 140));
         }

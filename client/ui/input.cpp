@@ -241,7 +241,7 @@ void Client::mouseMove(float x, float y) {
     if (itemDrag.armed && (std::fabs(x - itemDrag.pressX) > 5 || std::fabs(y - itemDrag.pressY) > 5)) itemDrag.moved = 1;
     if (headingDrag.pressed && (std::fabs(x - headingDrag.pressX) > 5 || std::fabs(y - headingDrag.pressY) > 5))
         headingDrag.moved = 1;
-    if (amountOpen && amountDragging) amountFromSlider(x);
+    if (amountDialog.open && amountDialog.dragging) amountFromSlider(x);
     if (resizingPanel >= 0)
         panelHeightLimit[resizingPanel] = std::max((y - resizeTop) / static_cast<float>(uiScale), 34.0f);
     hudDrag(x, y);
@@ -518,7 +518,7 @@ void Client::mouseUp(u8 button, float x, float y, bool ctrl) {
     const bool pressedWorld = worldPressed != 0;
     const ItemDrag drag = itemDrag;
     worldPressed = 0;
-    amountDragging = 0;
+    amountDialog.dragging = 0;
     itemDrag = ItemDrag{}; // every release ends the drag, or its "moved" would make the next world press no walk
     const CreatureView* own = findCreature(ownId);
     if (ownId == 0 || !own) return;

@@ -111,7 +111,7 @@ void Client::menuAction(int code, u64) {
     case menu_actions::Battle: showBattleList = showBattleList ? 0 : 1; break;
     case menu_actions::Spells: spellBook.open = spellBook.open ? 0 : 1; break;
     case menu_actions::WorldMap: toggleWorldMap(); break;
-    case menu_actions::Options: optionsOpen = 1; break;
+    case menu_actions::Options: optionsWindow.open = 1; break;
     case menu_actions::LogOut: askLogOut(); break;
     case menu_actions::Quests:
         questLog.open = questLog.open ? 0 : 1;
@@ -124,7 +124,7 @@ void Client::menuAction(int code, u64) {
         followTarget = 0;
         break;
     case menu_actions::Store:
-        if (storeOpen) storeOpen = 0;
+        if (store.open) store.open = 0;
         else openStore(0);
         break;
     case menu_actions::Guild: toggleGuildWindow(); break;

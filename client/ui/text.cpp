@@ -18,6 +18,14 @@ float Client::textDepth(float scale) const {
     return static_cast<float>(fontHeight - fontTop) * scale;
 }
 
+// A label sits where the interface's narrow capitals would be centred, lifted
+// where the loaded font's descenders and shadow would reach the bottom edge,
+// but never onto the top edge of a box too low for the whole line.
+float Client::labelTop(const SDL_FRect& box, float scale) const {
+    const float lifted = std::min(box.y + (box.h - 8 * scale) / 2, box.y + box.h - scale - textDepth(scale));
+    return std::max(lifted, std::min(box.y + scale, box.y + (box.h - 8 * scale) / 2));
+}
+
 void Client::drawText(const std::string& text, float x, float y, Colour colour, float scale) {
     if (textTap && !text.empty()) textTap(text, x, y, colour);
     int k = std::clamp(static_cast<int>(std::ceil(scale - 0.01f)), 1, 3);

@@ -40,5 +40,6 @@ void Client::textInput(const char* text) {
 
 // The same order as textInput, asked without typing.
 bool Client::chatLineFocused() const {
-    return !(optionsOpen || amountOpen || storeOpen || marketTakesText() || friendFieldFocus || guildTakesText());
+    return !(optionsWindow.open || amountDialog.open || store.open || marketTakesText() || friendFieldFocus ||
+             guildTakesText());
 }

@@ -153,7 +153,7 @@ void Client::drawButtonFace(const SDL_FRect& r, const std::string& label, bool e
         fillRect(r, hover ? Theme::ButtonFace : Theme::EdgeMid);
         drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
     }
-    drawText(label, r.x + (r.w - textWidth(label, s)) / 2, r.y + (r.h - 8 * s) / 2,
+    drawText(label, r.x + (r.w - textWidth(label, s)) / 2, labelTop(r, s),
              !enabled ? Theme::TextGrey : hover ? Theme::TextWhite : Theme::Gold, s);
 }
 
@@ -168,7 +168,7 @@ void Client::drawDisabledFace(const SDL_FRect& r, const std::string& label) {
     const auto s = static_cast<float>(uiScale);
     fillRect(r, 0xff2e2522);
     drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
-    drawText(label, r.x + (r.w - textWidth(label, s)) / 2, r.y + (r.h - 8 * s) / 2, 0xff727678, s);
+    drawText(label, r.x + (r.w - textWidth(label, s)) / 2, labelTop(r, s), 0xff727678, s);
 }
 
 void Client::addTab(const SDL_FRect& r, const std::string& label, bool selected, std::function<void()> action) {
@@ -177,7 +177,7 @@ void Client::addTab(const SDL_FRect& r, const std::string& label, bool selected,
     fillRect(r, selected ? 0xff284a5c : hover ? colourOf(52, 57, 72) : colourOf(40, 44, 56));
     drawBevel(r, Theme::EdgeLight, Theme::EdgeDark);
     const std::string text = fitText(label, r.w - 4 * s, s);
-    drawText(text, r.x + (r.w - textWidth(text, s)) / 2, r.y + (r.h - 8 * s) / 2,
+    drawText(text, r.x + (r.w - textWidth(text, s)) / 2, labelTop(r, s),
              selected ? Theme::Gold : Theme::TextWhite, s);
     addTopClick(r, std::move(action));
 }
@@ -223,7 +223,7 @@ void Client::drawPillButton(const SDL_FRect& r, const std::string& label, bool a
     const Colour sheen = colourOf(255, 244, 210);
     capsule(r, sheen, sheen, 3 * s, 2, 0.42f * r.h,
             [](float g) { return static_cast<u32>(std::max(0.0f, 70 - 4 * g)); });
-    drawText(label, r.x + (r.w - textWidth(label, s)) / 2, r.y + (r.h - 8 * s) / 2,
+    drawText(label, r.x + (r.w - textWidth(label, s)) / 2, labelTop(r, s),
              !enabled ? Theme::TextGrey : active || hover ? 0xffecfcff : 0xffc8ecfa, s);
     if (active) fillCircle(r.x + 8 * s, r.y + r.h / 2, 2.5f * s, 0xff8cf096);
 }
@@ -237,7 +237,7 @@ void Client::drawTextField(const SDL_FRect& r, const std::string& label, const s
     if (focused) drawBevel(grown(r, -1), Theme::Bronze, Theme::Bronze);
     std::string shown = masked ? std::string(text.size(), '*') : text;
     if (focused && (now / 500) % 2 == 1) shown += '_';
-    drawText(shown, r.x + 5 * s, r.y + (r.h - 8 * s) / 2, Theme::TextWhite, s);
+    drawText(shown, r.x + 5 * s, labelTop(grown(r, -1), s), Theme::TextWhite, s); // inside the focus frame
     fieldHits.push_back({r, fieldId});
 }
 

@@ -223,18 +223,18 @@ std::vector<WindowRow> declaredRows() {
     }
     {
         WindowRow& r = row("NPC shop");
-        r.shown = [](const Client& c) { return c.shopOpen != 0; };
-        r.covers = [](const Client& c, float x, float y) { return on(c.shopRect, x, y); };
+        r.shown = [](const Client& c) { return c.shop.open != 0; };
+        r.covers = [](const Client& c, float x, float y) { return on(c.shop.rect, x, y); };
         r.draw = [](Client& c, u64) {
-            if (c.shopOpen) c.drawShop();
+            if (c.shop.open) c.drawShop();
         };
         r.press = [](Client& c, const WindowPress& p) {
             if (left(p)) c.shopClick(p.x, p.y);
         };
-        r.escape = [](Client& c) { c.shopOpen = 0; };
+        r.escape = [](Client& c) { c.shop.open = 0; };
         r.update = [](Client& c, u64) { c.updateShop(); };
         r.wheel = [](Client& c, float dy) {
-            if (on(c.shopListRect, c.mouseX, c.mouseY)) c.scrollShop(dy);
+            if (on(c.shop.listRect, c.mouseX, c.mouseY)) c.scrollShop(dy);
         };
         r.reset = [](Client& c) { c.resetShop(); };
     }
@@ -254,14 +254,14 @@ std::vector<WindowRow> declaredRows() {
     }
     {
         WindowRow& r = row("Depot");
-        r.shown = [](const Client& c) { return c.depotOpen != 0 && c.market.open == 0; };
-        r.covers = [](const Client& c, float x, float y) { return on(c.depotRect, x, y); };
+        r.shown = [](const Client& c) { return c.depotWindow.open != 0 && c.market.open == 0; };
+        r.covers = [](const Client& c, float x, float y) { return on(c.depotWindow.rect, x, y); };
         r.draw = [](Client& c, u64) {
-            c.depotRect = c.depotMarketButton = {};
-            if (c.depotOpen && !c.market.open) c.drawDepot();
+            c.depotWindow.rect = c.depotWindow.marketButton = {};
+            if (c.depotWindow.open && !c.market.open) c.drawDepot();
         };
         r.press = [](Client& c, const WindowPress& p) {
-            if (left(p) && !p.look && on(c.depotMarketButton, p.x, p.y)) c.openMarket();
+            if (left(p) && !p.look && on(c.depotWindow.marketButton, p.x, p.y)) c.openMarket();
             else c.pressWindowSlot(p);
         };
         r.drop = [](Client& c, const ItemDrag& drag, float x, float y, bool ctrl) {
@@ -281,7 +281,7 @@ std::vector<WindowRow> declaredRows() {
             c.topClicks.clear();
             c.tradeRect = {};
             c.marketRect = {};
-            if (c.market.open && c.depotOpen) c.drawMarket(now);
+            if (c.market.open && c.depotWindow.open) c.drawMarket(now);
         };
         r.press = [](Client& c, const WindowPress& p) {
             if (!left(p)) return;
@@ -295,7 +295,7 @@ std::vector<WindowRow> declaredRows() {
         r.wheel = [](Client& c, float dy) { c.marketWheel(dy); };
         r.reset = [](Client& c) { c.market = MarketState{}; };
         r.update = [](Client& c, u64) {
-            if (c.market.open && !c.depotOpen) {
+            if (c.market.open && !c.depotWindow.open) {
                 // The market lives at the depot: it closes with it.
                 c.market.open = 0;
                 c.market.confirm = MarketNothing;
@@ -446,9 +446,9 @@ std::vector<WindowRow> declaredRows() {
     }
     {
         WindowRow& r = row("Store");
-        r.shown = [](const Client& c) { return c.storeOpen != 0; };
+        r.shown = [](const Client& c) { return c.store.open != 0; };
         r.modal = r.shown;
-        r.covers = [](const Client& c, float x, float y) { return on(c.storeRect, x, y); };
+        r.covers = [](const Client& c, float x, float y) { return on(c.store.rect, x, y); };
         r.draw = [](Client& c, u64 now) { c.drawStore(now); };
         r.press = [](Client& c, const WindowPress& p) {
             if (left(p)) c.storeClick(p.x, p.y);
@@ -465,10 +465,10 @@ std::vector<WindowRow> declaredRows() {
     }
     {
         WindowRow& r = row("Amount dialog");
-        r.shown = [](const Client& c) { return c.amountOpen != 0; };
+        r.shown = [](const Client& c) { return c.amountDialog.open != 0; };
         r.modal = r.shown;
         r.draw = [](Client& c, u64) {
-            if (c.amountOpen)
+            if (c.amountDialog.open)
                 c.drawAmountDialog(static_cast<float>(c.windowWidth), static_cast<float>(c.windowHeight));
         };
         r.press = [](Client& c, const WindowPress& p) { c.amountPress(p.button, p.x, p.y); };
@@ -481,15 +481,16 @@ std::vector<WindowRow> declaredRows() {
     }
     {
         WindowRow& r = row("Options");
-        r.shown = [](const Client& c) { return c.optionsOpen != 0; };
+        r.shown = [](const Client& c) { return c.optionsWindow.open != 0; };
         r.modal = r.shown;
         r.draw = [](Client& c, u64) {
-            if (c.optionsOpen) c.drawOptions(static_cast<float>(c.windowWidth), static_cast<float>(c.windowHeight));
+            if (c.optionsWindow.open)
+                c.drawOptions(static_cast<float>(c.windowWidth), static_cast<float>(c.windowHeight));
         };
         r.press = [](Client& c, const WindowPress& p) { c.optionsClick(p.button, p.x, p.y); };
-        r.key = closesOnEscape([](Client& c) { c.optionsOpen = 0; });
+        r.key = closesOnEscape([](Client& c) { c.optionsWindow.open = 0; });
         r.wheel = [](Client& c, float dy) { c.scrollControls(dy); };
-        r.reset = [](Client& c) { c.optionsOpen = 0; };
+        r.reset = [](Client& c) { c.optionsWindow.open = 0; };
     }
     {
         WindowRow& r = row("Death report");

@@ -100,9 +100,9 @@ TEST_F(LogOut, ConfirmingWithoutAnAccountEndsTheProgram) {
 
 TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     enterWorld();
-    client->optionsOpen = 1;
+    client->optionsWindow.open = 1;
     client->questLog.open = 1;
-    client->storeOpen = 1;
+    client->store.open = 1;
     client->outfitWindow.open = 1;
     client->inspectInfo.open = 1;
     client->contextMenu.open = 1;
@@ -119,7 +119,7 @@ TEST_F(LogOut, LeavingTheWorldClosesItsWindowsAndSignsInAgain) {
     EXPECT_EQ(client->ownId, 0u);
     EXPECT_TRUE(client->creatures.empty());
     EXPECT_TRUE(client->thingsOnTiles.empty());
-    EXPECT_TRUE(!client->optionsOpen && !client->questLog.open && !client->storeOpen &&
+    EXPECT_TRUE(!client->optionsWindow.open && !client->questLog.open && !client->store.open &&
                 !client->outfitWindow.open && !client->inspectInfo.open && !client->contextMenu.open &&
                 !client->container.open && !client->logoutDialog.open);
     EXPECT_EQ(client->dungeonRun.state, 0);

@@ -145,7 +145,7 @@ TEST_F(DeathScreen, ContinueIsTheOnlyPressAndFadesThePicture) {
 }
 
 TEST_F(DeathScreen, AReportClosesTheWindowsOverTheWorld) {
-    client->optionsOpen = 1;
+    client->optionsWindow.open = 1;
     client->questLog.open = 1;
     client->logoutDialog.open = 1;
     client->logoutDialog.lampExit = TilePos{100, 98, 0};
@@ -155,7 +155,7 @@ TEST_F(DeathScreen, AReportClosesTheWindowsOverTheWorld) {
     EXPECT_EQ(client->deathReport.shown, 1);
     ASSERT_EQ(client->deathReport.skillLosses.size(), 1u);
     EXPECT_EQ(client->deathReport.skillLosses[0].skill, 1) << "15 is read modulo 14";
-    EXPECT_EQ(client->optionsOpen, 0);
+    EXPECT_EQ(client->optionsWindow.open, 0);
     EXPECT_EQ(client->questLog.open, 0);
     EXPECT_EQ(client->logoutDialog.open, 0);
     EXPECT_FALSE(client->logoutDialog.lampExit);

@@ -170,24 +170,24 @@ TEST_F(NewPlayer, GuideOptionsDeathDungeonAndMount) {
 
         // The first entry opens the guide on its first page; Next turns it.
         ASSERT_TRUE(game.until([&] { return game.shows("Welcome, Warden"); }));
-        EXPECT_EQ(c.optionsTab, GuideTab);
+        EXPECT_EQ(c.optionsWindow.tab, GuideTab);
         EXPECT_TRUE(game.shows("1 of 3"));
-        game.click(c.guideNextRect);
+        game.click(c.optionsWindow.guideNextRect);
         game.pass();
         EXPECT_TRUE(game.shows("Moving"));
         EXPECT_TRUE(game.shows("2 of 3"));
         EXPECT_NE(settings().find("guide 1\n"), std::string::npos);
 
         // An option changed on the Settings tab is saved at once.
-        game.click(c.optionsTabRects[SettingsTab]);
+        game.click(c.optionsWindow.tabRects[SettingsTab]);
         game.pass();
         ASSERT_TRUE(game.shows("See-through windows"));
-        game.click(c.optionRects[SeeThrough]);
+        game.click(c.optionsWindow.optionRects[SeeThrough]);
         game.pass();
         EXPECT_TRUE(game.shows("Nearly clear"));
         EXPECT_NE(settings().find("glass 3\n"), std::string::npos) << settings();
-        game.click(c.optionRects[BackToGame]);
-        ASSERT_EQ(c.optionsOpen, 0);
+        game.click(c.optionsWindow.optionRects[BackToGame]);
+        ASSERT_EQ(c.optionsWindow.open, 0);
 
         // The bear beside the start kills the Warden, who reads the report.
         EXPECT_EQ(c.protection.blessings, 3) << "the blessings held on entry";
@@ -244,18 +244,18 @@ TEST_F(NewPlayer, GuideOptionsDeathDungeonAndMount) {
         ASSERT_TRUE(game.until([&] { return c.mounts.riding != 0; }));
         EXPECT_TRUE(server.logHas("rides mount=1"));
         ASSERT_TRUE(game.until([&] { return c.findCreature(c.ownId)->mount == 1; }));
-        c.optionsOpen = 1; // as the side panel's Options button opens it
+        c.optionsWindow.open = 1; // as the side panel's Options button opens it
         game.pass();
-        game.click(c.optionsTabRects[SettingsTab]);
+        game.click(c.optionsWindow.tabRects[SettingsTab]);
         game.pass();
         EXPECT_TRUE(game.shows("Draft Pony"));
-        game.click(c.optionRects[Mount]);
+        game.click(c.optionsWindow.optionRects[Mount]);
         ASSERT_TRUE(game.until([&] { return c.mounts.riding == 0; }));
         EXPECT_TRUE(server.logHas("on-foot"));
         game.pass();
         EXPECT_TRUE(game.shows("On foot"));
         game.key(SDL_SCANCODE_ESCAPE);
-        EXPECT_EQ(c.optionsOpen, 0);
+        EXPECT_EQ(c.optionsWindow.open, 0);
     }
 
     // The program started again keeps the option and does not open the guide again.
@@ -264,7 +264,7 @@ TEST_F(NewPlayer, GuideOptionsDeathDungeonAndMount) {
     // Another character of the account: the first may still be leaving the world.
     ASSERT_TRUE(again.enterWorld(server.port(), "Brenna")) << again.client->lastServerText;
     again.pass();
-    EXPECT_EQ(again.client->optionsOpen, 0);
+    EXPECT_EQ(again.client->optionsWindow.open, 0);
     EXPECT_FALSE(again.shows("Welcome, Warden"));
 }
 
@@ -282,17 +282,18 @@ TEST_F(NewPlayer, TheOptionsWindowOffersOnlyTheScalesTheGameWindowHolds) {
     ASSERT_TRUE(game.until([&] { return game.shows("Welcome, Warden"); }));
     ASSERT_EQ(c.windowHeight, 1000);
     auto onScreen = [&] {
-        for (const SDL_FRect& r : {c.optionsTabRects[0], c.optionsTabRects[2], c.optionRects[InterfaceSize],
-                                   c.optionRects[ExitGame], c.optionRects[BackToGame]})
+        for (const SDL_FRect& r :
+             {c.optionsWindow.tabRects[0], c.optionsWindow.tabRects[2], c.optionsWindow.optionRects[InterfaceSize],
+              c.optionsWindow.optionRects[ExitGame], c.optionsWindow.optionRects[BackToGame]})
             if (r.w <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > static_cast<float>(c.windowWidth) ||
                 r.y + r.h > static_cast<float>(c.windowHeight))
                 return false;
         return true;
     };
-    game.click(c.optionsTabRects[SettingsTab]);
+    game.click(c.optionsWindow.tabRects[SettingsTab]);
     game.pass();
     for (int press = 0; press < 3; ++press) {
-        game.click(c.optionRects[InterfaceSize]);
+        game.click(c.optionsWindow.optionRects[InterfaceSize]);
         game.pass();
         EXPECT_FALSE(game.shows("Large")) << "offered after press " << press;
         EXPECT_EQ(c.uiScale, 1);
@@ -303,7 +304,7 @@ TEST_F(NewPlayer, TheOptionsWindowOffersOnlyTheScalesTheGameWindowHolds) {
     SDL_SetWindowSize(game.host.sdl.window, 1920, 1200);
     game.pass();
     for (int press = 0; press < 3 && !game.shows("Large"); ++press) {
-        game.click(c.optionRects[InterfaceSize]);
+        game.click(c.optionsWindow.optionRects[InterfaceSize]);
         game.pass();
     }
     ASSERT_TRUE(game.shows("Large"));

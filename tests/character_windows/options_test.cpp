@@ -15,7 +15,7 @@ using namespace option_codes;
 struct Options : WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
-        client->optionsOpen = 1;
+        client->optionsWindow.open = 1;
     }
     void redraw() {
         drawn.clear();
@@ -30,13 +30,13 @@ struct Options : WindowTest {
     }
     std::string value(int code) {
         redraw();
-        return labelOn(client->optionRects[code]);
+        return labelOn(client->optionsWindow.optionRects[code]);
     }
     void press(const SDL_FRect& r, u8 button = SDL_BUTTON_LEFT) { client->optionsClick(button, centreX(r), centreY(r)); }
     void pressOption(int code) {
         redraw();
-        ASSERT_GT(client->optionRects[code].w, 0) << "option " << code << " is not drawn";
-        press(client->optionRects[code]);
+        ASSERT_GT(client->optionsWindow.optionRects[code].w, 0) << "option " << code << " is not drawn";
+        press(client->optionsWindow.optionRects[code]);
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(Options, EverySettingsButtonCyclesItsValueShowsItAndSavesIt) {
             EXPECT_EQ(value(c.code), c.shown[i + 1]);
         }
     }
-    EXPECT_EQ(client->optionsOpen, 1) << "no settings button closes the window";
+    EXPECT_EQ(client->optionsWindow.open, 1) << "no settings button closes the window";
 }
 
 TEST_F(Options, SoundAtLoudGoesSilentAndBackToQuiet) {
@@ -131,25 +131,26 @@ TEST_F(Options, BottomButtonsAndFullScreen) {
     EXPECT_EQ(value(FullScreen), "On");
     pressOption(ExitGame);
     EXPECT_TRUE(client->quitRequested);
-    EXPECT_EQ(client->optionsOpen, 1);
+    EXPECT_EQ(client->optionsWindow.open, 1);
     pressOption(BackToGame);
-    EXPECT_EQ(client->optionsOpen, 0);
+    EXPECT_EQ(client->optionsWindow.open, 0);
     EXPECT_NE(setting("ui"), -1) << "every press saves the settings";
 }
 
 TEST_F(Options, OnlyALeftPressOnAButtonOrTabActs) {
     redraw();
-    const SDL_FRect names = client->optionRects[Names];
+    const SDL_FRect names = client->optionsWindow.optionRects[Names];
     press(names, SDL_BUTTON_RIGHT);
     EXPECT_EQ(client->showNames, 1);
     client->optionsClick(SDL_BUTTON_LEFT, 5, 5); // on the dimmed world outside the panel
-    EXPECT_EQ(client->optionsOpen, 1);
+    EXPECT_EQ(client->optionsWindow.open, 1);
     EXPECT_EQ(setting("names"), -1) << "nothing was saved";
 
-    press(client->optionsTabRects[ControlsTab]);
-    EXPECT_EQ(client->optionsTab, ControlsTab);
+    press(client->optionsWindow.tabRects[ControlsTab]);
+    EXPECT_EQ(client->optionsWindow.tab, ControlsTab);
     redraw();
-    EXPECT_FLOAT_EQ(client->optionRects[Names].w, 0) << "the settings rows are not drawn on the Controls tab";
+    EXPECT_FLOAT_EQ(client->optionsWindow.optionRects[Names].w, 0)
+        << "the settings rows are not drawn on the Controls tab";
     press(names);
     EXPECT_EQ(client->showNames, 1);
     EXPECT_TRUE(has("Turn on the spot"));
@@ -157,26 +158,26 @@ TEST_F(Options, OnlyALeftPressOnAButtonOrTabActs) {
 }
 
 TEST_F(Options, ControlsListScrollsOnlyToItsEnd) {
-    client->optionsTab = ControlsTab;
+    client->optionsWindow.tab = ControlsTab;
     redraw();
-    const SDL_FRect area = client->controlsRect;
+    const SDL_FRect area = client->optionsWindow.controlsRect;
     ASSERT_GT(area.w, 0);
     client->mouseMove(centreX(area), centreY(area));
     client->mouseWheel(-200);
-    const float far = client->controlsScroll;
+    const float far = client->optionsWindow.controlsScroll;
     EXPECT_GT(far, 0);
     redraw();
-    const float end = client->controlsScroll;
+    const float end = client->optionsWindow.controlsScroll;
     EXPECT_LT(end, far) << "the draw pulls the scroll back to the end of the list";
     client->mouseWheel(-1);
     redraw();
-    EXPECT_FLOAT_EQ(client->controlsScroll, end);
+    EXPECT_FLOAT_EQ(client->optionsWindow.controlsScroll, end);
     client->mouseWheel(500);
-    EXPECT_FLOAT_EQ(client->controlsScroll, 0);
+    EXPECT_FLOAT_EQ(client->optionsWindow.controlsScroll, 0);
 
     client->mouseMove(5, 5); // outside the list the wheel leaves it alone
     client->mouseWheel(-1);
-    EXPECT_FLOAT_EQ(client->controlsScroll, 0);
+    EXPECT_FLOAT_EQ(client->optionsWindow.controlsScroll, 0);
 }
 
 struct Guide : Options {
@@ -185,63 +186,63 @@ struct Guide : Options {
                                       "# Moving\nArrows walk.\n# Fighting\nRight click attacks.\n");
         restart(); // read with the guide in place
         Options::SetUp();
-        client->optionsTab = GuideTab;
+        client->optionsWindow.tab = GuideTab;
     }
 };
 
 TEST_F(Guide, PagesTurnWithPreviousAndNext) {
-    ASSERT_EQ(client->guidePages.size(), 3u);
-    EXPECT_EQ(client->guidePages[0].lines, (std::vector<std::string>{"First line", "", "After a gap"}));
+    ASSERT_EQ(client->optionsWindow.guidePages.size(), 3u);
+    EXPECT_EQ(client->optionsWindow.guidePages[0].lines, (std::vector<std::string>{"First line", "", "After a gap"}));
     redraw();
     EXPECT_TRUE(has("Welcome"));
     EXPECT_TRUE(has("1 of 3"));
-    EXPECT_FLOAT_EQ(client->guidePrevRect.w, 0) << "no Previous on the first page";
+    EXPECT_FLOAT_EQ(client->optionsWindow.guidePrevRect.w, 0) << "no Previous on the first page";
     const float gap = find("After a gap")->y - find("First line")->y;
     EXPECT_FLOAT_EQ(gap, 13 + 6) << "an empty line adds a little space";
 
-    press(client->guideNextRect);
+    press(client->optionsWindow.guideNextRect);
     redraw();
     EXPECT_TRUE(has("Moving"));
     EXPECT_TRUE(has("2 of 3"));
-    press(client->guideNextRect);
+    press(client->optionsWindow.guideNextRect);
     redraw();
     EXPECT_TRUE(has("3 of 3"));
-    EXPECT_FLOAT_EQ(client->guideNextRect.w, 0) << "no Next on the last page";
-    press(client->guidePrevRect);
+    EXPECT_FLOAT_EQ(client->optionsWindow.guideNextRect.w, 0) << "no Next on the last page";
+    press(client->optionsWindow.guidePrevRect);
     redraw();
     EXPECT_TRUE(has("2 of 3"));
 
-    client->guidePage = 9; // left beyond the end by a longer guide
+    client->optionsWindow.guidePage = 9; // left beyond the end by a longer guide
     redraw();
-    EXPECT_EQ(client->guidePage, 2);
+    EXPECT_EQ(client->optionsWindow.guidePage, 2);
     EXPECT_TRUE(has("Fighting"));
 }
 
 TEST_F(Options, MissingGuideSaysSoOnOnePage) {
-    ASSERT_TRUE(client->guidePages.empty());
-    client->optionsTab = GuideTab;
+    ASSERT_TRUE(client->optionsWindow.guidePages.empty());
+    client->optionsWindow.tab = GuideTab;
     redraw();
     EXPECT_TRUE(has("The guide is missing from this copy of the game."));
     EXPECT_TRUE(has("1 of 1"));
-    EXPECT_FLOAT_EQ(client->guidePrevRect.w, 0);
-    EXPECT_FLOAT_EQ(client->guideNextRect.w, 0);
+    EXPECT_FLOAT_EQ(client->optionsWindow.guidePrevRect.w, 0);
+    EXPECT_FLOAT_EQ(client->optionsWindow.guideNextRect.w, 0);
 }
 
 TEST_F(Guide, FirstEntryOpensTheGuideOnceAndRemembersIt) {
-    client->optionsOpen = 0;
-    client->optionsTab = SettingsTab;
-    client->guidePage = 2;
+    client->optionsWindow.open = 0;
+    client->optionsWindow.tab = SettingsTab;
+    client->optionsWindow.guidePage = 2;
     const Body entered = std::move(Body(mmo::ServerKind::EnteredWorld).u32(1).u8(0));
     client->dispatch(entered.bytes, 5000);
-    EXPECT_EQ(client->optionsOpen, 1);
-    EXPECT_EQ(client->optionsTab, GuideTab);
-    EXPECT_EQ(client->guidePage, 0);
+    EXPECT_EQ(client->optionsWindow.open, 1);
+    EXPECT_EQ(client->optionsWindow.tab, GuideTab);
+    EXPECT_EQ(client->optionsWindow.guidePage, 0);
     EXPECT_EQ(setting("guide"), 1);
 
     // The program started again reads the flag and enters without the guide.
     restart();
     client->dispatch(entered.bytes, 5000);
-    EXPECT_EQ(client->optionsOpen, 0);
+    EXPECT_EQ(client->optionsWindow.open, 0);
 }
 
 TEST_F(Options, AnActionThatFailsPartWayStillWritesTheSettings) {
@@ -250,7 +251,7 @@ TEST_F(Options, AnActionThatFailsPartWayStillWritesTheSettings) {
     struct LinkLost {};
     client->requestTap = [](const mmo::Writer&) { throw LinkLost{}; };
     redraw();
-    EXPECT_THROW(press(client->optionRects[Mount]), LinkLost);
+    EXPECT_THROW(press(client->optionsWindow.optionRects[Mount]), LinkLost);
     EXPECT_EQ(setting("names"), 0) << settingsText();
 }
 

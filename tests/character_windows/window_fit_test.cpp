@@ -198,6 +198,17 @@ struct FitTest : testing::Test {
         }
     }
 
+    // Fails where a floating section covers the character frame, the round map, the chat or the action bar.
+    void expectOffTheHud(const SDL_FRect& panel) {
+        const struct {
+            int frame;
+            const char* name;
+        } frames[] = {{CharacterFrame, "character frame"}, {RoundMapFrame, "round map"}, {ChatFrame, "chat"},
+                      {ActionBarFrame, "action bar"}};
+        for (const auto& f : frames)
+            EXPECT_FALSE(overlap(panel, c->hudFrames.placed[f.frame])) << str(panel) << " covers the " << f.name;
+    }
+
     CreatureView& place(mmo::u32 id, mmo::i32 dx, mmo::i32 dy, bool npc) {
         CreatureView& k = c->creatures[id];
         k.id = id;
@@ -235,12 +246,12 @@ TEST_F(FitTest, CrowdedTextsKeepOffFramesAndEachOtherAtBothScales) {
         {"the shop's amount buttons",
          [&] {
              place(5, -2, 0, true);
-             c->shopOpen = 1;
-             c->shopKeeper = c->shopLastKeeper = 5;
-             c->shopKeeperName = "Tobin";
-             c->shopItems = {{7, 400, 0}, {12, 90, 0}};
-             c->shopSelected = 7;
-             c->shopAmount = 12;
+             c->shop.open = 1;
+             c->shop.keeper = c->shop.lastKeeper = 5;
+             c->shop.keeperName = "Tobin";
+             c->shop.items = {{7, 400, 0}, {12, 90, 0}};
+             c->shop.selected = 7;
+             c->shop.amount = 12;
          },
          [&] { c->drawShop(); },
          {"-10", "+10", "-", "+", "Max"}},
@@ -271,6 +282,13 @@ TEST_F(FitTest, CrowdedTextsKeepOffFramesAndEachOtherAtBothScales) {
          },
          [&] { c->drawInspect(now); },
          {"Smithing", "Cooking"}},
+        {"the sign-in form's focused field and a button, both with descenders",
+         [&] {
+             c->accountName = "jumping quickly";
+             c->accountFocus = 0;
+         },
+         [&] { c->drawLogin(W, H, now + 500); }, // the caret's half second
+         {"jumping quickly_", "Forgot password?"}},
     };
     for (const Scale& scale : kScales) {
         windowOf(scale.width, scale.height, scale.setting);
@@ -297,21 +315,19 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
         bool textsOnScreen = false; // no rectangle to check: every line it draws starts on screen
     };
     const std::vector<Window> windows = {
-        {"options",
-         [&] { c->optionsOpen = 1; },
-         [&] { c->drawOptions(W, H); },
+        {"options", [&] { c->optionsWindow.open = 1; }, [&] { c->drawOptions(W, H); },
          [&] {
-             return std::vector<SDL_FRect>{c->optionsTabRects[0], c->optionsTabRects[2], c->optionRects[14],
-                                           c->optionRects[15]};
+             return std::vector<SDL_FRect>{c->optionsWindow.tabRects[0], c->optionsWindow.tabRects[2],
+                                           c->optionsWindow.optionRects[14], c->optionsWindow.optionRects[15]};
          }},
-        {"log-out dialog",
-         [&] { c->logoutDialog.open = 1; },
-         [&] { c->drawLogout(); },
-         [&] { return std::vector<SDL_FRect>{c->logoutDialog.rect, c->logoutDialog.confirm, c->logoutDialog.cancel}; }},
-        {"outfit window",
-         [&] { c->openOutfitWindow(); },
-         [&] { c->drawOutfit(now); },
-         [&] { return std::vector<SDL_FRect>{c->outfitWindow.rect, c->outfitWindow.confirm, c->outfitWindow.close}; }},
+        {"log-out dialog", [&] { c->logoutDialog.open = 1; }, [&] { c->drawLogout(); },
+         [&] {
+             return std::vector<SDL_FRect>{c->logoutDialog.rect, c->logoutDialog.confirm, c->logoutDialog.cancel};
+         }},
+        {"outfit window", [&] { c->openOutfitWindow(); }, [&] { c->drawOutfit(now); },
+         [&] {
+             return std::vector<SDL_FRect>{c->outfitWindow.rect, c->outfitWindow.confirm, c->outfitWindow.close};
+         }},
         {"inspect window",
          [&] {
              place(6, 1, 0, false);
@@ -319,7 +335,9 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              c->inspectInfo.id = 6;
          },
          [&] { c->drawInspect(now); },
-         [&] { return std::vector<SDL_FRect>{c->inspectInfo.rect, c->inspectInfo.closeBox}; }},
+         [&] {
+             return std::vector<SDL_FRect>{c->inspectInfo.rect, c->inspectInfo.closeBox};
+         }},
         {"death report with a long list",
          [&] {
              DeathReport& d = c->deathReport;
@@ -331,7 +349,9 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              d.dropped.assign(40, ItemSlot{3, 2});
          },
          [&] { c->drawDeath(now); },
-         [&] { return std::vector<SDL_FRect>{c->deathRect, c->deathContinueRect}; }},
+         [&] {
+             return std::vector<SDL_FRect>{c->deathRect, c->deathContinueRect};
+         }},
         {"errand offer with a long story",
          [&] {
              place(5, -1, 0, true);
@@ -345,7 +365,9 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              o.experience = 100;
          },
          [&] { c->drawErrandOffer(); },
-         [&] { return std::vector<SDL_FRect>{c->offerRect, c->errandOffer.accept, c->errandOffer.decline}; }},
+         [&] {
+             return std::vector<SDL_FRect>{c->offerRect, c->errandOffer.accept, c->errandOffer.decline};
+         }},
         {"dungeon run panel of a large party",
          [&] {
              DungeonRun& run = c->dungeonRun;
@@ -356,9 +378,7 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              run.hallsTotal = 3;
              run.members.assign(120, DungeonMember{"Tamsin", 0, 80});
          },
-         [&] { c->drawDungeon(now, static_cast<float>(c->uiScale)); },
-         [&] { return std::vector<SDL_FRect>{}; },
-         true},
+         [&] { c->drawDungeon(now, static_cast<float>(c->uiScale)); }, [&] { return std::vector<SDL_FRect>{}; }, true},
         {"trade prompt with many things",
          [&] {
              place(6, 1, 0, false);
@@ -366,8 +386,7 @@ TEST_F(FitTest, EveryWindowStaysInsideTheGameWindowAtEverySizeAndScale) {
              c->trade.partnerName = "Maelis";
              c->trade.partnerItems.assign(30, TradeItem{ItemSlot{3, 65535}, {}});
          },
-         [&] { c->drawTradePrompt(); },
-         [&] { return std::vector<SDL_FRect>{c->tradeRect}; }},
+         [&] { c->drawTradePrompt(); }, [&] { return std::vector<SDL_FRect>{c->tradeRect}; }},
     };
     const struct {
         int width, height;
@@ -425,15 +444,11 @@ TEST_F(FitTest, FloatingSectionsStartApartAndOffTheHud) {
         for (int frame = 0; frame < 3; ++frame) c->drawFloatingPanels(c->creatures[1]);
         const std::vector<SDL_FRect> panels = c->floatingPanelRects;
         ASSERT_EQ(panels.size(), 4u);
-        const SDL_FRect hud[] = {c->hudFrames.placed[CharacterFrame], c->hudFrames.placed[RoundMapFrame],
-                                 c->hudFrames.placed[ChatFrame], c->hudFrames.placed[ActionBarFrame]};
-        const char* hudNames[] = {"character frame", "round map", "chat", "action bar"};
         for (std::size_t i = 0; i < panels.size(); ++i) {
             EXPECT_TRUE(inside(panels[i], W, H)) << str(panels[i]);
             for (std::size_t j = i + 1; j < panels.size(); ++j)
                 EXPECT_FALSE(overlap(panels[i], panels[j])) << str(panels[i]) << " covers " << str(panels[j]);
-            for (std::size_t k = 0; k < 4; ++k)
-                EXPECT_FALSE(overlap(panels[i], hud[k])) << str(panels[i]) << " covers the " << hudNames[k];
+            expectOffTheHud(panels[i]);
         }
     }
     // A spot the player chose stays as chosen, over the others or not.
@@ -455,13 +470,9 @@ TEST_F(FitTest, SectionsWithNoFreeSpotStillKeepOffTheHud) {
     for (int frame = 0; frame < 3; ++frame) c->drawFloatingPanels(c->creatures[1]);
     const std::vector<SDL_FRect> panels = c->floatingPanelRects;
     ASSERT_EQ(panels.size(), 6u);
-    const SDL_FRect hud[] = {c->hudFrames.placed[CharacterFrame], c->hudFrames.placed[RoundMapFrame],
-                             c->hudFrames.placed[ChatFrame], c->hudFrames.placed[ActionBarFrame]};
-    const char* hudNames[] = {"character frame", "round map", "chat", "action bar"};
     for (const SDL_FRect& panel : panels) {
         EXPECT_TRUE(inside(panel, W, H)) << str(panel);
-        for (std::size_t k = 0; k < 4; ++k)
-            EXPECT_FALSE(overlap(panel, hud[k])) << str(panel) << " covers the " << hudNames[k];
+        expectOffTheHud(panel);
     }
 }
 

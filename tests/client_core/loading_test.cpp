@@ -64,7 +64,7 @@ TEST(Loading, EmptyFolderReportsEveryRequiredPictureOnceAndStillBuilds) {
     EXPECT_EQ(client->spellIconSize, 64);
     EXPECT_EQ(client->spellIconColumns, 16);
     EXPECT_EQ(client->faceImages.size(), 17u);
-    EXPECT_TRUE(client->guidePages.empty());
+    EXPECT_TRUE(client->optionsWindow.guidePages.empty());
     // The painted textures do not depend on any file.
     EXPECT_TRUE(client->lightBlob);
     EXPECT_TRUE(client->splatSheet);
@@ -155,8 +155,8 @@ TEST(Loading, FilesReachTheirMembers) {
     // An optional picture that is there but broken says so; one that is absent does not.
     EXPECT_NE(err.find("Could not load " + assets + "/death.png\n"), std::string::npos);
     EXPECT_EQ(err.find("logo.png"), std::string::npos);
-    ASSERT_EQ(c.guidePages.size(), 1u);
-    EXPECT_EQ(c.guidePages[0].title, "Start");
+    ASSERT_EQ(c.optionsWindow.guidePages.size(), 1u);
+    EXPECT_EQ(c.optionsWindow.guidePages[0].title, "Start");
     EXPECT_EQ(c.websiteLink, "https://zarvo.example");
 }
 
@@ -309,8 +309,8 @@ TEST(Loading, SealedCopiesOnly) {
     EXPECT_TRUE(client->weaponSheets.at(86)[9].texture);
     EXPECT_TRUE(client->gearSheets[0][0].texture);
     EXPECT_TRUE(client->faceImages.at("smith"));
-    ASSERT_EQ(client->guidePages.size(), 1u);
-    EXPECT_EQ(client->guidePages[0].title, "Sealed");
+    ASSERT_EQ(client->optionsWindow.guidePages.size(), 1u);
+    EXPECT_EQ(client->optionsWindow.guidePages[0].title, "Sealed");
 }
 
 TEST(ClientRecords, GlassScopeSetsAndRestoresTheFactor) {

@@ -114,9 +114,9 @@ void openAtDepot(Trader& t) {
     }
     const SDL_FPoint chest = t.player.tileCentre(101, 101);
     t.player.click(chest.x, chest.y, SDL_BUTTON_RIGHT);
-    ASSERT_TRUE(t.until([&] { return t.client->depotMarketButton.w > 0; }, 2000))
+    ASSERT_TRUE(t.until([&] { return t.client->depotWindow.marketButton.w > 0; }, 2000))
         << "the depot window with its Market button: " << t.screen();
-    t.player.click(t.client->depotMarketButton);
+    t.player.click(t.client->depotWindow.marketButton);
     ASSERT_TRUE(t.until([&] { return t.client->marketRect.w > 0; })) << "the market window is drawn";
 }
 

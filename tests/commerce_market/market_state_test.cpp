@@ -314,7 +314,7 @@ TEST_F(MarketTest, TakingChecksTheAmountThenAsksThenSendsTheShownPrice) {
 }
 
 TEST_F(MarketTest, KeysMoveTheFocusConfirmAndClose) {
-    client->depotOpen = 1;
+    client->depotWindow.open = 1;
     client->openMarket();
     ASSERT_EQ(m().open, 1);
     EXPECT_EQ(m().focus, MarketSearch);
@@ -346,7 +346,7 @@ TEST_F(MarketTest, KeysMoveTheFocusConfirmAndClose) {
     EXPECT_EQ(m().open, 0);
     EXPECT_FALSE(client->marketKey(SDL_SCANCODE_ESCAPE)) << "a closed market leaves Escape to the rest";
 
-    client->depotOpen = 0;
+    client->depotWindow.open = 0;
     client->openMarket();
     EXPECT_EQ(m().open, 0);
     EXPECT_EQ(client->notice.text, "The market is at the depots: open a depot chest first.");

@@ -29,7 +29,7 @@ struct MarketWindow : ToolkitTest {
         client->textTap = [this](const std::string& t, float x, float y, Colour c) { texts.push_back({t, x, y, c}); };
         client->accountStage = InWorld;
         client->layout(1280, 800);
-        client->depotOpen = 1;
+        client->depotWindow.open = 1;
         client->market.open = 1;
         client->networkNow = kNow;
     }
@@ -59,7 +59,7 @@ TEST_F(MarketWindow, ItIsCentredOnTheViewAndShrinksWithIt) {
     EXPECT_EQ(client->marketRect.x, 16);
     EXPECT_EQ(client->marketRect.y, 26);
 
-    client->depotOpen = 0;
+    client->depotWindow.open = 0;
     m().confirm = MarketPlace;
     draw();
     EXPECT_EQ(m().open, 0) << "the market closes with the depot";

@@ -40,7 +40,7 @@ TEST_F(AmountDialog, ABoxCentredOnTheWindowAtEitherScale) {
     };
     for (const Case c : {Case{1, MoveAmount, "MOVE HOW MANY?", "Move"}, Case{2, TradeOfferAmount, "OFFER HOW MANY?", "Offer"}}) {
         client->openAmountDialog(c.kind, inPack(3), inDepot(255), {29, 5});
-        client->amountValue = 3;
+        client->amountDialog.value = 3;
         client->uiScale = c.scale;
         drawn.clear();
         client->drawAmountDialog(1280, 800);
@@ -56,9 +56,11 @@ TEST_F(AmountDialog, ABoxCentredOnTheWindowAtEitherScale) {
         const SDL_FRect bar{x + 36 * s, e + 41 * s, 220 * s - 72 * s, 8 * s};
         const SDL_FRect ok{x + 12 * s, e + 58 * s, 92 * s, 18 * s};
         const SDL_FRect cancel{x + 220 * s - 104 * s, e + 58 * s, 92 * s, 18 * s};
-        for (const auto& [got, want] : {std::pair{client->amountMinusRect, minus}, {client->amountPlusRect, plus},
-                                        {client->amountBarRect, bar}, {client->amountOkRect, ok},
-                                        {client->amountCancelRect, cancel}}) {
+        for (const auto& [got, want] : {std::pair{client->amountDialog.minusRect, minus},
+                                        {client->amountDialog.plusRect, plus},
+                                        {client->amountDialog.barRect, bar},
+                                        {client->amountDialog.okRect, ok},
+                                        {client->amountDialog.cancelRect, cancel}}) {
             EXPECT_FLOAT_EQ(got.x, want.x) << c.scale;
             EXPECT_FLOAT_EQ(got.y, want.y) << c.scale;
             EXPECT_FLOAT_EQ(got.w, want.w) << c.scale;
@@ -69,7 +71,7 @@ TEST_F(AmountDialog, ABoxCentredOnTheWindowAtEitherScale) {
 
 TEST_F(AmountDialog, TheSliderOfAStackOfTwoHasTwoHalves) {
     open(2);
-    const SDL_FRect bar = client->amountBarRect;
+    const SDL_FRect bar = client->amountDialog.barRect;
     const float midY = bar.y + bar.h / 2;
     auto barLit = [&] {
         frame();
@@ -78,52 +80,52 @@ TEST_F(AmountDialog, TheSliderOfAStackOfTwoHasTwoHalves) {
         return near == std::array<int, 3>{190, 150, 70};
     };
     client->mouseDown(SDL_BUTTON_LEFT, bar.x + bar.w * 0.3f, midY, now, false);
-    EXPECT_EQ(client->amountValue, 1);
-    EXPECT_EQ(client->amountDragging, 1);
+    EXPECT_EQ(client->amountDialog.value, 1);
+    EXPECT_EQ(client->amountDialog.dragging, 1);
     client->mouseUp(SDL_BUTTON_LEFT, bar.x + bar.w * 0.3f, midY, false);
-    EXPECT_EQ(client->amountDragging, 0);
+    EXPECT_EQ(client->amountDialog.dragging, 0);
     EXPECT_FALSE(barLit()) << "empty at 1";
     client->mouseDown(SDL_BUTTON_LEFT, bar.x + bar.w * 0.7f, midY, now, false);
-    EXPECT_EQ(client->amountValue, 2);
+    EXPECT_EQ(client->amountDialog.value, 2);
     EXPECT_TRUE(barLit()) << "full at 2";
 
     // Held, the slider follows the pointer, past either end too.
     client->mouseMove(bar.x - 50, midY);
-    EXPECT_EQ(client->amountValue, 1);
+    EXPECT_EQ(client->amountDialog.value, 1);
     client->mouseMove(bar.x + bar.w + 50, midY);
-    EXPECT_EQ(client->amountValue, 2);
+    EXPECT_EQ(client->amountDialog.value, 2);
     client->mouseUp(SDL_BUTTON_LEFT, bar.x + bar.w + 50, midY, false);
     client->mouseMove(bar.x, midY);
-    EXPECT_EQ(client->amountValue, 2) << "let go, it stays";
+    EXPECT_EQ(client->amountDialog.value, 2) << "let go, it stays";
     EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(AmountDialog, ButtonsAndTheWheelStayInsideOneToTheCount) {
     open(4);
-    press(client->amountPlusRect);
-    EXPECT_EQ(client->amountValue, 4) << "+ at the count";
+    press(client->amountDialog.plusRect);
+    EXPECT_EQ(client->amountDialog.value, 4) << "+ at the count";
     client->mouseWheel(1);
-    EXPECT_EQ(client->amountValue, 4);
+    EXPECT_EQ(client->amountDialog.value, 4);
     client->mouseWheel(0); // a wheel that moved only sideways
-    EXPECT_EQ(client->amountValue, 3);
-    for (int i = 0; i < 5; ++i) press(client->amountMinusRect);
-    EXPECT_EQ(client->amountValue, 1) << "- at 1";
+    EXPECT_EQ(client->amountDialog.value, 3);
+    for (int i = 0; i < 5; ++i) press(client->amountDialog.minusRect);
+    EXPECT_EQ(client->amountDialog.value, 1) << "- at 1";
     client->mouseWheel(-1);
-    EXPECT_EQ(client->amountValue, 1);
+    EXPECT_EQ(client->amountDialog.value, 1);
     client->mouseWheel(2.5f); // one step per event, however far it turned
-    EXPECT_EQ(client->amountValue, 2);
-    press(client->amountMinusRect, SDL_BUTTON_RIGHT);
-    EXPECT_EQ(client->amountValue, 2) << "only the left button acts";
+    EXPECT_EQ(client->amountDialog.value, 2);
+    press(client->amountDialog.minusRect, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(client->amountDialog.value, 2) << "only the left button acts";
     EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(AmountDialog, AThingOfNoCountStepsAndSlidesToOne) {
     open(0);
     client->amountKey(SDL_SCANCODE_UP);
-    EXPECT_EQ(client->amountValue, 1) << "the key steps up to 1, as the slider gives";
+    EXPECT_EQ(client->amountDialog.value, 1) << "the key steps up to 1, as the slider gives";
     client->amountKey(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(client->amountValue, 1);
-    const SDL_FRect bar = client->amountBarRect;
+    EXPECT_EQ(client->amountDialog.value, 1);
+    const SDL_FRect bar = client->amountDialog.barRect;
     EXPECT_EQ(client->amountFromSlider(bar.x + bar.w), 1);
     EXPECT_EQ(client->amountFromSlider(bar.x), 1);
 }
@@ -136,19 +138,19 @@ TEST_F(AmountDialog, ReturnSendsOneMoveWithTheAmountChosen) {
     const Case cases[] = {
         {"Return", [](AmountDialog& t) { t.client->keyDown(SDL_SCANCODE_RETURN, false); }},
         {"keypad Enter", [](AmountDialog& t) { t.client->keyDown(SDL_SCANCODE_KP_ENTER, false); }},
-        {"the Move button", [](AmountDialog& t) { t.press(t.client->amountOkRect); }},
+        {"the Move button", [](AmountDialog& t) { t.press(t.client->amountDialog.okRect); }},
     };
     for (const Case& c : cases) {
         sent.clear();
         open(12);
-        press(client->amountMinusRect);
-        press(client->amountMinusRect);
-        press(client->amountPlusRect);
+        press(client->amountDialog.minusRect);
+        press(client->amountDialog.minusRect);
+        press(client->amountDialog.plusRect);
         client->mouseWheel(-1);
         client->keyDown(SDL_SCANCODE_LEFT, false);
         frame();
         c.confirm(*this);
-        EXPECT_EQ(client->amountOpen, 0) << c.how;
+        EXPECT_EQ(client->amountDialog.open, 0) << c.how;
         ASSERT_EQ(kinds(), std::vector<int>{5}) << c.how;
         // From backpack slot 3 to the depot window, 9 of the 12.
         EXPECT_EQ(fields(0), (std::vector<u8>{2, 3, 4, 255, 9, 0})) << c.how;
@@ -159,15 +161,15 @@ TEST_F(AmountDialog, CancelAndEscapeSendNothingAndLeaveTheTradeTarget) {
     client->tradeOfferTarget = 77;
     open(6, TradeOfferAmount);
     client->keyDown(SDL_SCANCODE_ESCAPE, false);
-    EXPECT_EQ(client->amountOpen, 0);
+    EXPECT_EQ(client->amountDialog.open, 0);
     EXPECT_EQ(client->tradeOfferTarget, 77u);
     open(6);
-    press(client->amountCancelRect);
-    EXPECT_EQ(client->amountOpen, 0);
+    press(client->amountDialog.cancelRect);
+    EXPECT_EQ(client->amountDialog.open, 0);
     EXPECT_TRUE(sent.empty());
     // Closed, the dialog's buttons are gone with it.
     frame();
-    EXPECT_EQ(client->amountOkRect.w, 0);
+    EXPECT_EQ(client->amountDialog.okRect.w, 0);
 }
 
 TEST_F(AmountDialog, WhileUpNothingElseTakesAPressAKeyOrALetter) {
@@ -181,12 +183,12 @@ TEST_F(AmountDialog, WhileUpNothingElseTakesAPressAKeyOrALetter) {
     client->keyDown(SDL_SCANCODE_F1, false);
     client->textInput("hello");
     EXPECT_TRUE(client->chatLine.empty());
-    client->storeOpen = 1;
+    client->store.open = 1;
     client->keyDown(SDL_SCANCODE_DOWN, false);
-    EXPECT_EQ(client->amountValue, 5) << "the dialog, not the store, took the key";
+    EXPECT_EQ(client->amountDialog.value, 5) << "the dialog, not the store, took the key";
     client->keyDown(SDL_SCANCODE_ESCAPE, false);
-    EXPECT_EQ(client->amountOpen, 0);
-    EXPECT_EQ(client->storeOpen, 1) << "Escape closed only the dialog";
+    EXPECT_EQ(client->amountDialog.open, 0);
+    EXPECT_EQ(client->store.open, 1) << "Escape closed only the dialog";
     EXPECT_TRUE(sent.empty());
 }
 

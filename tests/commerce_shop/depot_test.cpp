@@ -29,10 +29,10 @@ struct Depot : ShopTest {
 TEST_F(Depot, EachLayoutPutsItInItsPlaceWithFortyPlaces) {
     for (const bool newLayout : {true, false}) {
         client->setClassic(!newLayout);
-        client->depotOpen = 1;
+        client->depotWindow.open = 1;
         client->depot[9] = {29, 4};
         frame();
-        const SDL_FRect r = client->depotRect;
+        const SDL_FRect r = client->depotWindow.rect;
         const float x = newLayout ? std::floor((static_cast<float>(client->windowWidth) - 332) / 2)
                                   : client->rightColumnRect.x - 338;
         EXPECT_FLOAT_EQ(r.x, x) << newLayout;
@@ -42,7 +42,7 @@ TEST_F(Depot, EachLayoutPutsItInItsPlaceWithFortyPlaces) {
         EXPECT_TRUE(newLayout ? titled("YOUR DEPOT") : shown("Your depot")) << newLayout;
         EXPECT_TRUE(shown("Drag things in and out. They are safe here."));
         EXPECT_TRUE(shown("Market"));
-        const SDL_FRect m = client->depotMarketButton;
+        const SDL_FRect m = client->depotWindow.marketButton;
         EXPECT_FLOAT_EQ(m.x, r.x + 332 - 78);
         EXPECT_FLOAT_EQ(m.y, r.y + 4);
         EXPECT_FLOAT_EQ(m.w, 70);
@@ -64,20 +64,20 @@ TEST_F(Depot, EachLayoutPutsItInItsPlaceWithFortyPlaces) {
 TEST_F(Depot, ItOpensOnlyWhenAllFortyPlacesArrive) {
     client->depot[39] = {5, 5};
     dispatch(depotOf(39));
-    EXPECT_EQ(client->depotOpen, 0) << "one place short";
+    EXPECT_EQ(client->depotWindow.open, 0) << "one place short";
     EXPECT_EQ(client->depot[38], (ItemSlot{39, 39}));
     EXPECT_EQ(client->depot[39], (ItemSlot{})) << "the place it did not reach is empty";
     frame();
-    EXPECT_EQ(client->depotRect.w, 0);
+    EXPECT_EQ(client->depotWindow.rect.w, 0);
 
     dispatch(depotOf(40));
-    EXPECT_EQ(client->depotOpen, 1);
+    EXPECT_EQ(client->depotWindow.open, 1);
     dispatch(Body(ServerKind::DepotClosed));
-    EXPECT_EQ(client->depotOpen, 0);
+    EXPECT_EQ(client->depotWindow.open, 0);
     EXPECT_EQ(client->depot[39], (ItemSlot{40, 40})) << "closing keeps the places";
     frame();
-    EXPECT_EQ(client->depotRect.w, 0);
-    EXPECT_EQ(client->depotMarketButton.w, 0);
+    EXPECT_EQ(client->depotWindow.rect.w, 0);
+    EXPECT_EQ(client->depotWindow.marketButton.w, 0);
     dispatch(depotOf(40, 100));
     EXPECT_EQ(client->depot[0], (ItemSlot{100, 1})) << "the next opening replaces all 40";
     EXPECT_EQ(client->depot[39], (ItemSlot{139, 40}));
@@ -86,18 +86,18 @@ TEST_F(Depot, ItOpensOnlyWhenAllFortyPlacesArrive) {
 TEST_F(Depot, TheMarketTakesItsPlace) {
     dispatch(depotOf(40));
     frame();
-    const SDL_FRect button = client->depotMarketButton;
+    const SDL_FRect button = client->depotWindow.marketButton;
     ASSERT_GT(button.w, 0);
     client->market.open = 1;
     frame();
-    EXPECT_EQ(client->depotRect.w, 0) << "hidden under the market";
-    EXPECT_EQ(client->depotMarketButton.w, 0);
+    EXPECT_EQ(client->depotWindow.rect.w, 0) << "hidden under the market";
+    EXPECT_EQ(client->depotWindow.marketButton.w, 0);
     EXPECT_EQ(slot(4, 0), nullptr);
 }
 
 TEST_F(Depot, ThingsGoInAndOutByDragAndDrop) {
     client->equipment[7] = {15, 1}; // a backpack worn shows its places
-    client->depotOpen = 1;
+    client->depotWindow.open = 1;
     client->depot[2] = {67, 1};
     client->backpack[5] = {16, 1};
     frame();
@@ -106,7 +106,7 @@ TEST_F(Depot, ThingsGoInAndOutByDragAndDrop) {
     ASSERT_NE(ring, nullptr);
     ASSERT_NE(pelt, nullptr);
     const SDL_FRect ringBox = ring->rect, peltBox = pelt->rect, emptyPlace = slot(4, 11)->rect;
-    const SDL_FRect window = client->depotRect, packPlace = slot(2, 9)->rect;
+    const SDL_FRect window = client->depotWindow.rect, packPlace = slot(2, 9)->rect;
 
     drag(ringBox, emptyPlace.x + 10, emptyPlace.y + 10); // onto a place
     drag(ringBox, window.x + window.w / 2, window.y + window.h - 5); // onto the window, off the places
@@ -127,14 +127,14 @@ TEST_F(Depot, ThingsGoInAndOutByDragAndDrop) {
 // A stack dropped without Ctrl asks first; the dialog then carries the drop out.
 TEST_F(Depot, AStackDroppedOnTheWindowAsksHowMany) {
     client->equipment[7] = {15, 1};
-    client->depotOpen = 1;
+    client->depotWindow.open = 1;
     client->backpack[3] = {29, 7};
     frame();
     ASSERT_NE(slot(2, 3), nullptr);
-    const SDL_FRect bread = slot(2, 3)->rect, window = client->depotRect;
+    const SDL_FRect bread = slot(2, 3)->rect, window = client->depotWindow.rect;
     drag(bread, window.x + window.w / 2, window.y + window.h - 5);
-    ASSERT_EQ(client->amountOpen, 1);
-    EXPECT_EQ(client->amountValue, 7);
+    ASSERT_EQ(client->amountDialog.open, 1);
+    EXPECT_EQ(client->amountDialog.value, 7);
     EXPECT_TRUE(sent.empty());
     frame();
     client->keyDown(SDL_SCANCODE_DOWN, false);

@@ -64,17 +64,17 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     player.click(tobin.x, tobin.y, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(until([&] { return topic("trade") != nullptr; })) << "the Trade topic";
     ASSERT_TRUE(press(topic("trade")->rect));
-    ASSERT_TRUE(until([&] { return client->shopOpen == 1; })) << "the keeper's wares";
+    ASSERT_TRUE(until([&] { return client->shop.open == 1; })) << "the keeper's wares";
     EXPECT_TRUE(server.logHas("shop keeper=2003"));
     player.pass();
     EXPECT_TRUE(saw("You carry 2s 25c"));
-    EXPECT_EQ(client->shopSelected, kBread) << "bread is the first thing on sale";
+    EXPECT_EQ(client->shop.selected, kBread) << "bread is the first thing on sale";
 
     // Two loaves at 4 copper.
-    ASSERT_TRUE(press(client->shopButtons[4])); // "+"
+    ASSERT_TRUE(press(client->shop.buttons[4])); // "+"
     player.pass();
     EXPECT_TRUE(saw("Costs 8c"));
-    ASSERT_TRUE(press(client->shopButtons[7])); // "Buy"
+    ASSERT_TRUE(press(client->shop.buttons[7])); // "Buy"
     ASSERT_TRUE(until([&] { return player.carried(kBread) == 5; }));
     EXPECT_EQ(player.carried(kCopper), 17);
     EXPECT_TRUE(server.logHas("kind=11 buy keeper=2003 item=29 count=2"));
@@ -83,29 +83,29 @@ TEST_F(ShopDepotPlay, BuyBreadSellPeltsAndWalkAway) {
     EXPECT_TRUE(saw("You carry 2s 17c"));
 
     // All three pelts at 20 copper each.
-    ASSERT_TRUE(press(client->shopButtons[1])); // the Sell tab
+    ASSERT_TRUE(press(client->shop.buttons[1])); // the Sell tab
     player.pass();
-    EXPECT_EQ(client->shopSelected, kPelt);
+    EXPECT_EQ(client->shop.selected, kPelt);
     EXPECT_TRUE(saw("x3"));
-    ASSERT_TRUE(press(client->shopButtons[6])); // "Max"
+    ASSERT_TRUE(press(client->shop.buttons[6])); // "Max"
     player.pass();
     EXPECT_TRUE(saw("Pays 60c"));
-    ASSERT_TRUE(press(client->shopButtons[7])); // "Sell"
+    ASSERT_TRUE(press(client->shop.buttons[7])); // "Sell"
     ASSERT_TRUE(until([&] { return player.carried(kPelt) == 0; }));
     EXPECT_EQ(player.carried(kCopper), 77);
     EXPECT_TRUE(server.logHas("kind=12 sell keeper=2003 item=67 count=3"));
     player.pass();
     EXPECT_TRUE(saw("You carry 2s 77c"));
-    EXPECT_TRUE(saw("You carry nothing this keeper buys.") || client->shopSelected == 0);
+    EXPECT_TRUE(saw("You carry nothing this keeper buys.") || client->shop.selected == 0);
 
     // A press on the world beside the window walks off; more than three tiles from the keeper the shop closes.
     const SDL_FPoint away = player.tileCentre(102, 100);
-    ASSERT_FALSE(mmo::pointInRect(client->shopRect, away.x, away.y)) << "a spot of the world the window leaves free";
+    ASSERT_FALSE(mmo::pointInRect(client->shop.rect, away.x, away.y)) << "a spot of the world the window leaves free";
     ASSERT_TRUE(player.walkTo({102, 100, 0}));
-    ASSERT_TRUE(until([&] { return client->shopOpen == 0; }));
+    ASSERT_TRUE(until([&] { return client->shop.open == 0; }));
     drawn.clear();
     player.pass();
-    EXPECT_EQ(client->shopRect.w, 0);
+    EXPECT_EQ(client->shop.rect.w, 0);
     EXPECT_FALSE(saw("You carry 2s 77c"));
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;
 }
@@ -117,24 +117,24 @@ TEST_F(ShopDepotPlay, PartOfAStackGoesIntoTheDepotAndComesBack) {
     // A right press on the chest beside the start opens the depot.
     const SDL_FPoint chest = player.tileCentre(kChest.x, kChest.y);
     player.click(chest.x, chest.y, SDL_BUTTON_RIGHT);
-    ASSERT_TRUE(until([&] { return client->depotOpen == 1; })) << "the depot opens";
+    ASSERT_TRUE(until([&] { return client->depotWindow.open == 1; })) << "the depot opens";
     EXPECT_TRUE(server.logHas("depot-opened"));
     player.pass();
-    ASSERT_GT(client->depotRect.w, 0);
+    ASSERT_GT(client->depotWindow.rect.w, 0);
 
     // Two of the three loaves go in: the drop asks how many, "-" once, then Move.
     const ItemSlotHit* bread = player.slotHolding(2, kBread);
     ASSERT_NE(bread, nullptr);
-    const SDL_FRect from = bread->rect, depot = client->depotRect;
+    const SDL_FRect from = bread->rect, depot = client->depotWindow.rect;
     player.drag(from.x + from.w / 2, from.y + from.h / 2, depot.x + depot.w / 2, depot.y + depot.h - 6);
-    ASSERT_TRUE(until([&] { return client->amountOpen == 1; }));
+    ASSERT_TRUE(until([&] { return client->amountDialog.open == 1; }));
     player.pass();
     EXPECT_TRUE(saw("3 of 3"));
-    ASSERT_TRUE(press(client->amountMinusRect));
+    ASSERT_TRUE(press(client->amountDialog.minusRect));
     player.pass();
     EXPECT_TRUE(saw("2 of 3"));
-    ASSERT_TRUE(press(client->amountOkRect));
-    EXPECT_EQ(client->amountOpen, 0);
+    ASSERT_TRUE(press(client->amountDialog.okRect));
+    EXPECT_EQ(client->amountDialog.open, 0);
     ASSERT_TRUE(until([&] { return client->depot[0] == ItemSlot{kBread, 2}; })) << "in the depot's first place";
     ASSERT_TRUE(until([&] { return player.carried(kBread) == 1; }));
     EXPECT_TRUE(server.logHas("kind=5 move"));
@@ -146,7 +146,7 @@ TEST_F(ShopDepotPlay, PartOfAStackGoesIntoTheDepotAndComesBack) {
     const SDL_FRect place = stored->rect, pack = client->backpackSectionRect;
     ASSERT_GT(pack.w, 0);
     player.drag(place.x + place.w / 2, place.y + place.h / 2, pack.x + pack.w / 2, pack.y + pack.h - 4);
-    ASSERT_TRUE(until([&] { return client->amountOpen == 1; }));
+    ASSERT_TRUE(until([&] { return client->amountDialog.open == 1; }));
     player.pass();
     EXPECT_TRUE(saw("2 of 2"));
     player.key(SDL_SCANCODE_RETURN);
@@ -154,7 +154,7 @@ TEST_F(ShopDepotPlay, PartOfAStackGoesIntoTheDepotAndComesBack) {
 
     // A step away from the chest closes the depot; its places are kept for the next visit.
     ASSERT_TRUE(player.walkTo({99, 100, 0}));
-    ASSERT_TRUE(until([&] { return client->depotOpen == 0; }));
+    ASSERT_TRUE(until([&] { return client->depotWindow.open == 0; }));
     EXPECT_TRUE(server.logHas("depot-closed"));
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;
 }

@@ -14,8 +14,8 @@ struct StoreDialogs : StoreTest {
     }
     std::vector<mmo::u8> bodyOf(mmo::Writer w) { return {w.body(), w.body() + w.bodySize()}; }
     void sendForm(const std::string& amount, const std::string& name) {
-        client->storeAmountText = amount;
-        client->storeRecipient = name;
+        client->store.amountText = amount;
+        client->store.recipient = name;
         draw();
     }
 };
@@ -45,14 +45,14 @@ TEST_F(StoreDialogs, TheSendFormSaysWhatIsWrongAndSendMovesTheFocus) {
         {"25", "Old_Toma", "Only letters, digits and spaces.", RecipientField},
     };
     for (const auto& c : cases) {
-        client->storeFocus = NoStoreField;
+        client->store.focus = NoStoreField;
         sendForm(c.amount, c.name);
         ASSERT_NE(find(c.problem), nullptr) << c.problem;
         EXPECT_EQ(find(c.problem)->colour, kProblem);
-        press(client->storeSendRect);
-        EXPECT_EQ(client->storeFocus, c.focus) << c.problem;
+        press(client->store.sendRect);
+        EXPECT_EQ(client->store.focus, c.focus) << c.problem;
         client->storeKey(SDL_SCANCODE_RETURN);
-        EXPECT_EQ(client->storeConfirmSend, 0) << c.problem;
+        EXPECT_EQ(client->store.confirmSend, 0) << c.problem;
     }
     EXPECT_TRUE(sent.empty());
 
@@ -65,92 +65,92 @@ TEST_F(StoreDialogs, SendingGoesThroughTheConfirmation) {
     record(500, {});
     open(SendMarksPage);
     draw();
-    press(client->storeFieldRects[AmountField]);
+    press(client->store.fieldRects[AmountField]);
     client->textInput("30");
-    press(client->storeFieldRects[RecipientField]);
-    EXPECT_EQ(client->storeFocus, RecipientField);
+    press(client->store.fieldRects[RecipientField]);
+    EXPECT_EQ(client->store.focus, RecipientField);
     client->textInput("Mara");
     draw();
-    press(client->storeSendRect);
-    ASSERT_EQ(client->storeConfirmSend, 1);
-    EXPECT_EQ(client->storeFocus, NoStoreField);
+    press(client->store.sendRect);
+    ASSERT_EQ(client->store.confirmSend, 1);
+    EXPECT_EQ(client->store.focus, NoStoreField);
     draw();
     EXPECT_NE(find("Send 30 Dazi Zizas to Mara's account?"), nullptr);
     EXPECT_NE(find("Sending cannot be undone."), nullptr);
-    press(client->storeCancelRect);
-    EXPECT_EQ(client->storeConfirmSend, 0);
-    EXPECT_EQ(client->storeFocus, AmountField) << "Cancel on the send page";
+    press(client->store.cancelRect);
+    EXPECT_EQ(client->store.confirmSend, 0);
+    EXPECT_EQ(client->store.focus, AmountField) << "Cancel on the send page";
     client->storeKey(SDL_SCANCODE_RETURN);
-    ASSERT_EQ(client->storeConfirmSend, 1);
+    ASSERT_EQ(client->store.confirmSend, 1);
     client->storeKey(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(client->storeConfirmSend, 0);
-    EXPECT_EQ(client->storeFocus, NoStoreField) << "Escape leaves no field focused";
-    EXPECT_EQ(client->storeOpen, 1);
+    EXPECT_EQ(client->store.confirmSend, 0);
+    EXPECT_EQ(client->store.focus, NoStoreField) << "Escape leaves no field focused";
+    EXPECT_EQ(client->store.open, 1);
     EXPECT_TRUE(sent.empty());
     client->storeKey(SDL_SCANCODE_KP_ENTER);
     draw();
-    press(client->storeOkRect);
+    press(client->store.okRect);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], bodyOf(storeSendRequest(30, "Mara")));
-    EXPECT_EQ(client->storeConfirmSend, 0);
-    EXPECT_EQ(client->storeRecipient, "Mara") << "kept until the server's answer";
+    EXPECT_EQ(client->store.confirmSend, 0);
+    EXPECT_EQ(client->store.recipient, "Mara") << "kept until the server's answer";
 }
 
 TEST_F(StoreDialogs, AnUnaffordableItemOffersNoBuyButton) {
     record(100, {{4, 300}});
     open(TitlesPage);
     draw();
-    ASSERT_EQ(client->storeBuyHits.size(), 1u);
-    press(client->storeBuyHits[0].rect);
-    ASSERT_EQ(client->storeSelected, 4);
+    ASSERT_EQ(client->store.buyHits.size(), 1u);
+    press(client->store.buyHits[0].rect);
+    ASSERT_EQ(client->store.selected, 4);
     draw();
     ASSERT_NE(find("You need 200 Dazi Zizas more."), nullptr);
     EXPECT_EQ(find("You need 200 Dazi Zizas more.")->colour, colourOf(230, 120, 110));
     EXPECT_NE(find("Close"), nullptr);
-    EXPECT_EQ(client->storeOkRect.w, 0);
+    EXPECT_EQ(client->store.okRect.w, 0);
     client->storeKey(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(client->storeSelected, 4);
-    press(client->storeCancelRect);
-    EXPECT_EQ(client->storeSelected, -1);
+    EXPECT_EQ(client->store.selected, 4);
+    press(client->store.cancelRect);
+    EXPECT_EQ(client->store.selected, -1);
 }
 
 TEST_F(StoreDialogs, BuyingSendsTheShownPriceOfTheLastListing) {
     record(3000, {{0, 1200}, {0, 1000}});
     open(PremiumPage);
     draw();
-    ASSERT_EQ(client->storeBuyHits.size(), 2u);
-    press(client->storeBuyHits[0].rect);
+    ASSERT_EQ(client->store.buyHits.size(), 2u);
+    press(client->store.buyHits[0].rect);
     draw();
     EXPECT_NE(find("Your account keeps 2,000 Dazi Zizas."), nullptr);
     EXPECT_NE(find("Added to any premium time the account has left."), nullptr);
     client->storeKey(SDL_SCANCODE_RETURN);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], bodyOf(storeBuyRequest(0, 1000, "")));
-    EXPECT_EQ(client->storeSelected, -1);
+    EXPECT_EQ(client->store.selected, -1);
 }
 
 TEST_F(StoreDialogs, ANameChangeWaitsForANameThatPassesTheRules) {
     record(3000, {{7, 1000}});
     open(ServicesPage);
-    client->storeItemText = "left over";
+    client->store.itemText = "left over";
     draw();
-    press(client->storeBuyHits[0].rect);
-    EXPECT_EQ(client->storeFocus, ItemTextField);
-    EXPECT_TRUE(client->storeItemText.empty());
+    press(client->store.buyHits[0].rect);
+    EXPECT_EQ(client->store.focus, ItemTextField);
+    EXPECT_TRUE(client->store.itemText.empty());
     draw();
     EXPECT_NE(find("Type the new name."), nullptr);
     EXPECT_NE(find("New name for this character"), nullptr);
-    EXPECT_EQ(client->storeOkRect.w, 0);
+    EXPECT_EQ(client->store.okRect.w, 0);
     client->textInput("Wren_");
     draw();
     EXPECT_NE(find("Only letters, digits and spaces."), nullptr);
-    EXPECT_EQ(client->storeOkRect.w, 0);
+    EXPECT_EQ(client->store.okRect.w, 0);
     client->storeKey(SDL_SCANCODE_BACKSPACE);
     draw();
     EXPECT_NE(find("The name changes at once, for everyone."), nullptr);
-    ASSERT_GT(client->storeOkRect.w, 0);
-    press(client->storeOkRect);
+    ASSERT_GT(client->store.okRect.w, 0);
+    press(client->store.okRect);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], bodyOf(storeBuyRequest(7, 1000, "Wren")));
 }
@@ -164,32 +164,32 @@ TEST_F(StoreDialogs, TheResultDialogAndPressesOutsideTheStore) {
     EXPECT_TRUE(titled("DONE"));
     EXPECT_NE(find("30 days were added."), nullptr);
     EXPECT_NE(find("400 Dazi Zizas left"), nullptr);
-    client->storeClick(client->storeRect.x + 5, client->storeRect.y + 5); // inside: only the dialog goes
-    EXPECT_EQ(client->storeNotice.shown, 0);
-    EXPECT_EQ(client->storeOpen, 1);
+    client->storeClick(client->store.rect.x + 5, client->store.rect.y + 5); // inside: only the dialog goes
+    EXPECT_EQ(client->store.notice.shown, 0);
+    EXPECT_EQ(client->store.open, 1);
     client->dispatch(Body(ServerKind::StoreResult).u8(0).str("Not sent").str("No.").u32(400).bytes, kNow);
     draw();
     EXPECT_TRUE(titled("NOT DONE"));
     client->storeClick(2, 2); // outside the store
-    EXPECT_EQ(client->storeNotice.shown, 0);
-    EXPECT_EQ(client->storeOpen, 0);
+    EXPECT_EQ(client->store.notice.shown, 0);
+    EXPECT_EQ(client->store.open, 0);
 
     open(PremiumPage);
     draw();
     client->storeClick(2, 2);
-    EXPECT_EQ(client->storeOpen, 0);
+    EXPECT_EQ(client->store.open, 0);
     open(PremiumPage);
     draw();
-    press(client->storeCloseRect);
-    EXPECT_EQ(client->storeOpen, 0);
+    press(client->store.closeRect);
+    EXPECT_EQ(client->store.open, 0);
 }
 
 TEST_F(StoreDialogs, ATitleButtonAsksAtOnceAndTheRecordSaysWhatIsWorn) {
     record(500, {}, 0, 0x2);
     open(TitlesPage);
     draw();
-    ASSERT_EQ(client->storeTitleHits.size(), 2u);
-    press(client->storeTitleHits[1].rect);
+    ASSERT_EQ(client->store.titleHits.size(), 2u);
+    press(client->store.titleHits[1].rect);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], bodyOf(storeTitleRequest(2)));
     EXPECT_EQ(client->premium.wornTitle, 0);
@@ -201,11 +201,11 @@ TEST_F(StoreDialogs, TabsChangeThePageAndTheFocus) {
     record(500, {});
     open(PremiumPage);
     draw();
-    press(client->storeTabHits.back().rect);
-    EXPECT_EQ(client->storePage, SendMarksPage);
-    EXPECT_EQ(client->storeFocus, AmountField);
+    press(client->store.tabHits.back().rect);
+    EXPECT_EQ(client->store.page, SendMarksPage);
+    EXPECT_EQ(client->store.focus, AmountField);
     draw();
-    press(client->storeTabHits[1].rect);
-    EXPECT_EQ(client->storePage, TitlesPage);
-    EXPECT_EQ(client->storeFocus, NoStoreField);
+    press(client->store.tabHits[1].rect);
+    EXPECT_EQ(client->store.page, TitlesPage);
+    EXPECT_EQ(client->store.focus, NoStoreField);
 }

@@ -27,16 +27,16 @@ TEST_F(StorePages, BeforeTheRecordTheFrameWaits) {
     EXPECT_NE(find("Opening the store..."), nullptr);
     EXPECT_EQ(find("Free account"), nullptr);
     std::vector<int> pages;
-    for (const StoreHit& h : client->storeTabHits) pages.push_back(h.value);
+    for (const StoreHit& h : client->store.tabHits) pages.push_back(h.value);
     EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 5}));
-    EXPECT_TRUE(client->storeBuyHits.empty());
-    const SDL_FRect& r = client->storeRect;
+    EXPECT_TRUE(client->store.buyHits.empty());
+    const SDL_FRect& r = client->store.rect;
     EXPECT_EQ(r.w, 720);
     EXPECT_EQ(r.x, 40); // centred on the world view
-    client->storeOpen = 0;
+    client->store.open = 0;
     draw();
-    EXPECT_TRUE(client->storeTabHits.empty());
-    EXPECT_EQ(client->storeRect.w, 0);
+    EXPECT_TRUE(client->store.tabHits.empty());
+    EXPECT_EQ(client->store.rect.w, 0);
 }
 
 TEST_F(StorePages, PremiumAndSlotLines) {
@@ -66,7 +66,7 @@ TEST_F(StorePages, SavingsRibbonsAgainstTheThirtyDayPrice) {
     EXPECT_EQ(count("Save 0%"), 0) << "the 30-day tile has none";
     EXPECT_NE(find("What premium time gives"), nullptr);
     EXPECT_NE(find("30 days"), nullptr);
-    ASSERT_EQ(client->storeBuyHits.size(), 4u);
+    ASSERT_EQ(client->store.buyHits.size(), 4u);
 
     // Dearer per day than the 30-day listing: no ribbon, not a wrapped figure.
     record(3000, {{0, 1000}, {1, 4000}});
@@ -91,25 +91,25 @@ TEST_F(StorePages, OneColumnWhenTheContentIsNarrow) {
     open(ServicesPage);
     record(1000, {{7, 1000}, {8, 500}, {9, 500, 1}, {10, 1200, 2}});
     draw();
-    ASSERT_EQ(client->storeBuyHits.size(), 2u); // owned and not-now rows offer no Buy
+    ASSERT_EQ(client->store.buyHits.size(), 2u); // owned and not-now rows offer no Buy
     EXPECT_NE(find("Owned"), nullptr);
     EXPECT_EQ(find("Owned")->colour, kGreen);
     EXPECT_NE(find("A new name"), nullptr);
     EXPECT_NE(find("+1 slot"), nullptr);
-    EXPECT_NE(client->storeBuyHits[0].rect.x, client->storeBuyHits[1].rect.x) << "two columns at 720 wide";
+    EXPECT_NE(client->store.buyHits[0].rect.x, client->store.buyHits[1].rect.x) << "two columns at 720 wide";
     client->viewRect = {0, 0, 560, 600}; // a window of 544: content 516 wide
     draw();
-    ASSERT_EQ(client->storeBuyHits.size(), 2u);
-    EXPECT_EQ(client->storeBuyHits[0].rect.x, client->storeBuyHits[1].rect.x);
-    EXPECT_GT(client->storeBuyHits[1].rect.y, client->storeBuyHits[0].rect.y);
+    ASSERT_EQ(client->store.buyHits.size(), 2u);
+    EXPECT_EQ(client->store.buyHits[0].rect.x, client->store.buyHits[1].rect.x);
+    EXPECT_GT(client->store.buyHits[1].rect.y, client->store.buyHits[0].rect.y);
 }
 
 TEST_F(StorePages, TitlesRowAndFounderTile) {
     open(TitlesPage);
     record(1000, {{4, 300}});
     draw();
-    ASSERT_EQ(client->storeTitleHits.size(), 1u);
-    EXPECT_EQ(client->storeTitleHits[0].value, 0);
+    ASSERT_EQ(client->store.titleHits.size(), 1u);
+    EXPECT_EQ(client->store.titleHits[0].value, 0);
     ASSERT_NE(find("None"), nullptr);
     EXPECT_EQ(find("None")->colour, colourOf(240, 240, 240)) << "worn: highlighted";
     EXPECT_NE(find("Title: Founder"), nullptr);
@@ -119,14 +119,14 @@ TEST_F(StorePages, TitlesRowAndFounderTile) {
     record(1000, {{4, 300, 1}}, 0, 0x3, 2, true);
     draw();
     std::vector<int> titles;
-    for (const StoreHit& h : client->storeTitleHits) titles.push_back(h.value);
+    for (const StoreHit& h : client->store.titleHits) titles.push_back(h.value);
     EXPECT_EQ(titles, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(find("None")->colour, kGold);
     ASSERT_NE(find("Lampbearer"), nullptr);
     EXPECT_EQ(find("Lampbearer")->colour, colourOf(240, 240, 240));
     EXPECT_NE(find("Yours"), nullptr) << "bit 0 owned, whatever the founding days";
     EXPECT_NE(find("Founding days: anything bought now makes your account a Founder, for good."), nullptr);
-    EXPECT_TRUE(client->storeBuyHits.empty());
+    EXPECT_TRUE(client->store.buyHits.empty());
 }
 
 TEST_F(StorePages, AnEmptyTitlesPageShowsOnlyTheFounderTile) {
@@ -143,10 +143,10 @@ TEST_F(StorePages, TabsFollowTheListings) {
     record(0, {{14, 1500}});
     draw();
     std::vector<int> pages;
-    for (const StoreHit& h : client->storeTabHits) pages.push_back(h.value);
+    for (const StoreHit& h : client->store.tabHits) pages.push_back(h.value);
     EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 4, 5}));
     // Tabs sit side by side, 4 apart.
-    const auto& t = client->storeTabHits;
+    const auto& t = client->store.tabHits;
     for (std::size_t i = 1; i < t.size(); ++i) EXPECT_EQ(t[i].rect.x, t[i - 1].rect.x + t[i - 1].rect.w + 4);
 }
 

@@ -110,7 +110,7 @@ struct StorePlay : testing::Test {
         for (const CodeHit& h : client->menuButtonHits)
             if (h.code == menu_actions::Store) storeButton = h.rect;
         click(storeButton);
-        ASSERT_EQ(client->storeOpen, 1);
+        ASSERT_EQ(client->store.open, 1);
         ASSERT_TRUE(passUntil([&] { return shown("30 days of premium"); }));
     }
     SDL_FRect hit(const std::vector<StoreHit>& hits, int value) const {
@@ -160,20 +160,20 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     for (const CodeHit& h : client->menuButtonHits)
         if (h.code == menu_actions::Store) storeButton = h.rect;
     click(storeButton);
-    ASSERT_EQ(client->storeOpen, 1);
-    EXPECT_EQ(client->storePage, PremiumPage);
+    ASSERT_EQ(client->store.open, 1);
+    EXPECT_EQ(client->store.page, PremiumPage);
     ASSERT_TRUE(passUntil([&] { return shown("30 days of premium"); }));
     EXPECT_TRUE(shown("1,500"));
     EXPECT_TRUE(shown("Free account"));
     EXPECT_TRUE(shown("Save 10%"));
 
     // 30 days of premium: Buy, then Buy in the dialog; "Done" and the balance drops.
-    click(hit(client->storeBuyHits, 0));
-    ASSERT_EQ(client->storeSelected, 0);
+    click(hit(client->store.buyHits, 0));
+    ASSERT_EQ(client->store.selected, 0);
     pass();
     EXPECT_TRUE(shown("Your account keeps 500 Dazi Zizas."));
-    click(client->storeOkRect);
-    ASSERT_TRUE(passUntil([&] { return client->storeNotice.shown && client->premium.premiumDays == 30; }));
+    click(client->store.okRect);
+    ASSERT_TRUE(passUntil([&] { return client->store.notice.shown && client->premium.premiumDays == 30; }));
     pass();
     EXPECT_TRUE(titled("DONE"));
     EXPECT_TRUE(shown("500 Dazi Zizas left"));
@@ -182,70 +182,70 @@ TEST_F(StorePlay, BuyPremiumAndATitleWearItSendMarksAndMeetAPriceTooHigh) {
     EXPECT_EQ(client->isPremium, 1);
     EXPECT_TRUE(server->logHas("store bought id=0 price=1000"));
     key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(client->storeNotice.shown, 0);
+    EXPECT_EQ(client->store.notice.shown, 0);
 
     // A title, then worn from the titles row.
-    click(hit(client->storeTabHits, TitlesPage));
-    ASSERT_EQ(client->storePage, TitlesPage);
+    click(hit(client->store.tabHits, TitlesPage));
+    ASSERT_EQ(client->store.page, TitlesPage);
     pass();
     EXPECT_TRUE(shown("Title: Lampbearer"));
-    click(hit(client->storeBuyHits, 4));
+    click(hit(client->store.buyHits, 4));
     pass();
-    click(client->storeOkRect);
-    ASSERT_TRUE(passUntil([&] { return client->storeNotice.shown && (client->premium.ownedTitles & 2) != 0; }));
+    click(client->store.okRect);
+    ASSERT_TRUE(passUntil([&] { return client->store.notice.shown && (client->premium.ownedTitles & 2) != 0; }));
     EXPECT_EQ(client->premium.marks, 200u);
     pass();
     EXPECT_TRUE(titled("DONE"));
-    click(client->storeOkRect);
-    EXPECT_EQ(client->storeNotice.shown, 0);
+    click(client->store.okRect);
+    EXPECT_EQ(client->store.notice.shown, 0);
     pass();
     EXPECT_TRUE(shown("Owned"));
-    click(hit(client->storeTitleHits, 2));
+    click(hit(client->store.titleHits, 2));
     ASSERT_TRUE(passUntil([&] { return client->premium.wornTitle == 2; }));
     EXPECT_TRUE(server->logHas("store wears title=2"));
 
     // Dearer than the balance: the dialog says what is missing and offers no Buy.
-    click(hit(client->storeTabHits, PremiumPage));
+    click(hit(client->store.tabHits, PremiumPage));
     pass();
-    click(hit(client->storeBuyHits, 1));
+    click(hit(client->store.buyHits, 1));
     pass();
     EXPECT_TRUE(shown("You need 2,500 Dazi Zizas more."));
     EXPECT_TRUE(shown("Close"));
-    EXPECT_EQ(client->storeOkRect.w, 0);
+    EXPECT_EQ(client->store.okRect.w, 0);
     key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(client->storeSelected, 1) << "Return does nothing";
+    EXPECT_EQ(client->store.selected, 1) << "Return does nothing";
     key(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(client->storeSelected, -1);
+    EXPECT_EQ(client->store.selected, -1);
 
     // 25 marks to a character on another account.
-    click(hit(client->storeTabHits, SendMarksPage));
-    ASSERT_EQ(client->storeFocus, AmountField);
+    click(hit(client->store.tabHits, SendMarksPage));
+    ASSERT_EQ(client->store.focus, AmountField);
     type("25");
     key(SDL_SCANCODE_TAB);
     type("Mara");
     pass();
     EXPECT_TRUE(shown("After sending, your account keeps 175 Dazi Zizas."));
-    click(client->storeSendRect);
-    ASSERT_EQ(client->storeConfirmSend, 1);
+    click(client->store.sendRect);
+    ASSERT_EQ(client->store.confirmSend, 1);
     pass();
     EXPECT_TRUE(shown("Send 25 Dazi Zizas to Mara's account?"));
-    click(client->storeOkRect);
-    ASSERT_TRUE(passUntil([&] { return client->storeNotice.shown != 0; }));
+    click(client->store.okRect);
+    ASSERT_TRUE(passUntil([&] { return client->store.notice.shown != 0; }));
     pass();
     EXPECT_TRUE(titled("DONE"));
     EXPECT_TRUE(shown("175 Dazi Zizas left"));
     EXPECT_EQ(client->premium.marks, 175u);
-    EXPECT_TRUE(client->storeAmountText.empty());
+    EXPECT_TRUE(client->store.amountText.empty());
     EXPECT_TRUE(server->logHas("store sent amount=25 to=\"mara\""));
 
     key(SDL_SCANCODE_ESCAPE); // the result dialog
     key(SDL_SCANCODE_ESCAPE); // the store
-    EXPECT_EQ(client->storeOpen, 0);
+    EXPECT_EQ(client->store.open, 0);
     pass();
     click(storeButton);
-    ASSERT_EQ(client->storeOpen, 1);
-    EXPECT_EQ(client->storePage, PremiumPage) << "the button opens the first page again";
-    EXPECT_EQ(client->storeRecipient, "") << "emptied by the transfer's success";
+    ASSERT_EQ(client->store.open, 1);
+    EXPECT_EQ(client->store.page, PremiumPage) << "the button opens the first page again";
+    EXPECT_EQ(client->store.recipient, "") << "emptied by the transfer's success";
     EXPECT_TRUE(client->linkAlive);
 
     // The balances hold for the server's run: the next sign-ins report them.
@@ -267,51 +267,51 @@ TEST_F(StorePlay, OnePurchaseAtATimeUntilTheStoreAnswersOrTheLinkIsLost) {
         return n;
     };
 
-    const SDL_FRect buy = hit(client->storeBuyHits, 0);
+    const SDL_FRect buy = hit(client->store.buyHits, 0);
     click(buy);
-    ASSERT_EQ(client->storeSelected, 0);
+    ASSERT_EQ(client->store.selected, 0);
     pass();
-    click(client->storeOkRect);
+    click(client->store.okRect);
     ASSERT_TRUE(passUntil([&] { return server->logHas("store answer held"); }));
     pass();
     EXPECT_TRUE(shown("Waiting for the store..."));
     EXPECT_TRUE(shown("Buy")) << "the buttons stay, greyed";
-    EXPECT_TRUE(client->storeBuyHits.empty());
+    EXPECT_TRUE(client->store.buyHits.empty());
     click(buy);
-    EXPECT_EQ(client->storeSelected, -1) << "no second buy dialog";
+    EXPECT_EQ(client->store.selected, -1) << "no second buy dialog";
     key(SDL_SCANCODE_RETURN);
 
     // Nor can marks be sent meanwhile.
-    click(hit(client->storeTabHits, SendMarksPage));
+    click(hit(client->store.tabHits, SendMarksPage));
     type("25");
     key(SDL_SCANCODE_TAB);
     type("Mara");
     pass();
     EXPECT_TRUE(shown("Send"));
-    EXPECT_EQ(client->storeSendRect.w, 0);
+    EXPECT_EQ(client->store.sendRect.w, 0);
     key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(client->storeConfirmSend, 0);
+    EXPECT_EQ(client->store.confirmSend, 0);
     pass();
     EXPECT_EQ(storeRequests(), 1u);
 
     // The answer comes: the store takes presses again.
     mmo::Writer status(mmo::RequestKind::Status);
     client->send(status);
-    ASSERT_TRUE(passUntil([&] { return client->storeNotice.shown != 0; }));
+    ASSERT_TRUE(passUntil([&] { return client->store.notice.shown != 0; }));
     EXPECT_EQ(client->premium.marks, 500u);
     key(SDL_SCANCODE_RETURN);
     pass();
     EXPECT_FALSE(shown("Waiting for the store..."));
-    click(client->storeFieldRects[AmountField]); // emptied by the purchase's success
+    click(client->store.fieldRects[AmountField]); // emptied by the purchase's success
     type("25");
     key(SDL_SCANCODE_TAB);
     type("Mara");
     pass();
-    ASSERT_GT(client->storeSendRect.w, 0);
-    click(client->storeSendRect);
-    ASSERT_EQ(client->storeConfirmSend, 1);
+    ASSERT_GT(client->store.sendRect.w, 0);
+    click(client->store.sendRect);
+    ASSERT_EQ(client->store.confirmSend, 1);
     pass();
-    click(client->storeOkRect);
+    click(client->store.okRect);
     ASSERT_TRUE(passUntil([&] { return storeRequests() == 2; }));
     ASSERT_TRUE(passUntil([&] { return server->logHas("store sent amount=25"); }));
     pass();
@@ -320,5 +320,5 @@ TEST_F(StorePlay, OnePurchaseAtATimeUntilTheStoreAnswersOrTheLinkIsLost) {
     // The link is lost with the transfer's answer held: nothing waits for it any more.
     server.reset();
     ASSERT_TRUE(passUntil([&] { return !client->linkAlive; }));
-    EXPECT_EQ(client->storeBusy, 0);
+    EXPECT_EQ(client->store.busy, 0);
 }

@@ -35,21 +35,21 @@ TEST(StoreNumbers, CharacterNameRulesInOrder) {
 }
 
 TEST_F(StoreState, OpeningClampsThePageAndAsksForTheRecord) {
-    client->storeNotice.shown = 1;
-    client->storeSelected = 4;
-    client->storeAmountText = "30";
+    client->store.notice.shown = 1;
+    client->store.selected = 4;
+    client->store.amountText = "30";
     client->openStore(9);
-    EXPECT_EQ(client->storeOpen, 1);
-    EXPECT_EQ(client->storePage, SendMarksPage);
-    EXPECT_EQ(client->storeFocus, AmountField);
-    EXPECT_EQ(client->storeSelected, -1);
-    EXPECT_EQ(client->storeNotice.shown, 0);
-    EXPECT_EQ(client->storeAmountText, "30"); // typed texts stay
+    EXPECT_EQ(client->store.open, 1);
+    EXPECT_EQ(client->store.page, SendMarksPage);
+    EXPECT_EQ(client->store.focus, AmountField);
+    EXPECT_EQ(client->store.selected, -1);
+    EXPECT_EQ(client->store.notice.shown, 0);
+    EXPECT_EQ(client->store.amountText, "30"); // typed texts stay
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (std::vector<mmo::u8>{static_cast<mmo::u8>(RequestKind::Store), 0}));
     client->openStore(-2);
-    EXPECT_EQ(client->storePage, PremiumPage);
-    EXPECT_EQ(client->storeFocus, NoStoreField);
+    EXPECT_EQ(client->store.page, PremiumPage);
+    EXPECT_EQ(client->store.focus, NoStoreField);
 }
 
 TEST_F(StoreState, LooksAndMountsNeedAListingOfTheirPage) {
@@ -62,35 +62,35 @@ TEST_F(StoreState, LooksAndMountsNeedAListingOfTheirPage) {
     ASSERT_EQ(client->premium.listings.size(), 3u); // id 17 dropped, the order kept
     EXPECT_EQ(client->premium.listings[1].id, 12);
     EXPECT_EQ(client->premium.listings[2].id, 1);
-    client->storePage = MountsPage;
+    client->store.page = MountsPage;
     record(100, {{16, 2000}});
-    EXPECT_EQ(client->storePage, MountsPage);
+    EXPECT_EQ(client->store.page, MountsPage);
     record(100, {{12, 1200}});
-    EXPECT_EQ(client->storePage, PremiumPage) << "the Mounts tab went with its listing";
+    EXPECT_EQ(client->store.page, PremiumPage) << "the Mounts tab went with its listing";
 }
 
 TEST_F(StoreState, BackspaceAndTabEditTheSendForm) {
     open(SendMarksPage);
     client->textInput("125");
     client->storeKey(SDL_SCANCODE_BACKSPACE);
-    EXPECT_EQ(client->storeAmountText, "12");
+    EXPECT_EQ(client->store.amountText, "12");
     client->storeKey(SDL_SCANCODE_TAB);
-    EXPECT_EQ(client->storeFocus, RecipientField);
+    EXPECT_EQ(client->store.focus, RecipientField);
     client->textInput("Mara");
     client->storeKey(SDL_SCANCODE_BACKSPACE);
-    EXPECT_EQ(client->storeRecipient, "Mar");
+    EXPECT_EQ(client->store.recipient, "Mar");
     client->storeKey(SDL_SCANCODE_TAB);
-    EXPECT_EQ(client->storeFocus, AmountField);
+    EXPECT_EQ(client->store.focus, AmountField);
     client->storeKey(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(client->storeOpen, 0);
+    EXPECT_EQ(client->store.open, 0);
     EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(StoreState, TheAmountReadsAsANumberThatSaturates) {
     EXPECT_EQ(client->storeAmount(), 0u);
-    client->storeAmountText = "9999999";
+    client->store.amountText = "9999999";
     EXPECT_EQ(client->storeAmount(), 9999999u);
-    client->storeAmountText = "99999999999"; // longer than typing allows
+    client->store.amountText = "99999999999"; // longer than typing allows
     EXPECT_EQ(client->storeAmount(), 4294967295u);
 }
 
@@ -98,7 +98,7 @@ TEST_F(StoreState, BackToTheCharacterListClosesTheStoreAndForgetsTheRecord) {
     record(700, {{0, 1000}}, 12, 0x3);
     open(TitlesPage);
     client->dispatch(Body(ServerKind::BackToCharacters).bytes, kNow);
-    EXPECT_EQ(client->storeOpen, 0);
+    EXPECT_EQ(client->store.open, 0);
     EXPECT_EQ(client->premium.received, 0);
     EXPECT_EQ(client->premium.marks, 0u);
     EXPECT_TRUE(client->premium.listings.empty());

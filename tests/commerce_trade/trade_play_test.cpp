@@ -99,7 +99,7 @@ TEST(TradePlay, TwoNewPlayersTradeAStackThroughTheAmountDialogAndBothAcceptAfter
     aldric.player.drag(loaves.rect.x + 18, loaves.rect.y + 18, onBrenna.x, onBrenna.y);
     ASSERT_TRUE(both([&] { return aldric.seen("3 of 3") != nullptr; })) << "the dialog offers the whole stack first";
     EXPECT_TRUE(server.log().size() > 0 && !server.logHas("kind=50")) << "nothing is offered before the answer";
-    aldric.player.click(aldric.client->amountMinusRect);
+    aldric.player.click(aldric.client->amountDialog.minusRect);
     ASSERT_TRUE(both([&] { return aldric.seen("2 of 3") != nullptr; }));
     ASSERT_TRUE(aldric.clickText("Offer"));
     const std::string offered = "kind=50 trade-offer warden=" + std::to_string(aldric.named("Brenna")->id) +

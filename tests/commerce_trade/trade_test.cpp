@@ -154,11 +154,11 @@ TEST_F(TradeTest, TheEndClosesOnlyATradeOfferAmountDialog) {
     ended.u8(0).u8(0).str("");
     client->openAmountDialog(TradeOfferAmount, ThingPlace{}, ThingPlace{}, ItemSlot{29, 3});
     receive(ended);
-    EXPECT_FALSE(client->amountOpen) << "the offer has nowhere to go";
+    EXPECT_FALSE(client->amountDialog.open) << "the offer has nowhere to go";
     receive(tradeMessage(3, 1, 0, false, {}, false, {}));
     client->openAmountDialog(MoveAmount, ThingPlace{}, ThingPlace{}, ItemSlot{29, 3});
     receive(ended);
-    EXPECT_TRUE(client->amountOpen) << "a move goes on";
+    EXPECT_TRUE(client->amountDialog.open) << "a move goes on";
 }
 
 TEST_F(TradeTest, AcceptWaitsForTheDelayThenSendsTheStampAndCanBeTakenBack) {
@@ -280,19 +280,19 @@ TEST_F(TradeTest, OnlyWornOrCarriedThingsAreOfferedAndAStackAsksHowMany) {
     for (const Case& c : cases) {
         sent.clear();
         client->notice = {};
-        client->amountOpen = 0;
+        client->amountDialog.open = 0;
         client->offerItem(kPartner, c.from, c.thing, c.whole);
         EXPECT_EQ(sent.empty() ? std::vector<u8>{} : sent.back(), c.request);
-        EXPECT_EQ(client->amountOpen != 0, c.asks);
+        EXPECT_EQ(client->amountDialog.open != 0, c.asks);
         if (c.from.place == 0) {
             EXPECT_EQ(client->notice.text, "Only what you wear or carry can be traded.");
         }
     }
-    EXPECT_EQ(client->amountKind, TradeOfferAmount);
-    EXPECT_EQ(client->amountItem.count, 5);
-    EXPECT_EQ(client->amountValue, 5) << "the whole stack to start with";
+    EXPECT_EQ(client->amountDialog.kind, TradeOfferAmount);
+    EXPECT_EQ(client->amountDialog.item.count, 5);
+    EXPECT_EQ(client->amountDialog.value, 5) << "the whole stack to start with";
     EXPECT_EQ(client->tradeOfferTarget, kPartner);
-    client->amountValue = 3;
+    client->amountDialog.value = 3;
     client->confirmAmount(true);
     EXPECT_EQ(last(), bytes({offer, kPartner, 0, 0, 0, 2, 4, 3, 0}));
 }
@@ -310,7 +310,7 @@ TEST_F(TradeTest, EscapeEndsThePickThenCancelsButNotUnderTheAmountDialog) {
     receive(tradeMessage(3, 5, 0, false, {}, false, {}));
     client->openAmountDialog(TradeOfferAmount, ThingPlace{}, ThingPlace{}, ItemSlot{29, 3});
     client->keyDown(SDL_SCANCODE_ESCAPE, false);
-    EXPECT_FALSE(client->amountOpen) << "Escape closes the dialog first";
+    EXPECT_FALSE(client->amountDialog.open) << "Escape closes the dialog first";
     EXPECT_TRUE(sent.empty());
     client->keyDown(SDL_SCANCODE_ESCAPE, false);
     EXPECT_EQ(last(), bytes({mmo::kindByte(RequestKind::TradeCancel)}));

@@ -111,8 +111,8 @@ TEST(StepGate, CtrlOptionsAndTheAmountDialogBlockSteps) {
     const std::vector<std::function<void(World&)>> blockers = {
         [](World& w) { w.keys[SDL_SCANCODE_LCTRL] = true; },
         [](World& w) { w.keys[SDL_SCANCODE_RCTRL] = true; },
-        [](World& w) { w->optionsOpen = 1; },
-        [](World& w) { w->amountOpen = 1; },
+        [](World& w) { w->optionsWindow.open = 1; },
+        [](World& w) { w->amountDialog.open = 1; },
     };
     for (std::size_t i = 0; i < blockers.size(); ++i) {
         World w;

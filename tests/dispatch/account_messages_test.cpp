@@ -92,7 +92,7 @@ TEST_F(AccountMessages, DungeonRunCutShortChangesNothing) {
 }
 
 TEST_F(AccountMessages, PremiumStateDropsUnknownStoreItems) {
-    client->storePage = LooksPage;
+    client->store.page = LooksPage;
     dispatch(premium({3, 17, 5, 20, 16}));
     const PremiumState& p = client->premium;
     EXPECT_EQ(p.received, 1);
@@ -112,56 +112,56 @@ TEST_F(AccountMessages, PremiumStateDropsUnknownStoreItems) {
     EXPECT_EQ(p.listings[2].price, 116u);
     EXPECT_EQ(client->isPremium, 1);
     EXPECT_EQ(client->otherCut, 1);
-    EXPECT_EQ(client->storePage, PremiumPage); // no outfit listed: the Looks page goes
+    EXPECT_EQ(client->store.page, PremiumPage); // no outfit listed: the Looks page goes
 }
 
 TEST_F(AccountMessages, PremiumStateCutShortChangesNothing) {
     dispatch(premium({3}));
-    client->storePage = MountsPage;
+    client->store.page = MountsPage;
     Body shorter(ServerKind::PremiumState);
     shorter.u32(9).u32(0).u8(0).str("later"); // ends after the founding-end text
     dispatch(shorter);
     EXPECT_EQ(client->premium.marks, 250u);
     EXPECT_EQ(client->premium.foundingEnd, "the spring");
     EXPECT_EQ(client->premium.listings.size(), 1u);
-    EXPECT_EQ(client->storePage, MountsPage);
+    EXPECT_EQ(client->store.page, MountsPage);
     client->premium = {};
     dispatch(premium({3}).cut(1));
     EXPECT_EQ(client->premium.received, 0);
 }
 
 TEST_F(AccountMessages, StoreResultWhileTheStoreIsClosedIsANotice) {
-    client->storeRecipient = "Tam";
+    client->store.recipient = "Tam";
     dispatch(Body(ServerKind::StoreResult).u8(0).str("Not sent").str("That Warden does not exist.").u32(40));
     EXPECT_EQ(client->premium.marks, 40u);
     EXPECT_EQ(client->notice.text, "Not sent: That Warden does not exist.");
     EXPECT_EQ(client->notice.colour, 0xff6e96ffu);
-    EXPECT_EQ(client->storeNotice.shown, 0);
-    EXPECT_EQ(client->storeRecipient, "Tam");
+    EXPECT_EQ(client->store.notice.shown, 0);
+    EXPECT_EQ(client->store.recipient, "Tam");
     dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam has your gift.").u32(15), 100);
     EXPECT_EQ(client->notice.text, "Sent: Tam has your gift.");
     EXPECT_EQ(client->notice.colour, 0xff96e696u);
     EXPECT_EQ(client->notice.end, 3600u);
-    EXPECT_TRUE(client->storeRecipient.empty());
+    EXPECT_TRUE(client->store.recipient.empty());
     dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam").cut(2), 200); // cut short: nothing
     EXPECT_EQ(client->premium.marks, 15u);
     EXPECT_EQ(client->notice.end, 3600u);
 }
 
 TEST_F(AccountMessages, StoreResultInTheOpenStore) {
-    client->storeOpen = 1;
-    client->storeRecipient = "Tam";
-    client->storeAmountText = "30";
+    client->store.open = 1;
+    client->store.recipient = "Tam";
+    client->store.amountText = "30";
     dispatch(Body(ServerKind::StoreResult).u8(0).str("Not sent").str("No.").u32(10));
-    EXPECT_EQ(client->storeNotice.shown, 1);
-    EXPECT_EQ(client->storeNotice.ok, 0);
-    EXPECT_EQ(client->storeRecipient, "Tam"); // a refusal keeps what was typed
+    EXPECT_EQ(client->store.notice.shown, 1);
+    EXPECT_EQ(client->store.notice.ok, 0);
+    EXPECT_EQ(client->store.recipient, "Tam"); // a refusal keeps what was typed
     dispatch(Body(ServerKind::StoreResult).u8(1).str("Sent").str("Tam has your gift.").u32(10));
-    EXPECT_EQ(client->storeNotice.ok, 1);
-    EXPECT_EQ(client->storeNotice.title, "Sent");
-    EXPECT_EQ(client->storeNotice.text, "Tam has your gift.");
-    EXPECT_TRUE(client->storeRecipient.empty());
-    EXPECT_TRUE(client->storeAmountText.empty());
+    EXPECT_EQ(client->store.notice.ok, 1);
+    EXPECT_EQ(client->store.notice.title, "Sent");
+    EXPECT_EQ(client->store.notice.text, "Tam has your gift.");
+    EXPECT_TRUE(client->store.recipient.empty());
+    EXPECT_TRUE(client->store.amountText.empty());
     EXPECT_TRUE(client->notice.text.empty());
 }
 

@@ -137,31 +137,31 @@ TEST_F(PlayerMessages, ShopCutShortStaysClosedWithWhatWasRead) {
     Body b(ServerKind::NpcShop);
     b.u32(44).str("Fine wares.").u8(3).u16(5).u32(10).u32(4).u16(6).u32(20);
     dispatch(b);
-    EXPECT_EQ(client->shopOpen, 0);
-    EXPECT_EQ(client->shopKeeper, 44u);
-    EXPECT_EQ(client->shopKeeperName, "Fine wares.");
-    ASSERT_EQ(client->shopItems.size(), 3u);
-    EXPECT_EQ(client->shopItems[0].sellPrice, 4u);
-    EXPECT_EQ(client->shopItems[1].item, 6);
-    EXPECT_EQ(client->shopItems[1].buyPrice, 20u);
-    EXPECT_EQ(client->shopItems[1].sellPrice, 0u);
-    EXPECT_EQ(client->shopItems[2].item, 0);
+    EXPECT_EQ(client->shop.open, 0);
+    EXPECT_EQ(client->shop.keeper, 44u);
+    EXPECT_EQ(client->shop.keeperName, "Fine wares.");
+    ASSERT_EQ(client->shop.items.size(), 3u);
+    EXPECT_EQ(client->shop.items[0].sellPrice, 4u);
+    EXPECT_EQ(client->shop.items[1].item, 6);
+    EXPECT_EQ(client->shop.items[1].buyPrice, 20u);
+    EXPECT_EQ(client->shop.items[1].sellPrice, 0u);
+    EXPECT_EQ(client->shop.items[2].item, 0);
     dispatch(b.u32(8).u16(7).u32(1).u32(1));
-    EXPECT_EQ(client->shopOpen, 1);
-    EXPECT_EQ(client->shopItems.size(), 3u);
-    EXPECT_EQ(client->shopItems[2].item, 7);
+    EXPECT_EQ(client->shop.open, 1);
+    EXPECT_EQ(client->shop.items.size(), 3u);
+    EXPECT_EQ(client->shop.items[2].item, 7);
 }
 
 TEST_F(PlayerMessages, DepotOpensOnlyWhenWhole) {
     Body b(ServerKind::DepotOpened);
     for (int i = 0; i < 39; ++i) b.u16(i + 1).u16(1);
     dispatch(b);
-    EXPECT_EQ(client->depotOpen, 0);
+    EXPECT_EQ(client->depotWindow.open, 0);
     EXPECT_EQ(client->depot[38], (ItemSlot{39, 1}));
     dispatch(b.u16(40).u16(2));
-    EXPECT_EQ(client->depotOpen, 1);
+    EXPECT_EQ(client->depotWindow.open, 1);
     dispatch(Body(ServerKind::DepotClosed));
-    EXPECT_EQ(client->depotOpen, 0);
+    EXPECT_EQ(client->depotWindow.open, 0);
 }
 
 TEST_F(PlayerMessages, BagsOneToEightOnly) {
@@ -197,7 +197,7 @@ TEST_F(PlayerMessages, MountsAndAddons) {
 }
 
 TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
-    client->optionsOpen = 1;
+    client->optionsWindow.open = 1;
     client->inspectInfo.open = 1;
     client->followTarget = 3;
     client->attackTarget = 4;
@@ -207,7 +207,7 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     b.u8(1).u8(17).u16(40).u16(1).u8(1).u16(41).u16(2);
     dispatch(b.cut(1));
     EXPECT_EQ(client->deathReport.shown, 0);
-    EXPECT_EQ(client->optionsOpen, 1);
+    EXPECT_EQ(client->optionsWindow.open, 1);
     dispatch(b);
     const DeathReport& d = client->deathReport;
     EXPECT_EQ(d.shown, 1);
@@ -219,7 +219,7 @@ TEST_F(PlayerMessages, DeathReportWholeClosesTheWindows) {
     EXPECT_EQ(d.skillLosses[0].after, 1);
     ASSERT_EQ(d.dropped.size(), 1u);
     EXPECT_EQ(d.dropped[0].item, 41);
-    EXPECT_EQ(client->optionsOpen, 0);
+    EXPECT_EQ(client->optionsWindow.open, 0);
     EXPECT_EQ(client->inspectInfo.open, 0);
     EXPECT_EQ(client->followTarget, 0u);
     EXPECT_EQ(client->attackTarget, 0u);

@@ -471,15 +471,15 @@ TEST_F(WorldMessages, AreaSpellWaitsForItsMissileAndIgnoresEmptyLists) {
 TEST_F(WorldMessages, FirstEntryOpensTheGuideOnceAndSavesIt) {
     const std::string savedFolder = userFolder;
     userFolder = dir.path.string() + "/";
-    client->guidePages.push_back(GuidePage{"Moving", {"Click a tile."}});
+    client->optionsWindow.guidePages.push_back(GuidePage{"Moving", {"Click a tile."}});
     dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(0));
-    EXPECT_EQ(client->optionsOpen, 1);
-    EXPECT_EQ(client->optionsTab, GuideTab);
+    EXPECT_EQ(client->optionsWindow.open, 1);
+    EXPECT_EQ(client->optionsWindow.tab, GuideTab);
     EXPECT_EQ(client->guideSeen, 1);
     EXPECT_TRUE(dir.has("settings.txt"));
-    client->optionsOpen = 0;
+    client->optionsWindow.open = 0;
     dispatch(Body(ServerKind::EnteredWorld).u32(77).u8(0));
-    EXPECT_EQ(client->optionsOpen, 0);
+    EXPECT_EQ(client->optionsWindow.open, 0);
     userFolder = savedFolder;
 }
 

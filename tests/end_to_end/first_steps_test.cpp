@@ -176,11 +176,11 @@ TEST(FirstSteps, EscapeClosesTheShopThenTheConversationItCameFrom) {
     ASSERT_TRUE(player.passUntil([&] { return client->talk.isOpen && client->talkRect.w > 0; }));
     player.type("trade");
     player.key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(player.passUntil([&] { return client->shopOpen != 0; }));
+    ASSERT_TRUE(player.passUntil([&] { return client->shop.open != 0; }));
 
     // The first Escape closes the shop; the conversation comes back.
     player.key(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(client->shopOpen, 0);
+    EXPECT_EQ(client->shop.open, 0);
     EXPECT_EQ(client->talk.isOpen, 1);
     player.passes(2);
     EXPECT_GT(client->talkRect.w, 0) << "the conversation is shown again";

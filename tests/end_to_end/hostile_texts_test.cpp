@@ -22,7 +22,7 @@ TEST(HostileTexts, LongNamesInEveryWindowAndLongChatLinesLeaveTheGameAnswering) 
     ASSERT_EQ(c.guild.invitations.size(), 1u);
     EXPECT_GT(c.guild.invitations[0].size(), 60000u);
     EXPECT_TRUE(c.inspectInfo.open);
-    EXPECT_GT(c.shopKeeperName.size(), 60000u); // shown until the keeper is found out of reach
+    EXPECT_GT(c.shop.keeperName.size(), 60000u); // shown until the keeper is found out of reach
     EXPECT_FALSE(c.privateNames[7].empty());
     EXPECT_FALSE(c.bestiary.entries.empty());
 

@@ -188,9 +188,9 @@ TEST(HudPlay, EscapeClosesOneThingAtATimeInItsOrder) {
 
     // The options window before the typed line, the line before the attack target.
     player.press(client->menuButtonHits, menu_actions::Options);
-    ASSERT_EQ(client->optionsOpen, 1);
+    ASSERT_EQ(client->optionsWindow.open, 1);
     player.key(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(client->optionsOpen, 0);
+    EXPECT_EQ(client->optionsWindow.open, 0);
     EXPECT_EQ(client->chatLine, "hello") << "typing went on while the windows were open";
     EXPECT_FALSE(server.logHas("attack creature=0"));
     player.key(SDL_SCANCODE_ESCAPE);

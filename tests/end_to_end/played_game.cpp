@@ -75,17 +75,19 @@ void walkTheRoad(Player& p) {
                !c->menuButtonHits.empty();
     });
     // The guide opens on a first entry; Escape puts it away.
-    p.then("the guide, then the world alone", [&] { return true; },
-           [&] {
-               if (c->optionsOpen) p.key(SDL_SCANCODE_ESCAPE);
-           });
+    p.then(
+        "the guide, then the world alone", [&] { return true; },
+        [&] {
+            if (c->optionsWindow.open) p.key(SDL_SCANCODE_ESCAPE);
+        });
     static TilePos start;
-    p.then("a step east", [&] { return c->optionsOpen == 0; },
-           [&] {
-               start = c->findCreature(c->ownId)->position;
-               const SDL_FPoint east = tileCentre(*c, {start.x + 1, start.y, start.z});
-               p.click(east.x, east.y);
-           });
+    p.then(
+        "a step east", [&] { return c->optionsWindow.open == 0; },
+        [&] {
+            start = c->findCreature(c->ownId)->position;
+            const SDL_FPoint east = tileCentre(*c, {start.x + 1, start.y, start.z});
+            p.click(east.x, east.y);
+        });
     p.then("walked there", [&] { return c->findCreature(c->ownId)->position == TilePos{start.x + 1, start.y, start.z}; });
     p.then("the rat in the battle list", [&] {
         for (const BattleRow& row : c->battleRows)
@@ -136,11 +138,12 @@ void walkTheRoad(Player& p) {
            });
     p.then("Tobin's topics", [&] { return topic(*c, "trade") != nullptr; }, [&] { p.click(topic(*c, "trade")->rect); });
     static int breadBefore = 0;
-    p.then("Tobin's wares", [&] { return c->shopOpen == 1 && c->shopSelected == kBread && c->shopButtons[7].w > 0; },
-           [&] {
-               breadBefore = carried(*c, kBread);
-               p.click(c->shopButtons[7]); // "Buy", one loaf
-           });
+    p.then(
+        "Tobin's wares", [&] { return c->shop.open == 1 && c->shop.selected == kBread && c->shop.buttons[7].w > 0; },
+        [&] {
+            breadBefore = carried(*c, kBread);
+            p.click(c->shop.buttons[7]); // "Buy", one loaf
+        });
     // The shop covers the middle of the view: the player walks off by a spot east of the start it leaves free.
     p.then("a loaf bought", [&] { return carried(*c, kBread) == breadBefore + 1; },
            [&] {
@@ -148,14 +151,17 @@ void walkTheRoad(Player& p) {
                p.click(away.x, away.y);
            });
     // The depot chest stands beside that spot; its Market button opens the market.
-    p.then("out of Tobin's reach, the shop closed",
-           [&] { return c->findCreature(c->ownId)->position == kEastOfStart && c->shopOpen == 0; },
-           [&] {
-               const SDL_FPoint chest = tileCentre(*c, kDepotChest);
-               p.click(chest.x, chest.y, SDL_BUTTON_RIGHT);
-           });
-    p.then("the depot with its Market button", [&] { return c->depotOpen != 0 && c->depotMarketButton.w > 0; },
-           [&] { p.click(c->depotMarketButton); });
+    p.then(
+        "out of Tobin's reach, the shop closed",
+        [&] { return c->findCreature(c->ownId)->position == kEastOfStart && c->shop.open == 0; },
+        [&] {
+            const SDL_FPoint chest = tileCentre(*c, kDepotChest);
+            p.click(chest.x, chest.y, SDL_BUTTON_RIGHT);
+        });
+    p.then(
+        "the depot with its Market button",
+        [&] { return c->depotWindow.open != 0 && c->depotWindow.marketButton.w > 0; },
+        [&] { p.click(c->depotWindow.marketButton); });
     p.then("the market", [&] { return c->market.open != 0 && c->marketRect.w > 0; });
     // Escape closes the market, a field's focus first when one has it.
     p.then("the market closed", [&] {
@@ -163,9 +169,11 @@ void walkTheRoad(Player& p) {
         return c->market.open == 0 && menuButton(*c, menu_actions::Options);
     },
            [&] { p.click(menuButton(*c, menu_actions::Options)->rect); });
-    p.then("the options", [&] { return c->optionsOpen != 0; }, [&] { p.key(SDL_SCANCODE_ESCAPE); });
-    p.then("the options closed", [&] { return c->optionsOpen == 0; },
-           [&] { p.click(menuButton(*c, menu_actions::Quests)->rect); });
+    p.then(
+        "the options", [&] { return c->optionsWindow.open != 0; }, [&] { p.key(SDL_SCANCODE_ESCAPE); });
+    p.then(
+        "the options closed", [&] { return c->optionsWindow.open == 0; },
+        [&] { p.click(menuButton(*c, menu_actions::Quests)->rect); });
     p.then("the Quest Log", [&] { return c->questLog.open != 0; },
            [&] { p.click(menuButton(*c, menu_actions::Quests)->rect); });
     // Logging out is refused for a while after a fight: the player asks again until the question comes.

@@ -152,18 +152,18 @@ TEST(SidePanelPlay, ANewPlayerUsesGearBackpackCorpseButtonsMenuAndSections) {
     ASSERT_TRUE(player.passUntil([&] { return server.logHas("kind=62 bestiary"); }));
     menu(menu_actions::Bestiary);
     menu(menu_actions::Store);
-    EXPECT_EQ(client->storeOpen, 1);
+    EXPECT_EQ(client->store.open, 1);
     menu(menu_actions::Store); // the store takes the press beside it and closes
-    EXPECT_EQ(client->storeOpen, 0);
+    EXPECT_EQ(client->store.open, 0);
     menu(menu_actions::LogOut);
     EXPECT_TRUE(client->logoutDialog.open || client->notice.text.find("log out") != std::string::npos)
         << "the log-out question is asked, or refused right after a fight";
     player.key(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(client->logoutDialog.open, 0);
     menu(menu_actions::Options);
-    EXPECT_EQ(client->optionsOpen, 1);
+    EXPECT_EQ(client->optionsWindow.open, 1);
     player.key(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(client->optionsOpen, 0);
+    EXPECT_EQ(client->optionsWindow.open, 0);
     EXPECT_TRUE(client->linkAlive) << client->disconnectText;
 }
 

@@ -49,16 +49,16 @@ TEST_F(Keys, EscapeClosesOneThingPerPressInOrder) {
     client->spellBook.open = 1;
     client->inspectInfo.open = 1;
     client->outfitWindow.open = 1;
-    client->optionsOpen = 1;
+    client->optionsWindow.open = 1;
     client->chatLine = "typed";
     client->walkGoalActive = 1;
     client->followTarget = 9;
     client->useTargetPending = 1;
     // The options window lies over the whole window and goes first, then the modal dialog.
     const std::vector<std::function<bool()>> stillOpen = {
-        [&] { return client->optionsOpen != 0; },       [&] { return client->logoutDialog.open != 0; },
-        [&] { return client->contextMenu.open != 0; },  [&] { return client->spellBook.open != 0; },
-        [&] { return client->inspectInfo.open != 0; },  [&] { return client->outfitWindow.open != 0; },
+        [&] { return client->optionsWindow.open != 0; }, [&] { return client->logoutDialog.open != 0; },
+        [&] { return client->contextMenu.open != 0; },   [&] { return client->spellBook.open != 0; },
+        [&] { return client->inspectInfo.open != 0; },   [&] { return client->outfitWindow.open != 0; },
         [&] { return !client->chatLine.empty(); }};
     for (std::size_t i = 0; i < stillOpen.size(); ++i) {
         client->keyDown(kEscape, false);
@@ -100,9 +100,9 @@ TEST_F(Keys, EscapeWithNothingOpenStopsAttackingEvenWithoutATarget) {
 }
 
 TEST_F(Keys, TheAmountDialogTakesEveryKey) {
-    client->amountOpen = 1;
-    client->amountItem.count = 3;
-    client->amountValue = 3;
+    client->amountDialog.open = 1;
+    client->amountDialog.item.count = 3;
+    client->amountDialog.value = 3;
     client->chatLine = "keep";
     struct Case {
         int key;
@@ -112,23 +112,23 @@ TEST_F(Keys, TheAmountDialogTakesEveryKey) {
                          Case{kBackspace, 2}, Case{kF1, 2}, Case{kSpace, 2}})
     {
         client->keyDown(c.key, false);
-        EXPECT_EQ(client->amountValue, c.value) << c.key;
+        EXPECT_EQ(client->amountDialog.value, c.value) << c.key;
     }
     EXPECT_EQ(client->chatLine, "keep");
     client->keyDown(kEscape, false);
-    EXPECT_EQ(client->amountOpen, 0);
+    EXPECT_EQ(client->amountDialog.open, 0);
     EXPECT_TRUE(sent.empty()); // Escape closed only the dialog
 }
 
 TEST_F(Keys, AmountStepWithMaximumZero) {
-    client->amountOpen = 1;
-    client->amountItem.count = 0;
-    client->amountValue = 1;
+    client->amountDialog.open = 1;
+    client->amountDialog.item.count = 0;
+    client->amountDialog.value = 1;
     client->keyDown(kUp, false);
-    EXPECT_EQ(client->amountValue, 1) << "as the slider gives";
-    client->amountValue = 1;
+    EXPECT_EQ(client->amountDialog.value, 1) << "as the slider gives";
+    client->amountDialog.value = 1;
     client->keyDown(kDown, false);
-    EXPECT_EQ(client->amountValue, 1);
+    EXPECT_EQ(client->amountDialog.value, 1);
 }
 
 TEST_F(Keys, CtrlArrowsTurnAndNeedTheOwnCreature) {

@@ -125,11 +125,11 @@ TEST_F(PanelPresses, EveryMenuButtonOpensItsWindowOrCallsItsOperation) {
     ASSERT_TRUE(pressMenu(menu_actions::Guild));
     sent.clear();
     ASSERT_TRUE(pressMenu(menu_actions::Store));
-    EXPECT_EQ(client->storeOpen, 1);
-    EXPECT_EQ(client->storePage, PremiumPage);
+    EXPECT_EQ(client->store.open, 1);
+    EXPECT_EQ(client->store.page, PremiumPage);
     EXPECT_EQ(kinds(), (std::vector<int>{42}));
     ASSERT_TRUE(pressMenu(menu_actions::Store));
-    EXPECT_EQ(client->storeOpen, 0) << "a press beside the open store closes it";
+    EXPECT_EQ(client->store.open, 0) << "a press beside the open store closes it";
     client->attackTarget = 9;
     client->walkGoalActive = 1;
     sent.clear();
@@ -141,8 +141,8 @@ TEST_F(PanelPresses, EveryMenuButtonOpensItsWindowOrCallsItsOperation) {
     EXPECT_EQ(client->logoutDialog.open, 1) << "the log-out question is asked";
     client->logoutDialog.open = 0;
     ASSERT_TRUE(pressMenu(menu_actions::Options));
-    EXPECT_EQ(client->optionsOpen, 1);
-    client->optionsOpen = 0;
+    EXPECT_EQ(client->optionsWindow.open, 1);
+    client->optionsWindow.open = 0;
     EXPECT_FALSE(pressMenu(menu_actions::WorldMap)) << "greyed, it takes no press, without worldmap.png";
     EXPECT_EQ(client->worldMap.open, 0);
     client->worldMapImage = solidTexture(sdl.renderer, 20, 10, 40, 120, 200);

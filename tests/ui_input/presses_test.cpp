@@ -27,7 +27,7 @@ TEST_F(Presses, AStillLeftPressOnTheWorldWalksThere) {
 }
 
 TEST_F(Presses, TheOptionsWindowSwallowsARightPressOnTheWorld) {
-    client->optionsOpen = 1;
+    client->optionsWindow.open = 1;
     thing(101, 100, 1);
     client->mouseDown(kRight, sx(101), sy(100), 0, false);
     EXPECT_TRUE(sent.empty());
@@ -113,11 +113,11 @@ TEST_P(Drops, OnTheWorld) {
     client->mouseDown(kLeft, 610, 110, 0, false);
     client->mouseMove(400, 150);
     client->mouseUp(kLeft, sx(101), sy(100), c.ctrl);
-    EXPECT_EQ(client->amountOpen, c.opensDialog ? 1 : 0);
+    EXPECT_EQ(client->amountDialog.open, c.opensDialog ? 1 : 0);
     if (c.opensDialog) {
         EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(client->amountValue, c.count);
-        EXPECT_EQ(client->amountItem.count, c.count);
+        EXPECT_EQ(client->amountDialog.value, c.count);
+        EXPECT_EQ(client->amountDialog.item.count, c.count);
         return;
     }
     ASSERT_EQ(kinds(), std::vector<int>{5});
@@ -172,14 +172,14 @@ TEST_F(Presses, ADropOnTheOpenContainerStaysPut) {
 }
 
 TEST_F(Presses, WheelStepsTheAmountAndScrollsTheChat) {
-    client->amountOpen = 1;
-    client->amountItem.count = 4;
-    client->amountValue = 4;
+    client->amountDialog.open = 1;
+    client->amountDialog.item.count = 4;
+    client->amountDialog.value = 4;
     client->mouseWheel(1);
-    EXPECT_EQ(client->amountValue, 4);
+    EXPECT_EQ(client->amountDialog.value, 4);
     client->mouseWheel(-2);
-    EXPECT_EQ(client->amountValue, 3);
-    client->amountOpen = 0;
+    EXPECT_EQ(client->amountDialog.value, 3);
+    client->amountDialog.open = 0;
     client->chatRect = {0, 400, 300, 100};
     client->chatLogRect = {0, 420, 300, 60};
     client->mouseMove(10, 410); // over the tabs, not the log
@@ -292,16 +292,16 @@ TEST_F(Presses, ACorpseBeatsAMonsterStandingElsewhere) {
 namespace {
 
 TEST_F(Presses, WheelOverTheControlsPageScrollsItAndNothingElse) {
-    client->optionsOpen = 1;
-    client->optionsTab = ControlsTab;
-    client->controlsRect = {0, 400, 300, 100};
+    client->optionsWindow.open = 1;
+    client->optionsWindow.tab = ControlsTab;
+    client->optionsWindow.controlsRect = {0, 400, 300, 100};
     client->chatRect = {0, 400, 300, 100};
-    client->controlsScroll = 50;
+    client->optionsWindow.controlsScroll = 50;
     client->mouseMove(10, 450);
     client->mouseWheel(1);
-    EXPECT_FLOAT_EQ(client->controlsScroll, 20);
+    EXPECT_FLOAT_EQ(client->optionsWindow.controlsScroll, 20);
     client->mouseWheel(1);
-    EXPECT_FLOAT_EQ(client->controlsScroll, 0);
+    EXPECT_FLOAT_EQ(client->optionsWindow.controlsScroll, 0);
     EXPECT_EQ(client->chatScroll, 0);
 }
 

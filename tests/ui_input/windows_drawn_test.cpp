@@ -78,7 +78,7 @@ TEST_F(WindowsDrawn, NothingBeneathAModalWindowIsDrawnHovered) {
     const Modal modals[] = {
         {"market confirmation",
          [](Client& c) {
-             c.depotOpen = 1;
+             c.depotWindow.open = 1;
              c.market.open = 1;
              c.market.confirm = MarketPlace;
          }},
@@ -87,7 +87,7 @@ TEST_F(WindowsDrawn, NothingBeneathAModalWindowIsDrawnHovered) {
              c.guildWindow.open = 1;
              c.guildWindow.pending = PendingLeave;
          }},
-        {"store", [](Client& c) { c.storeOpen = 1; }},
+        {"store", [](Client& c) { c.store.open = 1; }},
         {"log-out dialog", [](Client& c) { c.logoutDialog.open = 1; }},
     };
     for (const Modal& m : modals) {
@@ -114,10 +114,10 @@ TEST_F(WindowsDrawn, DrawingClosesNothingTheFramesUpdateClosesWhatWentAway) {
     const Stray strays[] = {
         {"NPC shop, its keeper gone",
          [](Client& c) {
-             c.shopOpen = 1;
-             c.shopKeeper = 50;
+             c.shop.open = 1;
+             c.shop.keeper = 50;
          },
-         [](const Client& c) { return c.shopOpen != 0; }},
+         [](const Client& c) { return c.shop.open != 0; }},
         {"crafting bench, out of reach",
          [](Client& c) {
              c.craftingWindow.open = 1;
@@ -146,7 +146,7 @@ TEST_F(WindowsDrawn, DrawingClosesNothingTheFramesUpdateClosesWhatWentAway) {
         {"market, its depot closed",
          [](Client& c) {
              c.market.open = 1;
-             c.depotOpen = 0;
+             c.depotWindow.open = 0;
          },
          [](const Client& c) { return c.market.open != 0; }},
     };

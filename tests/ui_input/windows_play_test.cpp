@@ -65,18 +65,31 @@ struct WindowsOverTheWorld : testing::Test {
         auto rectOf = [](const auto& e) { return e.rect; };
         if (anyIn(c.topClicks, rectOf) || anyIn(c.socialClicks, rectOf) || anyIn(c.itemSlotHits, rectOf) ||
             anyIn(c.talkButtons, rectOf) || anyIn(c.questLog.rowHits, rectOf) || anyIn(c.questLog.boxHits, rectOf) ||
-            anyIn(c.craftingWindow.rowHits, rectOf) || anyIn(c.marketFieldHits, rectOf) || anyIn(c.shopCells, rectOf))
+            anyIn(c.craftingWindow.rowHits, rectOf) || anyIn(c.marketFieldHits, rectOf) || anyIn(c.shop.cells, rectOf))
             return true;
-        const SDL_FRect singles[] = {c.talkCloseRect,          c.questLog.closeRect,       c.questLog.abandonRect,
-                                     c.questLog.tabRects[0],   c.questLog.tabRects[1],     c.questLog.tabRects[2],
-                                     c.craftingWindow.closeRect, c.craftingWindow.makeRect, c.depotMarketButton,
-                                     c.inspectInfo.closeBox,   c.outfitWindow.confirm,     c.outfitWindow.close,
-                                     c.outfitWindow.previousOutfit, c.outfitWindow.nextOutfit,
-                                     c.outfitWindow.previousMount, c.outfitWindow.nextMount,
-                                     c.outfitWindow.previousTitle, c.outfitWindow.nextTitle,
-                                     c.outfitWindow.addonToggles[0], c.outfitWindow.addonToggles[1], c.shopCloseRect};
+        const SDL_FRect singles[] = {c.talkCloseRect,
+                                     c.questLog.closeRect,
+                                     c.questLog.abandonRect,
+                                     c.questLog.tabRects[0],
+                                     c.questLog.tabRects[1],
+                                     c.questLog.tabRects[2],
+                                     c.craftingWindow.closeRect,
+                                     c.craftingWindow.makeRect,
+                                     c.depotWindow.marketButton,
+                                     c.inspectInfo.closeBox,
+                                     c.outfitWindow.confirm,
+                                     c.outfitWindow.close,
+                                     c.outfitWindow.previousOutfit,
+                                     c.outfitWindow.nextOutfit,
+                                     c.outfitWindow.previousMount,
+                                     c.outfitWindow.nextMount,
+                                     c.outfitWindow.previousTitle,
+                                     c.outfitWindow.nextTitle,
+                                     c.outfitWindow.addonToggles[0],
+                                     c.outfitWindow.addonToggles[1],
+                                     c.shop.closeRect};
         if (std::any_of(std::begin(singles), std::end(singles), in)) return true;
-        return std::any_of(std::begin(c.shopButtons), std::end(c.shopButtons), in);
+        return std::any_of(std::begin(c.shop.buttons), std::end(c.shop.buttons), in);
     }
     // A point of the window that nothing on it takes, over the world view.
     SDL_FPoint emptySpot(const SDL_FRect& r) const {
@@ -113,7 +126,7 @@ struct WindowsOverTheWorld : testing::Test {
         const SDL_FRect b = bread->rect;
         player.drag(b.x + b.w / 2, b.y + b.h / 2, at.x, at.y);
         if (drop == Drop::AsksHowMany) {
-            EXPECT_EQ(client->amountOpen, 1) << "how many";
+            EXPECT_EQ(client->amountDialog.open, 1) << "how many";
             player.key(SDL_SCANCODE_ESCAPE);
         }
         player.passes(20);
@@ -121,7 +134,7 @@ struct WindowsOverTheWorld : testing::Test {
         EXPECT_EQ(player.carried(kBread), 3);
         EXPECT_EQ(client->contextMenu.open, 0) << "no menu of the world beneath";
         EXPECT_EQ(client->walkGoalActive, 0) << "no walk to the world beneath";
-        EXPECT_EQ(client->amountOpen, 0);
+        EXPECT_EQ(client->amountDialog.open, 0);
         EXPECT_EQ(stillOpen(), drop != Drop::ClosesFirst);
     }
 };
@@ -167,9 +180,10 @@ TEST_F(WindowsOverTheWorld, AnEmptySpotOfEachWindowTakesEveryPressWheelAndDrop) 
     // The depot at the chest beside the start, and the market from its button.
     const SDL_FPoint chest = player.tileCentre(kChest.x, kChest.y);
     player.click(chest.x, chest.y, SDL_BUTTON_RIGHT);
-    ASSERT_TRUE(until([&] { return c.depotOpen == 1 && c.depotRect.w > 0; })) << "the depot opens";
-    tryEverything("Depot", [&] { return c.depotRect; }, [&] { return c.depotOpen != 0; }, Drop::AsksHowMany);
-    player.click(c.depotMarketButton);
+    ASSERT_TRUE(until([&] { return c.depotWindow.open == 1 && c.depotWindow.rect.w > 0; })) << "the depot opens";
+    tryEverything(
+        "Depot", [&] { return c.depotWindow.rect; }, [&] { return c.depotWindow.open != 0; }, Drop::AsksHowMany);
+    player.click(c.depotWindow.marketButton);
     ASSERT_TRUE(until([&] { return c.market.open == 1 && c.marketRect.w > 0; })) << "the market opens";
     tryEverything("Market", [&] { return c.marketRect; }, [&] { return c.market.open != 0; });
 }
@@ -185,9 +199,10 @@ TEST_F(WindowsOverTheWorld, TheConversationTheShopAndTheAnvilTakeWhatLandsOnThem
                                     [](const TalkButton& b) { return b.keyword == "trade"; });
     ASSERT_NE(trade, c.talkButtons.end());
     player.click(trade->rect);
-    ASSERT_TRUE(until([&] { return c.shopOpen == 1 && c.shopRect.w > 0; })) << "the keeper's wares";
-    tryEverything("NPC shop", [&] { return c.shopRect; }, [&] { return c.shopOpen != 0; });
-    c.shopOpen = 0;
+    ASSERT_TRUE(until([&] { return c.shop.open == 1 && c.shop.rect.w > 0; })) << "the keeper's wares";
+    tryEverything(
+        "NPC shop", [&] { return c.shop.rect; }, [&] { return c.shop.open != 0; });
+    c.shop.open = 0;
 
     ASSERT_TRUE(player.walkTo({97, 98, 0}));
     const SDL_FPoint anvil = player.tileCentre(kAnvil.x, kAnvil.y);
@@ -210,7 +225,7 @@ TEST_F(WindowsOverTheWorld, ModalWindowsLeaveTheActionKeysGripsAndHudAlone) {
         std::function<void()> open;
     };
     const Modal modals[] = {
-        {"store", [&] { c.storeOpen = 1; }},
+        {"store", [&] { c.store.open = 1; }},
         {"amount dialog",
          [&] {
              const ItemSlotHit* bread = player.slotHolding(2, kBread);
@@ -221,7 +236,7 @@ TEST_F(WindowsOverTheWorld, ModalWindowsLeaveTheActionKeysGripsAndHudAlone) {
          }},
         {"market confirmation",
          [&] {
-             c.depotOpen = 1;
+             c.depotWindow.open = 1;
              c.market.open = 1;
              c.market.confirm = MarketPlace;
          }},
@@ -267,7 +282,7 @@ TEST_F(WindowsOverTheWorld, ModalWindowsLeaveTheActionKeysGripsAndHudAlone) {
             EXPECT_TRUE(c.panelHeightLimit.contains(grip.panel)) << "the grip behind the modal window keeps its limit";
         }
         c.resetWindows();
-        c.depotOpen = 0;
+        c.depotWindow.open = 0;
         player.passes(2);
     }
     player.passes(20);

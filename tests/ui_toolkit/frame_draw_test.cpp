@@ -72,12 +72,12 @@ TEST_F(FrameDraw, WalkingAwayFromTheNpcEndsTheConversation) {
 
     npc.position = {101, 100, 7};
     client->talk.isOpen = 1;
-    client->shopKeeper = 50; // the shop of the same keeper hides the conversation without ending it
-    client->shopOpen = 1;
+    client->shop.keeper = 50; // the shop of the same keeper hides the conversation without ending it
+    client->shop.open = 1;
     frame(*client, 5000);
     EXPECT_EQ(client->talk.isOpen, 1);
     EXPECT_EQ(client->talkRect.w, 0);
-    client->shopOpen = 0;
+    client->shop.open = 0;
     frame(*client, 5100);
     EXPECT_GT(client->talkRect.w, 0);
 }

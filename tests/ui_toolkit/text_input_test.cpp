@@ -28,13 +28,13 @@ TEST_F(TextInput, AccountFieldsTakeUpToTheirLimits) {
 
 TEST_F(TextInput, ModalWindowsTakeNothing) {
     client->accountStage = InWorld;
-    client->optionsOpen = 1;
+    client->optionsWindow.open = 1;
     client->textInput("abc");
-    client->optionsOpen = 0;
-    client->amountOpen = 1;
+    client->optionsWindow.open = 0;
+    client->amountDialog.open = 1;
     client->textInput("abc");
     EXPECT_TRUE(client->chatLine.empty());
-    client->amountOpen = 0;
+    client->amountDialog.open = 0;
     client->textInput("hi");
     client->textInput(kLong.c_str());
     EXPECT_EQ(client->chatLine.size(), 100u);
@@ -43,28 +43,28 @@ TEST_F(TextInput, ModalWindowsTakeNothing) {
 
 TEST_F(TextInput, StoreTypingGoesToTheFocusedField) {
     client->accountStage = InWorld;
-    client->storeOpen = 1;
-    client->storePage = SendMarksPage;
-    client->storeFocus = AmountField;
+    client->store.open = 1;
+    client->store.page = SendMarksPage;
+    client->store.focus = AmountField;
     for (const char* key : {"0", "0", "7"}) client->textInput(key);
-    EXPECT_EQ(client->storeAmountText, "7"); // no leading zero
+    EXPECT_EQ(client->store.amountText, "7"); // no leading zero
     client->textInput("a12");
     client->textInput("0");
     client->textInput("3456789");
-    EXPECT_EQ(client->storeAmountText, "7120345"); // digits only, at most 7
-    client->storeFocus = RecipientField;
+    EXPECT_EQ(client->store.amountText, "7120345"); // digits only, at most 7
+    client->store.focus = RecipientField;
     client->textInput(std::string(25, 'n').c_str());
-    EXPECT_EQ(client->storeRecipient, std::string(20, 'n'));
-    client->storeRecipient.clear();
+    EXPECT_EQ(client->store.recipient, std::string(20, 'n'));
+    client->store.recipient.clear();
     client->textInput("Old-Toma");
-    EXPECT_EQ(client->storeRecipient, "Old-Toma"); // the name rules apply only when sending
-    client->storeFocus = ItemTextField;
+    EXPECT_EQ(client->store.recipient, "Old-Toma"); // the name rules apply only when sending
+    client->store.focus = ItemTextField;
     client->textInput("gift");
-    EXPECT_TRUE(client->storeItemText.empty()); // no buy dialog up
-    client->storeSelected = 7;
+    EXPECT_TRUE(client->store.itemText.empty()); // no buy dialog up
+    client->store.selected = 7;
     client->textInput("gift");
-    EXPECT_EQ(client->storeItemText, "gift");
-    client->storeFocus = NoStoreField;
+    EXPECT_EQ(client->store.itemText, "gift");
+    client->store.focus = NoStoreField;
     client->textInput("zz");
     EXPECT_TRUE(client->chatLine.empty());
 }

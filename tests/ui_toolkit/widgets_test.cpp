@@ -95,15 +95,15 @@ TEST_F(ClickLists, DrawnWidgetsRegisterAndTheNextFrameEmptiesThem) {
     EXPECT_FLOAT_EQ(client->sectionHeadings[0].rect.x, 4);
     EXPECT_FLOAT_EQ(client->sectionHeadings[0].rect.y, 200);
     EXPECT_FLOAT_EQ(client->sectionHeadings[0].rect.w, 176);
-    client->optionRects[3] = {1, 1, 5, 5};
-    client->shopCells.push_back({});
+    client->optionsWindow.optionRects[3] = {1, 1, 5, 5};
+    client->shop.cells.push_back({});
     client->linkAlive = false; // the waiting screen draws nothing that can be pressed
     client->draw(16);
     EXPECT_TRUE(client->fieldHits.empty());
     EXPECT_TRUE(client->itemSlotHits.empty());
     EXPECT_TRUE(client->sectionHeadings.empty());
-    EXPECT_TRUE(client->shopCells.empty());
-    EXPECT_FLOAT_EQ(client->optionRects[3].w, 0);
+    EXPECT_TRUE(client->shop.cells.empty());
+    EXPECT_FLOAT_EQ(client->optionsWindow.optionRects[3].w, 0);
 }
 
 TEST_F(ClickLists, ItemSlotsAreSearchedFromTheFront) {
@@ -129,7 +129,7 @@ TEST_F(ClickLists, AFoldedHeadingLiftsTheNextLine) {
 using Widgets = ToolkitTest;
 
 TEST_F(Widgets, TheSliderGivesAnAmountFromOneToTheMaximum) {
-    client->amountBarRect = {100, 0, 200, 10};
+    client->amountDialog.barRect = {100, 0, 200, 10};
     struct Case {
         mmo::u16 maximum;
         float x;
@@ -140,12 +140,12 @@ TEST_F(Widgets, TheSliderGivesAnAmountFromOneToTheMaximum) {
         {1, 250, 1},  {0, 250, 1},  {100, 120, 11},
     };
     for (const Case& c : cases) {
-        client->amountItem.count = c.maximum;
+        client->amountDialog.item.count = c.maximum;
         EXPECT_EQ(client->amountFromSlider(c.x), c.amount) << c.maximum << " at " << c.x;
-        EXPECT_EQ(client->amountValue, c.amount);
+        EXPECT_EQ(client->amountDialog.value, c.amount);
     }
-    client->amountBarRect.w = 0; // no width: every point lies at one end
-    client->amountItem.count = 5;
+    client->amountDialog.barRect.w = 0; // no width: every point lies at one end
+    client->amountDialog.item.count = 5;
     EXPECT_EQ(client->amountFromSlider(99), 1);
     EXPECT_EQ(client->amountFromSlider(101), 5);
 }

@@ -99,7 +99,7 @@ void Client::onDeathReport(mmo::Reader& r, u64 now) {
     d.receivedAt = now;
     deathReport = std::move(d);
     closeLogOut();
-    optionsOpen = 0;
+    optionsWindow.open = 0;
     questLog.open = 0;
     outfitWindow.open = 0;
     inspectInfo.open = 0;

@@ -123,35 +123,38 @@ void Client::optionsAction(int code) {
     case ErrandsList: toggleHudPanel(ErrandsFrame); break;
     case KeysBar: toggleHudPanel(ActionBarFrame); break;
     case ExitGame: quitRequested = true; break;
-    default: optionsOpen = 0; break;
+    default: optionsWindow.open = 0; break;
     }
 }
 
 void Client::optionsClick(u8 button, float x, float y) {
     if (button != SDL_BUTTON_LEFT) return;
     for (int t = 0; t < 3; ++t)
-        if (mmo::pointInRect(optionsTabRects[t], x, y)) {
-            optionsTab = static_cast<OptionsTab>(t);
+        if (mmo::pointInRect(optionsWindow.tabRects[t], x, y)) {
+            optionsWindow.tab = static_cast<OptionsTab>(t);
             sound.play(SoundId::Click, 1.0f);
             return;
         }
-    if (mmo::pointInRect(guidePrevRect, x, y)) {
-        --guidePage;
+    if (mmo::pointInRect(optionsWindow.guidePrevRect, x, y)) {
+        --optionsWindow.guidePage;
         sound.play(SoundId::Click, 1.0f);
         return;
     }
-    if (mmo::pointInRect(guideNextRect, x, y)) {
-        ++guidePage;
+    if (mmo::pointInRect(optionsWindow.guideNextRect, x, y)) {
+        ++optionsWindow.guidePage;
         sound.play(SoundId::Click, 1.0f);
         return;
     }
     for (int code = 0; code < kOptionCount; ++code)
-        if (mmo::pointInRect(optionRects[code], x, y)) optionsAction(code);
+        if (mmo::pointInRect(optionsWindow.optionRects[code], x, y)) optionsAction(code);
 }
 
 bool Client::scrollControls(float notches) {
-    if (!optionsOpen || optionsTab != ControlsTab || !mmo::pointInRect(controlsRect, mouseX, mouseY)) return false;
-    controlsScroll = std::max(0.0f, controlsScroll - notches * 30 * static_cast<float>(uiScale));
+    if (!optionsWindow.open || optionsWindow.tab != ControlsTab ||
+        !mmo::pointInRect(optionsWindow.controlsRect, mouseX, mouseY))
+        return false;
+    optionsWindow.controlsScroll =
+        std::max(0.0f, optionsWindow.controlsScroll - notches * 30 * static_cast<float>(uiScale));
     return true;
 }
 
@@ -164,8 +167,8 @@ void Client::drawOptions(float W, float H) {
     static constexpr const char* tabNames[3] = {"Settings", "Controls", "Guide"};
     for (int i = 0; i < 3; ++i) {
         const SDL_FRect t{P.x + 14 * s + 112 * s * static_cast<float>(i), P.y + 12 * s, 108 * s, 22 * s};
-        optionsTabRects[i] = t;
-        const bool selected = optionsTab == i;
+        optionsWindow.tabRects[i] = t;
+        const bool selected = optionsWindow.tab == i;
         if (selected) {
             fillRect(t, colourOf(54, 60, 74));
             drawBevel(t, colourOf(74, 80, 94), colourOf(54, 60, 74));
@@ -181,13 +184,13 @@ void Client::drawOptions(float W, float H) {
     const SDL_FRect C{P.x + 14 * s, P.y + 38 * s, P.w - 28 * s, P.h - 90 * s};
     fillRect(C, colourOf(12, 14, 20, 140));
     drawBevel(C, colourOf(12, 13, 17), colourOf(74, 80, 94));
-    std::fill(std::begin(optionRects), std::end(optionRects), SDL_FRect{});
-    guidePrevRect = {};
-    guideNextRect = {};
-    controlsRect = {};
+    std::fill(std::begin(optionsWindow.optionRects), std::end(optionsWindow.optionRects), SDL_FRect{});
+    optionsWindow.guidePrevRect = {};
+    optionsWindow.guideNextRect = {};
+    optionsWindow.controlsRect = {};
     const float Lx = C.x + 16 * s, Rx = C.x + C.w - 16 * s;
 
-    if (optionsTab == SettingsTab) {
+    if (optionsWindow.tab == SettingsTab) {
         static constexpr const char* sizes[3] = {"Automatic", "Small", "Large"};
         static constexpr const char* glass[4] = {"Off", "A little", "On", "Nearly clear"};
         static constexpr const char* volumes[4] = {"Off", "Quiet", "Normal", "Loud"};
@@ -234,10 +237,10 @@ void Client::drawOptions(float W, float H) {
             drawText(fitText(hint(row.code), Rx - 128 * s - Lx, s), Lx, y + 15 * s, Theme::TextGrey, s);
             const SDL_FRect button{Rx - 120 * s, y + 2 * s, 120 * s, 22 * s};
             drawButtonFace(button, value(row.code));
-            optionRects[row.code] = button;
+            optionsWindow.optionRects[row.code] = button;
             if (i + 1 < kSettingsRows) fillRect({Lx, y + pitch - 6 * s, Rx - Lx, 1}, colourOf(60, 66, 80));
         }
-    } else if (optionsTab == ControlsTab) {
+    } else if (optionsWindow.tab == ControlsTab) {
         auto capWidth = [&](const char* key) { return std::max(12 * s + textWidth(key, s), 22 * s); };
         float K = 0;
         for (const ControlSection& section : controlSections())
@@ -248,11 +251,11 @@ void Client::drawOptions(float W, float H) {
                 K = std::max(K, total);
             }
         const float Dx = Lx + K + 16 * s;
-        controlsRect = C;
+        optionsWindow.controlsRect = C;
         const SDL_Rect clip{static_cast<int>(C.x) + 1, static_cast<int>(C.y) + 1, static_cast<int>(C.w) - 2,
                             static_cast<int>(C.h) - 2};
         SDL_SetRenderClipRect(renderer, &clip);
-        const float top = C.y + 14 * s - controlsScroll;
+        const float top = C.y + 14 * s - optionsWindow.controlsScroll;
         float y = top;
         for (const ControlSection& section : controlSections()) {
             drawText(section.title, Lx, y, Theme::Gold, s);
@@ -282,21 +285,22 @@ void Client::drawOptions(float W, float H) {
         SDL_SetRenderClipRect(renderer, nullptr);
         const float total = (y - top) + 14 * s;
         const float visible = C.h - 4 * s;
-        controlsScroll = std::clamp(controlsScroll, 0.0f, std::max(0.0f, total - visible));
+        optionsWindow.controlsScroll = std::clamp(optionsWindow.controlsScroll, 0.0f, std::max(0.0f, total - visible));
         if (total > visible) {
             const SDL_FRect track{C.x + C.w - 7 * s, C.y + 4 * s, 3 * s, C.h - 8 * s};
             fillRect(track, colourOf(40, 44, 56));
             const float thumb = std::max(track.h * visible / total, 20 * s);
-            const float at = track.y + controlsScroll / std::max(total - visible, 1.0f) * (track.h - thumb);
+            const float at =
+                track.y + optionsWindow.controlsScroll / std::max(total - visible, 1.0f) * (track.h - thumb);
             fillRect({track.x, at, track.w, thumb}, colourOf(150, 128, 82));
         }
     } else {
-        const int n = static_cast<int>(guidePages.size());
-        guidePage = std::clamp(guidePage, 0, std::max(n - 1, 0));
+        const int n = static_cast<int>(optionsWindow.guidePages.size());
+        optionsWindow.guidePage = std::clamp(optionsWindow.guidePage, 0, std::max(n - 1, 0));
         if (n == 0) {
             drawText("The guide is missing from this copy of the game.", Lx, C.y + 14 * s, Theme::TextGrey, s);
         } else {
-            const GuidePage& page = guidePages[static_cast<std::size_t>(guidePage)];
+            const GuidePage& page = optionsWindow.guidePages[static_cast<std::size_t>(optionsWindow.guidePage)];
             drawText(page.title, Lx, C.y + 14 * s, Theme::Gold, 2 * s);
             float y = C.y + 40 * s;
             for (const std::string& line : page.lines) {
@@ -311,22 +315,22 @@ void Client::drawOptions(float W, float H) {
             }
         }
         const int pages = std::max(n, 1);
-        const std::string count = std::to_string(guidePage + 1) + " of " + std::to_string(pages);
+        const std::string count = std::to_string(optionsWindow.guidePage + 1) + " of " + std::to_string(pages);
         drawText(count, C.x + (C.w - textWidth(count, s)) / 2, C.y + C.h - 22 * s, Theme::TextGrey, s);
-        if (guidePage > 0) {
-            guidePrevRect = {C.x + 14 * s, C.y + C.h - 28 * s, 90 * s, 20 * s};
-            drawButtonFace(guidePrevRect, "Previous");
+        if (optionsWindow.guidePage > 0) {
+            optionsWindow.guidePrevRect = {C.x + 14 * s, C.y + C.h - 28 * s, 90 * s, 20 * s};
+            drawButtonFace(optionsWindow.guidePrevRect, "Previous");
         }
-        if (guidePage + 1 < pages) {
-            guideNextRect = {C.x + C.w - 104 * s, C.y + C.h - 28 * s, 90 * s, 20 * s};
-            drawButtonFace(guideNextRect, "Next");
+        if (optionsWindow.guidePage + 1 < pages) {
+            optionsWindow.guideNextRect = {C.x + C.w - 104 * s, C.y + C.h - 28 * s, 90 * s, 20 * s};
+            drawButtonFace(optionsWindow.guideNextRect, "Next");
         }
     }
 
-    optionRects[ExitGame] = {P.x + 14 * s, P.y + P.h - 34 * s, 130 * s, 22 * s};
-    drawButtonFace(optionRects[ExitGame], "Exit game");
-    optionRects[BackToGame] = {P.x + P.w - 144 * s, P.y + P.h - 34 * s, 130 * s, 22 * s};
-    drawButtonFace(optionRects[BackToGame], "Back to game");
+    optionsWindow.optionRects[ExitGame] = {P.x + 14 * s, P.y + P.h - 34 * s, 130 * s, 22 * s};
+    drawButtonFace(optionsWindow.optionRects[ExitGame], "Exit game");
+    optionsWindow.optionRects[BackToGame] = {P.x + P.w - 144 * s, P.y + P.h - 34 * s, 130 * s, 22 * s};
+    drawButtonFace(optionsWindow.optionRects[BackToGame], "Back to game");
     const std::string esc = "Esc closes this window";
     drawText(esc, P.x + (P.w - textWidth(esc, s)) / 2, P.y + P.h - 27 * s, Theme::TextGrey, s);
 }

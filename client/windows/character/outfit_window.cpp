@@ -77,7 +77,7 @@ int outfitIndexOfLook(mmo::u16 look) {
 void Client::openOutfitWindow() {
     OutfitWindow& w = outfitWindow;
     w.open = 1;
-    optionsOpen = 0;
+    optionsWindow.open = 0;
     if (const CreatureView* me = findCreature(ownId)) {
         w.outfit = rowOfShownLook(me->look);
         std::fill(std::begin(w.colours), std::end(w.colours), u8{0});

@@ -160,7 +160,7 @@ bool Client::talkInRange(u64 now) {
 
 // While one of these is open the conversation stays open, unseen and unpressable.
 bool Client::talkCovered() const {
-    return errandOffer.open || shopOpen || storeOpen || pathsWindow.open || bestiaryWindow.open;
+    return errandOffer.open || shop.open || store.open || pathsWindow.open || bestiaryWindow.open;
 }
 
 // ---------------------------------------------------------------- drawing

@@ -20,9 +20,9 @@ void Client::drawDepot() {
     const float x = newLayout ? std::floor((static_cast<float>(windowWidth) - W) * 0.5f)
                               : rightColumnRect.x - (18 * s + 320 * s);
     const float y = 8 * s;
-    depotRect = {x, y, W, H};
-    drawPanel(depotRect, true);
-    const float top = drawWindowHeader(depotRect, y + 4 * s, "Your depot");
+    depotWindow.rect = {x, y, W, H};
+    drawPanel(depotWindow.rect, true);
+    const float top = drawWindowHeader(depotWindow.rect, y + 4 * s, "Your depot");
     for (int i = 0; i < 40; ++i) {
         ThingPlace place;
         place.place = kDepotPlace;
@@ -35,7 +35,7 @@ void Client::drawDepot() {
 }
 
 void Client::drawDepotMarketButton(const SDL_FRect& rect) {
-    depotMarketButton = rect;
+    depotWindow.marketButton = rect;
     drawButtonFace(rect, "Market");
 }
 
@@ -46,10 +46,10 @@ void Client::onDepotOpened(mmo::Reader& r) {
         slot.item = r.u16();
         slot.count = r.u16();
     }
-    depotOpen = r.ok ? 1 : 0;
+    depotWindow.open = r.ok ? 1 : 0;
 }
 
 // The places keep what they hold until the next kind 24.
-void Client::onDepotClosed() { depotOpen = 0; }
+void Client::onDepotClosed() { depotWindow.open = 0; }
 
-void Client::resetDepot() { depotOpen = 0; }
+void Client::resetDepot() { depotWindow.open = 0; }

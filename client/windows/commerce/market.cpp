@@ -148,7 +148,7 @@ void Client::sendMarketRequest(u8 kind, u16 item) {
 }
 
 void Client::openMarket() {
-    if (!depotOpen) {
+    if (!depotWindow.open) {
         showNotice("The market is at the depots: open a depot chest first.", Theme::TextWhite, networkNow);
         return;
     }

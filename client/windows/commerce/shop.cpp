@@ -35,61 +35,61 @@ bool inRect(const SDL_FRect& r, float x, float y) { return r.w > 0 && mmo::point
 } // namespace
 
 const ShopItem* Client::shopRow(u16 item) const {
-    for (const ShopItem& row : shopItems)
+    for (const ShopItem& row : shop.items)
         if (row.item == item) return &row;
     return nullptr;
 }
 
 int Client::shopMaxAmount() const {
-    const ShopItem* row = shopRow(shopSelected);
-    if (!row || !isItemId(shopSelected)) return 0;
-    const int cap = stacks(shopSelected) ? 100 : 10;
-    if (shopMode == 0) {
+    const ShopItem* row = shopRow(shop.selected);
+    if (!row || !isItemId(shop.selected)) return 0;
+    const int cap = stacks(shop.selected) ? 100 : 10;
+    if (shop.mode == 0) {
         if (row->buyPrice == 0) return 0;
         return static_cast<int>(std::min<u64>(carriedCoin(backpack) / row->buyPrice, static_cast<u64>(cap)));
     }
-    return std::min(countCarried(backpack, shopSelected), cap);
+    return std::min(countCarried(backpack, shop.selected), cap);
 }
 
 void Client::sendShopRequest(bool sell, u16 item, u16 count) {
-    auto request = sell ? sellRequest(shopKeeper, item, count) : buyRequest(shopKeeper, item, count);
+    auto request = sell ? sellRequest(shop.keeper, item, count) : buyRequest(shop.keeper, item, count);
     send(request);
 }
 
 // The per-frame update: the shop closes once the keeper is out of reach, and
 // starts on his first page when he is another keeper than last time.
 void Client::updateShop() {
-    if (!shopOpen) return;
-    const CreatureView* keeper = findCreature(shopKeeper);
+    if (!shop.open) return;
+    const CreatureView* keeper = findCreature(shop.keeper);
     const CreatureView* own = findCreature(ownId);
     if (!keeper || !own || chebyshevDistance(keeper->position, own->position) > kShopRange) {
-        shopOpen = 0;
+        shop.open = 0;
         return;
     }
-    if (shopKeeper != shopLastKeeper) {
-        shopLastKeeper = shopKeeper;
-        shopMode = 0;
-        shopSelected = 0;
-        shopAmount = 1;
-        shopScroll = 0;
+    if (shop.keeper != shop.lastKeeper) {
+        shop.lastKeeper = shop.keeper;
+        shop.mode = 0;
+        shop.selected = 0;
+        shop.amount = 1;
+        shop.scroll = 0;
     }
 }
 
 void Client::drawShop() {
     const auto s = static_cast<float>(uiScale);
-    shopCells.clear();
-    const bool selling = shopMode == 1;
+    shop.cells.clear();
+    const bool selling = shop.mode == 1;
 
     const float W = std::min(560 * s, viewRect.w - 30 * s), H = std::min(400 * s, viewRect.h - 30 * s);
     const float x = std::floor(viewRect.x + (viewRect.w - W) / 2), y = std::floor(viewRect.y + (viewRect.h - H) / 2);
-    shopRect = {x, y, W, H};
-    shopCloseRect = drawWindowFrame(shopRect, "Trade with " + shopKeeperName);
+    shop.rect = {x, y, W, H};
+    shop.closeRect = drawWindowFrame(shop.rect, "Trade with " + shop.keeperName);
 
     static const char* const tabLabels[2] = {"Buy", "Sell"};
     for (int o = 0; o < 2; ++o) {
         const SDL_FRect tab{x + 12 * s + static_cast<float>(o) * 84 * s, y + 28 * s, 80 * s, 20 * s};
-        shopButtons[o] = tab;
-        const bool chosen = o == shopMode;
+        shop.buttons[o] = tab;
+        const bool chosen = o == shop.mode;
         fillRect(tab, chosen ? Theme::SelectedFill : Theme::TabFill);
         drawBevel(tab, Theme::EdgeLight, Theme::EdgeDark);
         drawText(tabLabels[o], tab.x + (tab.w - textWidth(tabLabels[o], s)) / 2, y + 34 * s,
@@ -100,18 +100,18 @@ void Client::drawShop() {
     drawText(carry, x + W - 12 * s - textWidth(carry, s), y + 34 * s, Theme::Gold, s);
 
     std::vector<const ShopItem*> shown;
-    for (const ShopItem& row : shopItems)
+    for (const ShopItem& row : shop.items)
         if (selling ? row.sellPrice > 0 && countCarried(backpack, row.item) > 0 : row.buyPrice > 0) shown.push_back(&row);
     if (shown.empty()) {
-        shopSelected = 0;
-        shopAmount = 1;
-    } else if (std::none_of(shown.begin(), shown.end(), [&](const ShopItem* r) { return r->item == shopSelected; })) {
-        shopSelected = shown.front()->item;
-        shopAmount = 1;
+        shop.selected = 0;
+        shop.amount = 1;
+    } else if (std::none_of(shown.begin(), shown.end(), [&](const ShopItem* r) { return r->item == shop.selected; })) {
+        shop.selected = shown.front()->item;
+        shop.amount = 1;
     }
 
     const SDL_FRect area{x + 12 * s, y + 56 * s, W - 234 * s, H - 68 * s};
-    shopListRect = area;
+    shop.listRect = area;
     fillRect(area, Theme::WellFill);
     drawBevel(area, Theme::EdgeDark, Theme::EdgeLight);
     if (shown.empty()) {
@@ -123,7 +123,7 @@ void Client::drawShop() {
     const int columns = std::max(1, static_cast<int>((area.w - 8 * s) / cellW));
     const float step = cellW + (area.w - 8 * s - static_cast<float>(columns) * cellW) / static_cast<float>(std::max(columns - 1, 1));
     const int rows = (static_cast<int>(shown.size()) + columns - 1) / columns;
-    shopScroll = std::clamp(shopScroll, 0.0f, std::max(0.0f, static_cast<float>(rows) * rowStep + 4 * s - area.h));
+    shop.scroll = std::clamp(shop.scroll, 0.0f, std::max(0.0f, static_cast<float>(rows) * rowStep + 4 * s - area.h));
     {
         const ClipScope clip(renderer, {static_cast<int>(area.x + 1), static_cast<int>(area.y + 1),
                                         static_cast<int>(area.w - 2), static_cast<int>(area.h - 2)});
@@ -132,8 +132,8 @@ void Client::drawShop() {
             const ShopItem& row = *shown[i];
             const int column = static_cast<int>(i) % columns, line = static_cast<int>(i) / columns;
             const SDL_FRect cell{area.x + 4 * s + static_cast<float>(column) * step,
-                                 area.y + 4 * s + static_cast<float>(line) * rowStep - shopScroll, cellW, cellH};
-            const bool chosen = row.item == shopSelected;
+                                 area.y + 4 * s + static_cast<float>(line) * rowStep - shop.scroll, cellW, cellH};
+            const bool chosen = row.item == shop.selected;
             const bool hovered = pointerInArea && mmo::pointInRect(cell, mouseX, mouseY);
             fillRect(cell, chosen ? Theme::ChosenFill : hovered ? Theme::CellHovered : Theme::CardFill);
             drawBevel(cell, chosen ? Theme::Gold : Theme::EdgeLight, Theme::EdgeDark);
@@ -146,24 +146,24 @@ void Client::drawShop() {
                 const std::string count = "x" + std::to_string(countCarried(backpack, row.item));
                 drawText(count, cell.x + cell.w - 4 * s - textWidth(count, s), cell.y + 3 * s, Theme::TextWhite, s);
             }
-            if (cell.y < area.y + area.h && cell.y + cell.h > area.y) shopCells.push_back({cell, row.item});
+            if (cell.y < area.y + area.h && cell.y + cell.h > area.y) shop.cells.push_back({cell, row.item});
         }
     }
 
     const SDL_FRect panel{area.x + area.w + 10 * s, area.y, 200 * s, area.h};
     fillRect(panel, Theme::WellFill);
     drawBevel(panel, Theme::EdgeDark, Theme::EdgeLight);
-    std::fill(std::begin(shopButtons) + 2, std::end(shopButtons), SDL_FRect{});
-    const ShopItem* row = shopRow(shopSelected);
-    if (!row || !isItemId(shopSelected)) return;
+    std::fill(std::begin(shop.buttons) + 2, std::end(shop.buttons), SDL_FRect{});
+    const ShopItem* row = shopRow(shop.selected);
+    if (!row || !isItemId(shop.selected)) return;
     const float px = panel.x + 10 * s, pw = 180 * s, bottom = panel.y + panel.h;
     const SDL_FRect iconBox{px + (pw - 64 * s) / 2, panel.y + 10 * s, 64 * s, 64 * s};
     fillRect(iconBox, Theme::SlotFill);
     drawBevel(iconBox, Theme::EdgeDark, Theme::EdgeLight);
-    drawItemIcon(shopSelected, iconBox.x, iconBox.y, 2 * s);
-    const std::string name = fitText(itemTitle(shopSelected), pw, s);
+    drawItemIcon(shop.selected, iconBox.x, iconBox.y, 2 * s);
+    const std::string name = fitText(itemTitle(shop.selected), pw, s);
     drawText(name, px + (pw - textWidth(name, s)) / 2, panel.y + 82 * s, Theme::Gold, s);
-    const std::vector<std::string> description = itemDescription(ItemSlot{shopSelected, 1}.word());
+    const std::vector<std::string> description = itemDescription(ItemSlot{shop.selected, 1}.word());
     float ly = panel.y + 97 * s;
     for (std::size_t i = 1; i < description.size(); ++i)
         for (const std::string& line : wrapText(description[i], pw, s)) {
@@ -173,7 +173,7 @@ void Client::drawShop() {
         }
 
     const int most = shopMaxAmount();
-    shopAmount = std::max(std::min(shopAmount, std::max(most, 1)), most == 0 ? 0 : 1);
+    shop.amount = std::max(std::min(shop.amount, std::max(most, 1)), most == 0 ? 0 : 1);
     drawText("Amount", px, bottom - 82 * s, Theme::TextGrey, s);
     const float ay = bottom - 69 * s, bh = 18 * s;
     static const char* const amountLabels[5] = {"-", "-10", "+", "+10", "Max"};
@@ -181,82 +181,83 @@ void Client::drawShop() {
     auto wide = [&](int b, float least) { return std::max(least, std::ceil(textWidth(amountLabels[b - 2], s)) + 8 * s); };
     const float wLess10 = wide(3, 24 * s), wLess = wide(2, 24 * s), wMore = wide(4, 24 * s), wMore10 = wide(5, 24 * s),
                 wMax = wide(6, 36 * s);
-    shopButtons[3] = {px, ay, wLess10, bh};
-    shopButtons[2] = {px + wLess10 + 3 * s, ay, wLess, bh};
-    shopButtons[6] = {px + pw - wMax, ay, wMax, bh};
-    shopButtons[5] = {shopButtons[6].x - 4 * s - wMore10, ay, wMore10, bh};
-    shopButtons[4] = {shopButtons[5].x - 3 * s - wMore, ay, wMore, bh};
-    for (int b = 2; b <= 6; ++b) drawButtonFace(shopButtons[b], amountLabels[b - 2]);
-    const std::string amount = std::to_string(shopAmount);
-    const float between = (shopButtons[2].x + shopButtons[2].w + shopButtons[4].x) / 2;
+    shop.buttons[3] = {px, ay, wLess10, bh};
+    shop.buttons[2] = {px + wLess10 + 3 * s, ay, wLess, bh};
+    shop.buttons[6] = {px + pw - wMax, ay, wMax, bh};
+    shop.buttons[5] = {shop.buttons[6].x - 4 * s - wMore10, ay, wMore10, bh};
+    shop.buttons[4] = {shop.buttons[5].x - 3 * s - wMore, ay, wMore, bh};
+    for (int b = 2; b <= 6; ++b) drawButtonFace(shop.buttons[b], amountLabels[b - 2]);
+    const std::string amount = std::to_string(shop.amount);
+    const float between = (shop.buttons[2].x + shop.buttons[2].w + shop.buttons[4].x) / 2;
     drawText(amount, between - textWidth(amount, s) / 2, ay + 5 * s, Theme::TextWhite, s);
-    const u64 total = static_cast<u64>(selling ? row->sellPrice : row->buyPrice) * static_cast<u64>(std::max(shopAmount, 0));
+    const u64 total =
+        static_cast<u64>(selling ? row->sellPrice : row->buyPrice) * static_cast<u64>(std::max(shop.amount, 0));
     drawText(fitText((selling ? "Pays " : "Costs ") + moneyText(total), pw, s), px, ay + 25 * s, Theme::Gold, s);
-    shopButtons[7] = {px, bottom - 28 * s, pw, 20 * s};
-    drawButtonFace(shopButtons[7], selling ? "Sell" : most > 0 ? "Buy" : "Not enough coin");
+    shop.buttons[7] = {px, bottom - 28 * s, pw, 20 * s};
+    drawButtonFace(shop.buttons[7], selling ? "Sell" : most > 0 ? "Buy" : "Not enough coin");
 }
 
 bool Client::shopClick(float x, float y) {
-    if (inRect(shopCloseRect, x, y)) {
-        shopOpen = 0;
+    if (inRect(shop.closeRect, x, y)) {
+        shop.open = 0;
         return true;
     }
-    if (!mmo::pointInRect(shopRect, x, y)) return false;
+    if (!mmo::pointInRect(shop.rect, x, y)) return false;
     for (int o = 0; o < 2; ++o)
-        if (inRect(shopButtons[o], x, y)) {
-            shopMode = o;
-            shopSelected = 0;
-            shopAmount = 1;
-            shopScroll = 0;
+        if (inRect(shop.buttons[o], x, y)) {
+            shop.mode = o;
+            shop.selected = 0;
+            shop.amount = 1;
+            shop.scroll = 0;
             sound.play(SoundId::Click, 1.0f);
         }
-    if (mmo::pointInRect(shopListRect, x, y))
-        for (const ShopCell& cell : shopCells)
+    if (mmo::pointInRect(shop.listRect, x, y))
+        for (const ShopCell& cell : shop.cells)
             if (mmo::pointInRect(cell.rect, x, y)) {
-                if (cell.item != shopSelected) shopAmount = 1;
-                shopSelected = cell.item;
+                if (cell.item != shop.selected) shop.amount = 1;
+                shop.selected = cell.item;
                 sound.play(SoundId::Click, 1.0f);
             }
     const int most = shopMaxAmount();
     const int top = std::max(most, 1);
-    if (inRect(shopButtons[2], x, y)) shopAmount = std::max(shopAmount - 1, 1);
-    if (inRect(shopButtons[3], x, y)) shopAmount = std::max(shopAmount - 10, 1);
-    if (inRect(shopButtons[4], x, y)) shopAmount = std::min(shopAmount + 1, top);
-    if (inRect(shopButtons[5], x, y)) shopAmount = std::min(shopAmount + 10, top);
-    if (inRect(shopButtons[6], x, y)) shopAmount = top;
-    if (inRect(shopButtons[7], x, y) && most > 0 && shopSelected != 0) {
-        const int n = std::clamp(shopAmount, 1, most);
-        const bool sell = shopMode == 1;
-        if (stacks(shopSelected)) {
-            sendShopRequest(sell, shopSelected, static_cast<u16>(n));
+    if (inRect(shop.buttons[2], x, y)) shop.amount = std::max(shop.amount - 1, 1);
+    if (inRect(shop.buttons[3], x, y)) shop.amount = std::max(shop.amount - 10, 1);
+    if (inRect(shop.buttons[4], x, y)) shop.amount = std::min(shop.amount + 1, top);
+    if (inRect(shop.buttons[5], x, y)) shop.amount = std::min(shop.amount + 10, top);
+    if (inRect(shop.buttons[6], x, y)) shop.amount = top;
+    if (inRect(shop.buttons[7], x, y) && most > 0 && shop.selected != 0) {
+        const int n = std::clamp(shop.amount, 1, most);
+        const bool sell = shop.mode == 1;
+        if (stacks(shop.selected)) {
+            sendShopRequest(sell, shop.selected, static_cast<u16>(n));
         } else {
-            for (int i = 0; i < n; ++i) sendShopRequest(sell, shopSelected, 1);
+            for (int i = 0; i < n; ++i) sendShopRequest(sell, shop.selected, 1);
         }
         sound.play(SoundId::Confirm, 0.6f);
-        shopAmount = 1;
+        shop.amount = 1;
     }
     return true;
 }
 
-void Client::scrollShop(float steps) { shopScroll -= steps * 34 * static_cast<float>(uiScale); }
+void Client::scrollShop(float steps) { shop.scroll -= steps * 34 * static_cast<float>(uiScale); }
 
 // As read: the list is sized to its count first and each field is kept as it
 // arrives; the shop opens only when all of it did.
 void Client::onShop(mmo::Reader& r) {
-    shopKeeper = r.u32();
-    shopKeeperName = r.str(65535);
+    shop.keeper = r.u32();
+    shop.keeperName = r.str(65535);
     const u8 n = r.u8();
-    shopItems.assign(n, ShopItem{});
-    for (ShopItem& row : shopItems) {
+    shop.items.assign(n, ShopItem{});
+    for (ShopItem& row : shop.items) {
         if (!r.ok) break;
         row.item = r.u16();
         row.buyPrice = r.u32();
         row.sellPrice = r.u32();
     }
-    shopOpen = r.ok ? 1 : 0;
+    shop.open = r.ok ? 1 : 0;
 }
 
 void Client::resetShop() {
-    shopOpen = 0;
-    shopCells.clear();
+    shop.open = 0;
+    shop.cells.clear();
 }

@@ -82,7 +82,7 @@ void premiumState(Client& c, u8, mmo::Reader& r, u64) {
     c.premium = std::move(p);
     c.isPremium = c.premium.premiumDays > 0;
     c.otherCut = c.premium.cut;
-    if (!c.storeHasPage(c.storePage)) c.storePage = PremiumPage;
+    if (!c.storeHasPage(c.store.page)) c.store.page = PremiumPage;
 }
 
 // Whole.
@@ -92,16 +92,16 @@ void storeResult(Client& c, u8, mmo::Reader& r, u64 now) {
     std::string text = r.str(kMaxStr);
     const u32 balance = r.u32();
     if (!r.ok) return;
-    c.storeBusy = 0;
+    c.store.busy = 0;
     c.premium.marks = balance;
     if (ok) {
         c.sound.play(SoundId::Confirm, 0.7f);
-        c.storeAmountText.clear();
-        c.storeRecipient.clear();
-        c.storeItemText.clear();
+        c.store.amountText.clear();
+        c.store.recipient.clear();
+        c.store.itemText.clear();
     }
-    if (c.storeOpen) {
-        c.storeNotice = {1, ok, std::move(title), std::move(text)};
+    if (c.store.open) {
+        c.store.notice = {1, ok, std::move(title), std::move(text)};
     } else {
         c.showNotice(title + ": " + text, ok ? colourOf(150, 230, 150) : colourOf(255, 150, 110), now);
     }
@@ -110,12 +110,12 @@ void storeResult(Client& c, u8, mmo::Reader& r, u64 now) {
 } // namespace messages
 
 void Client::openStore(int page) {
-    storeOpen = 1;
-    storePage = std::clamp(page, static_cast<int>(PremiumPage), static_cast<int>(SendMarksPage));
-    storeSelected = -1;
-    storeConfirmSend = 0;
-    storeFocus = storePage == SendMarksPage ? AmountField : NoStoreField;
-    storeNotice.shown = 0;
+    store.open = 1;
+    store.page = std::clamp(page, static_cast<int>(PremiumPage), static_cast<int>(SendMarksPage));
+    store.selected = -1;
+    store.confirmSend = 0;
+    store.focus = store.page == SendMarksPage ? AmountField : NoStoreField;
+    store.notice.shown = 0;
     auto request = storeStateRequest();
     send(request);
     sound.play(SoundId::Click, 1.0f);
@@ -129,10 +129,10 @@ bool Client::storeHasPage(i32 page) {
 }
 
 std::string* Client::storeFocusedText() {
-    switch (storeFocus) {
-    case AmountField: return &storeAmountText;
-    case RecipientField: return &storeRecipient;
-    case ItemTextField: return storeSelected >= 0 ? &storeItemText : nullptr;
+    switch (store.focus) {
+    case AmountField: return &store.amountText;
+    case RecipientField: return &store.recipient;
+    case ItemTextField: return store.selected >= 0 ? &store.itemText : nullptr;
     default: return nullptr;
     }
 }
@@ -140,7 +140,7 @@ std::string* Client::storeFocusedText() {
 void Client::storeTextInput(const char* text) {
     std::string* field = storeFocusedText();
     if (field == nullptr || text == nullptr) return;
-    const bool amount = field == &storeAmountText;
+    const bool amount = field == &store.amountText;
     for (const char* p = text; *p != '\0'; ++p) {
         const char ch = *p;
         if (amount) {
@@ -153,7 +153,7 @@ void Client::storeTextInput(const char* text) {
 
 // On going back to the character list the record is the next character's to fill.
 void Client::resetStore() {
-    storeOpen = 0;
-    storeBusy = 0;
+    store.open = 0;
+    store.busy = 0;
     premium = PremiumState{};
 }

@@ -38,18 +38,18 @@ float Client::drawMarkPrice(u32 price, float x, float y, float scale) {
 }
 
 void Client::drawStore(u64 now) {
-    storeTabHits.clear();
-    storeBuyHits.clear();
-    storeTitleHits.clear();
-    storeRect = storeCloseRect = storeOkRect = storeCancelRect = storeSendRect = SDL_FRect{};
-    for (SDL_FRect& r : storeFieldRects) r = {};
-    if (!storeOpen) return;
+    store.tabHits.clear();
+    store.buyHits.clear();
+    store.titleHits.clear();
+    store.rect = store.closeRect = store.okRect = store.cancelRect = store.sendRect = SDL_FRect{};
+    for (SDL_FRect& r : store.fieldRects) r = {};
+    if (!store.open) return;
     const auto s = static_cast<float>(uiScale);
     const float W = std::min(720 * s, viewRect.w - 16 * s), H = std::min(500 * s, viewRect.h - 16 * s);
     const float x = std::floor(viewRect.x + (viewRect.w - W) / 2), y = std::floor(viewRect.y + (viewRect.h - H) / 2);
-    storeRect = {x, y, W, H};
+    store.rect = {x, y, W, H};
     fillRect(viewRect, colourOf(0, 0, 0, 90));
-    storeCloseRect = drawWindowFrame(storeRect, "Dazi Ziza Store");
+    store.closeRect = drawWindowFrame(store.rect, "Dazi Ziza Store");
 
     if (markLarge) {
         const SDL_FRect big{x + 12 * s, y + 25 * s, 28 * s, 28 * s};
@@ -82,17 +82,17 @@ void Client::drawStore(u64 now) {
         if (!storeHasPage(page)) continue;
         const std::string label = kPageLabels[page];
         const SDL_FRect tab{tx, y + 74 * s, textWidth(label, s) + 20 * s, 18 * s};
-        if (page == storePage) {
+        if (page == store.page) {
             fillRect(tab, Theme::SelectedFill);
             drawBevel(tab, Theme::Gold, Theme::EdgeDark);
             drawText(label, tx + 10 * s, tab.y + 5 * s, Theme::TextWhite, s);
         } else {
             drawButtonFace(tab, label);
         }
-        storeTabHits.push_back({tab, page});
+        store.tabHits.push_back({tab, page});
         tx = tab.x + tab.w + 4 * s;
     }
-    if (storeBusy) {
+    if (store.busy) {
         const std::string waiting = "Waiting for the store...";
         drawText(waiting, right - textWidth(waiting, s), y + 79 * s, Theme::TextGrey, s);
     }
@@ -102,14 +102,14 @@ void Client::drawStore(u64 now) {
     drawBevel(area, Theme::EdgeDark, Theme::EdgeLight);
     if (!premium.received) {
         drawText("Opening the store...", area.x + 10 * s, area.y + 10 * s, Theme::TextGrey, s);
-    } else if (storePage == SendMarksPage) {
+    } else if (store.page == SendMarksPage) {
         drawStoreSend(area, now);
     } else {
         drawStoreItems(area, now);
     }
 
-    if (storeSelected >= 0 || storeConfirmSend) drawStoreConfirm(now);
-    else if (storeNotice.shown) drawStoreNotice();
+    if (store.selected >= 0 || store.confirmSend) drawStoreConfirm(now);
+    else if (store.notice.shown) drawStoreNotice();
 }
 
 void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
@@ -117,9 +117,9 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
     float y0 = area.y + 8 * s;
     std::vector<StoreListing> shown;
     for (const StoreListing& l : premium.listings)
-        if (storeItems[l.id].page == storePage) shown.push_back(l);
+        if (storeItems[l.id].page == store.page) shown.push_back(l);
 
-    if (storePage == TitlesPage) {
+    if (store.page == TitlesPage) {
         const std::string label = "Shown under your name:";
         drawText(label, area.x + 8 * s, y0 + 5 * s, Theme::TextGrey, s);
         float bx = area.x + 8 * s + textWidth(label, s) + 8 * s;
@@ -132,7 +132,7 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             fillRect(button, worn ? Theme::SelectedFill : colourOf(40, 44, 56));
             drawBevel(button, worn ? Theme::Gold : Theme::EdgeLight, Theme::EdgeDark);
             drawText(name, bx + 8 * s, y0 + 5 * s, worn ? Theme::TextWhite : Theme::Gold, s);
-            storeTitleHits.push_back({button, t});
+            store.titleHits.push_back({button, t});
             bx = button.x + button.w + 4 * s;
         }
         y0 += 26 * s;
@@ -172,7 +172,7 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
     for (const StoreListing& l : premium.listings)
         if (storeItems[l.id].kind == PremiumTime && storeItems[l.id].value == 30) monthPrice = l.price;
 
-    if (storePage == TitlesPage) {
+    if (store.page == TitlesPage) {
         SDL_FRect tile, preview;
         const float badge = founderBadge ? 50 * s : 0;
         drawStoreTile("Title: Founder", storeTitles[1].description, tile, preview, badge);
@@ -231,12 +231,12 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
                      l.state == 1 ? Theme::Good : Theme::TextGrey, s);
         } else {
             // One purchase at a time: until the store answers, Buy takes no press.
-            drawButtonFace(box, "Buy", !storeBusy);
-            if (!storeBusy) storeBuyHits.push_back({box, l.id});
+            drawButtonFace(box, "Buy", !store.busy);
+            if (!store.busy) store.buyHits.push_back({box, l.id});
         }
     }
 
-    if (storePage == PremiumPage && !shown.empty()) {
+    if (store.page == PremiumPage && !shown.empty()) {
         const int rows = (n + columns - 1) / columns;
         const float by = static_cast<float>(rows) * 116 * s + y0 + 6 * s;
         if (area.y + area.h - 18 * s > 84 * s + by) {
@@ -252,7 +252,7 @@ void Client::drawStoreItems(const SDL_FRect& area, u64 now) {
             }
         }
     }
-    if (shown.empty() && storePage != TitlesPage)
+    if (shown.empty() && store.page != TitlesPage)
         drawText("Nothing here yet.", area.x + 10 * s, y0, Theme::TextGrey, s);
     drawText(fitText("Nothing here gives power: no experience, skills, gear, potions or loot.", area.w - 16 * s, s),
              area.x + 8 * s, area.y + area.h - 14 * s, Theme::TextGrey, s);

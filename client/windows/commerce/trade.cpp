@@ -55,9 +55,9 @@ void Client::onTradeMessage(mmo::Reader& r, u64 now) {
         const std::string text = r.str(65535);
         if (!r.ok) return;
         trade = TradeState{};
-        if (amountOpen && amountKind == TradeOfferAmount) {
-            amountOpen = 0;
-            amountDragging = 0;
+        if (amountDialog.open && amountDialog.kind == TradeOfferAmount) {
+            amountDialog.open = 0;
+            amountDialog.dragging = 0;
         }
         const Colour colour = completed ? Theme::Good : Theme::TextWhite;
         if (!text.empty()) {
@@ -264,7 +264,7 @@ bool Client::tradeKey(int scancode) {
         tradePickTarget = 0;
         return true;
     }
-    if (trade.state != 0 && !amountOpen) {
+    if (trade.state != 0 && !amountDialog.open) {
         sendTradeAnswer(RequestKind::TradeCancel);
         return true;
     }
