@@ -8,6 +8,7 @@ std::string userFolder;
 
 Client::Client(SDL_Renderer* renderer_, const std::string& assetsFolder_, bool noAudio_)
     : assetsFolder(assetsFolder_), renderer(renderer_), link(std::make_unique<ServerLink>()), noAudio(noAudio_) {
+    if (!noAudio) sound.buildBankAhead();
     loadAssets();
     if (!noAudio) sound.open(); // a silent client is not an error
     applyVolume();

@@ -305,7 +305,6 @@ public:
     void playDueSounds(u64 now);
 
     // --- art: core/loading.cpp, world_view/sheet_cache.cpp, world_view/sprite_caches.cpp ---
-    Texture loadOptionalTexture(const std::string& name);
     SpriteSheet* loadSheet(const std::string& name);
     TintSprite* tintSprite(const std::string& name);
     OutfitLayers* outfitLayers(const SpriteSheet& sheet, const std::string& name);
@@ -732,6 +731,7 @@ public:
     void onGameClock(mmo::Reader& r, u64 now);
     int pathStep(const CreatureView& self, u64 now);
     bool isPathPassable(const TilePos& p) const;
+    bool groundLetsPass(const TilePos& p) const;
     void stopWalk(const char* text, u64 now);
     TilePos screenToTile(float sx, float sy, u8 z) const;
     SDL_FPoint tileToScreen(float x, float y) const;

@@ -20,33 +20,37 @@ static void linear(const Texture& t) {
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_SCALEMODE_LINEAR);
 }
 
-Texture Client::loadOptionalTexture(const std::string& name) {
-    const std::string path = assetsFolder + "/" + name;
-    if (!mmo::assets::exists(path)) return {};
-    return loadTexture(renderer, path);
-}
-
 void Client::loadAssets() {
     const std::string dir = assetsFolder + "/";
-    auto required = [&](const char* name) { return loadTexture(renderer, dir + name); };
+    // Every picture is decoded together at the end; what depends on one comes after that.
+    TextureBatch art(renderer);
+    auto required = [&](Texture& into, const char* name) { art.add(into, dir + name); };
+    auto optional = [&](Texture& into, const std::string& name) {
+        if (mmo::assets::exists(dir + name)) art.add(into, dir + name);
+    };
+    auto sheet = [&](SpriteSheet& into, const std::string& path) {
+        art.add(into.texture, path + ".png");
+        auto in = mmo::assets::openText(path + ".txt");
+        readSheetDescription(in, into);
+    };
     auto text = [&](const char* name) { return mmo::assets::openText(dir + name); };
 
-    groundTexture = required("ground.png");
-    bordersTexture = required("borders.png");
-    cliffsTexture = required("cliffs.png");
-    wallsTexture = required("walls.png");
-    wallsLeanTexture = loadOptionalTexture("walls_lean.png");
-    lavaTexture = loadOptionalTexture("lava_flow.png");
+    required(groundTexture, "ground.png");
+    required(bordersTexture, "borders.png");
+    required(cliffsTexture, "cliffs.png");
+    required(wallsTexture, "walls.png");
+    optional(wallsLeanTexture, "walls_lean.png");
+    optional(lavaTexture, "lava_flow.png");
     if (mmo::assets::exists(dir + "roofs.txt")) {
-        roofsTexture = required("roofs.png");
+        required(roofsTexture, "roofs.png");
         RoofTable roofs;
         auto in = text("roofs.txt");
         readRoofTable(in, roofs);
         roofPieces = std::move(roofs.pieces);
         roofRows = roofs.rows;
     }
-    objectsTexture = required("objects.png");
-    shadowTexture = required("shadow.png");
+    required(objectsTexture, "objects.png");
+    required(shadowTexture, "shadow.png");
 
     {
         const auto glow = paintGlow();
@@ -62,10 +66,9 @@ void Client::loadAssets() {
         lightMap = makeLightMap(renderer, viewBaseWidth, viewBaseHeight);
     }
 
-    fontSheets[0] = required("font.png");
-    fontSheets[1] = required("font_2.png");
-    fontSheets[2] = required("font_3.png");
-    for (const Texture& f : fontSheets) linear(f);
+    required(fontSheets[0], "font.png");
+    required(fontSheets[1], "font_2.png");
+    required(fontSheets[2], "font_3.png");
     {
         FontMetrics font;
         auto in = text("font.txt");
@@ -78,11 +81,11 @@ void Client::loadAssets() {
         auto in = text("objects.txt");
         readObjectArt(in, objectArt);
     }
-    itemsTexture = required("items.png");
-    modesTexture = required("modes.png");
-    marksTexture = required("marks.png");
-    corpsesTexture = required("corpses.png");
-    spellsTexture = required("spells.png");
+    required(itemsTexture, "items.png");
+    required(modesTexture, "modes.png");
+    required(marksTexture, "marks.png");
+    required(corpsesTexture, "corpses.png");
+    required(spellsTexture, "spells.png");
     {
         SpellIcons icons;
         auto in = text("spells.txt");
@@ -93,56 +96,44 @@ void Client::loadAssets() {
     }
 
     for (int kind = 1; kind < kCreatureKindCount; ++kind)
-        creatureSheets[static_cast<u16>(kind)] = loadSpriteSheet(renderer, dir + creatureKindNames[kind]);
-    // A kind without art is drawn as the wanderer.
-    for (int kind = 2; kind < kCreatureKindCount; ++kind)
-        if (!creatureSheets[static_cast<u16>(kind)].texture) creatureSheets[static_cast<u16>(kind)] = creatureSheets[1];
+        sheet(creatureSheets[static_cast<u16>(kind)], dir + creatureKindNames[kind]);
     for (u16 look : outfitLooks) {
         auto& set = weaponSheets[look];
-        for (int v = 1; v < 10; ++v)
-            set[v] = loadSpriteSheet(renderer, dir + creatureKindNames[look] + "__" + weaponVariantNames[v]);
+        for (int v = 1; v < 10; ++v) sheet(set[v], dir + creatureKindNames[look] + "__" + weaponVariantNames[v]);
     }
     for (int v = 0; v < 10; ++v)
         for (int l = 0; l < 2; ++l) {
             gearSheetNames[v][l] = gearSheetName(v, l);
-            if (mmo::assets::exists(dir + gearSheetNames[v][l] + ".txt"))
-                gearSheets[v][l] = loadSpriteSheet(renderer, dir + gearSheetNames[v][l]);
+            if (mmo::assets::exists(dir + gearSheetNames[v][l] + ".txt")) sheet(gearSheets[v][l], dir + gearSheetNames[v][l]);
         }
 
     loadLayout();
     loadSettings();
 
-    frontBackground = loadOptionalTexture("front_background.png");
-    logoImage = loadOptionalTexture("logo.png");
-    cardCandlewick = loadOptionalTexture("card_candlewick.png");
-    cardBrannoch = loadOptionalTexture("card_brannoch.png");
-    loadingImage = loadOptionalTexture("loading.png");
-    deathImage = loadOptionalTexture("death.png");
+    optional(frontBackground, "front_background.png");
+    optional(logoImage, "logo.png");
+    optional(cardCandlewick, "card_candlewick.png");
+    optional(cardBrannoch, "card_brannoch.png");
+    optional(loadingImage, "loading.png");
+    optional(deathImage, "death.png");
     static constexpr const char* kRegions[] = {"load_tallow.png", "load_brannoch.png", "load_wilds.png",
                                                "load_deep.png", "load_dawnmark.png"};
-    for (int i = 0; i < 5; ++i) loadingImages[i] = loadOptionalTexture(kRegions[i]);
-    characterSelectImage = loadOptionalTexture("character_select.png");
-    levelUpImage = loadOptionalTexture("levelup.png");
-    talkParchment = loadOptionalTexture("talk_parchment.png");
-    talkCorner = loadOptionalTexture("talk_corner.png");
-    talkDivider = loadOptionalTexture("talk_divider.png");
-    for (const char* word : kFaceWords) faceImages[word] = loadOptionalTexture(std::string("face_") + word + ".png");
-    for (const Texture& t : loadingImages) linear(t);
-    for (const Texture* t : {&characterSelectImage, &levelUpImage, &talkParchment, &talkCorner, &talkDivider})
-        linear(*t);
-    for (const auto& [word, face] : faceImages) linear(face);
-    if (levelUpImage.texture) SDL_SetTextureBlendMode(levelUpImage.texture, SDL_BLENDMODE_ADD);
-    markLarge = loadOptionalTexture("mark_large.png");
-    founderBadge = loadOptionalTexture("founder_badge.png");
-    linear(markLarge);
-    linear(founderBadge);
+    for (int i = 0; i < 5; ++i) optional(loadingImages[i], kRegions[i]);
+    optional(characterSelectImage, "character_select.png");
+    optional(levelUpImage, "levelup.png");
+    optional(talkParchment, "talk_parchment.png");
+    optional(talkCorner, "talk_corner.png");
+    optional(talkDivider, "talk_divider.png");
+    for (const char* word : kFaceWords) optional(faceImages[word], std::string("face_") + word + ".png");
+    optional(markLarge, "mark_large.png");
+    optional(founderBadge, "founder_badge.png");
 
-    deathIcons = loadOptionalTexture("death_icons.png");
-    worldMapImage = loadOptionalTexture("worldmap.png");
-    uiPanel = loadOptionalTexture("ui_panel.png");
-    uiFrame = loadOptionalTexture("ui_frame.png");
-    uiButton = loadOptionalTexture("ui_button.png");
-    effectsTexture = loadOptionalTexture("effects.png");
+    optional(deathIcons, "death_icons.png");
+    optional(worldMapImage, "worldmap.png");
+    optional(uiPanel, "ui_panel.png");
+    optional(uiFrame, "ui_frame.png");
+    optional(uiButton, "ui_button.png");
+    optional(effectsTexture, "effects.png");
     {
         auto in = text("effects.txt");
         readEffectSheets(in, effectSheets);
@@ -155,11 +146,7 @@ void Client::loadAssets() {
     }
     static constexpr const char* kCrests[] = {"crest_bulwark.png", "crest_strider.png", "crest_kindler.png",
                                               "crest_zarvospeaker.png"};
-    for (int i = 0; i < 4; ++i) crests[i] = loadOptionalTexture(kCrests[i]);
-    for (const Texture* t : {&frontBackground, &logoImage, &cardCandlewick, &cardBrannoch, &loadingImage, &deathImage,
-                             &worldMapImage, &uiPanel, &uiFrame, &uiButton})
-        linear(*t);
-    for (const Texture& t : crests) linear(t);
+    for (int i = 0; i < 4; ++i) optional(crests[i], kCrests[i]);
 
     {
         auto in = text("guide.txt");
@@ -172,4 +159,21 @@ void Client::loadAssets() {
         websiteLink = links.website;
         discordLink = links.discord;
     }
+
+    art.finish();
+    // A kind without art is drawn as the wanderer.
+    for (int kind = 2; kind < kCreatureKindCount; ++kind)
+        if (!creatureSheets[static_cast<u16>(kind)].texture) creatureSheets[static_cast<u16>(kind)] = creatureSheets[1];
+    for (const Texture& f : fontSheets) linear(f);
+    for (const Texture& t : loadingImages) linear(t);
+    for (const Texture* t : {&characterSelectImage, &levelUpImage, &talkParchment, &talkCorner, &talkDivider})
+        linear(*t);
+    for (const auto& [word, face] : faceImages) linear(face);
+    if (levelUpImage.texture) SDL_SetTextureBlendMode(levelUpImage.texture, SDL_BLENDMODE_ADD);
+    linear(markLarge);
+    linear(founderBadge);
+    for (const Texture* t : {&frontBackground, &logoImage, &cardCandlewick, &cardBrannoch, &loadingImage, &deathImage,
+                             &worldMapImage, &uiPanel, &uiFrame, &uiButton})
+        linear(*t);
+    for (const Texture& t : crests) linear(t);
 }

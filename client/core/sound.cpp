@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 using mmo::u32;
 using mmo::u64;
@@ -262,8 +263,21 @@ bool SoundPlayer::open() {
     stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
     if (!stream) return false;
     SDL_ResumeAudioStreamDevice(stream);
-    buildSoundBank(bank, noiseSeed);
+    if (bankAhead.valid()) {
+        std::tie(bank, noiseSeed) = bankAhead.get();
+    } else {
+        buildSoundBank(bank, noiseSeed);
+    }
     return true;
+}
+
+void SoundPlayer::buildBankAhead() {
+    if (stream || bankAhead.valid()) return;
+    bankAhead = std::async(std::launch::async, [seed = noiseSeed]() mutable {
+        std::pair<SoundBank, u32> built{SoundBank{}, seed};
+        buildSoundBank(built.first, built.second);
+        return built;
+    });
 }
 
 void SoundPlayer::play(int id, float voiceVolume) {

@@ -3,7 +3,9 @@
 // stream. The game ships no sound files: every sound is built at start from a
 // fixed recipe, and the main thread tops the stream up once a frame.
 #include <array>
+#include <future>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "shared/types.hpp"
@@ -105,6 +107,9 @@ public:
     // Opens the default playback device and builds the bank; false (and silent
     // from then on) when there is no audio.
     bool open();
+    // Starts building the bank on a thread, for open to take; the caller goes on
+    // meanwhile (the client loads its art).
+    void buildBankAhead();
     // Dropped silently without a stream, at master volume 0 or with 24 voices playing.
     void play(int id, float voiceVolume);
     // Mixes blocks into the stream until about 83 ms are queued.
@@ -112,6 +117,7 @@ public:
 
     SDL_AudioStream* stream = nullptr;
     SoundBank bank;
+    std::future<std::pair<SoundBank, mmo::u32>> bankAhead; // the bank and the noise seed after it
     std::vector<Voice> voices;
     float volume = 0.7f;
     mmo::u32 noiseSeed = kNoiseSeed;

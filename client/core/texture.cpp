@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -15,13 +16,56 @@
 using mmo::u32;
 using mmo::u8;
 
-Texture makeTexture(SDL_Renderer* renderer, int width, int height, const void* rgba) {
+namespace {
+
+// The first format a renderer lists is the one it draws from without
+// converting; decoded RGBA is swapped into it where that is a plain swap, on
+// the decoding thread, instead of being converted at every upload.
+SDL_PixelFormat pictureFormat(SDL_Renderer* renderer) {
+    const auto* formats = static_cast<const SDL_PixelFormat*>(
+        SDL_GetPointerProperty(SDL_GetRendererProperties(renderer), SDL_PROP_RENDERER_TEXTURE_FORMATS_POINTER, nullptr));
+    return formats && formats[0] == SDL_PIXELFORMAT_ARGB8888 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+}
+
+long long textureSideLimit(SDL_Renderer* renderer) {
+    constexpr long long kFallbackSide = 16384;
+    const long long limit = renderer ? SDL_GetNumberProperty(SDL_GetRendererProperties(renderer),
+                                                             SDL_PROP_RENDERER_MAX_TEXTURE_SIZE_NUMBER, 0)
+                                     : 0;
+    return limit > 0 ? limit : kFallbackSide;
+}
+
+bool fitsSide(const std::vector<u8>& png, long long limit) {
+    // stb takes an int length: a file beyond that is no picture of ours.
+    if (png.empty() || png.size() >= 0x7FFFFFFF) return false;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels)) return false;
+    return w > 0 && h > 0 && w <= limit && h <= limit;
+}
+
+// Reads and decodes a PNG asset into `format`'s bytes; empty on any failure.
+// Touches no SDL state, so it runs on any thread.
+std::vector<u8> decodePicture(const std::string& path, long long sideLimit, SDL_PixelFormat format, int& w, int& h) {
+    std::vector<u8> out;
+    auto bytes = mmo::assets::read(path);
+    if (!bytes || !fitsSide(*bytes, sideLimit)) return out;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
+    if (!pixels) return out;
+    const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    out.assign(pixels, pixels + size);
+    stbi_image_free(pixels);
+    if (format == SDL_PIXELFORMAT_ARGB8888)
+        for (size_t i = 0; i < size; i += 4) std::swap(out[i], out[i + 2]);
+    return out;
+}
+
+Texture makeTextureIn(SDL_Renderer* renderer, int width, int height, const void* pixels, SDL_PixelFormat format) {
     Texture t;
     if (!renderer || width <= 0 || height <= 0) return t;
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!tex) return t;
-    SDL_UpdateTexture(tex, nullptr, rgba, width * 4);
+    SDL_UpdateTexture(tex, nullptr, pixels, width * 4);
     SDL_SetTextureScaleMode(tex, SDL_SCALEMODE_NEAREST);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     t.texture = tex;
@@ -30,32 +74,58 @@ Texture makeTexture(SDL_Renderer* renderer, int width, int height, const void* r
     return t;
 }
 
-bool fitsTexture(SDL_Renderer* renderer, const std::vector<u8>& png) {
-    // stb takes an int length: a file beyond that is no picture of ours.
-    if (png.empty() || png.size() >= 0x7FFFFFFF) return false;
-    constexpr long long kFallbackSide = 16384;
-    long long limit = renderer ? SDL_GetNumberProperty(SDL_GetRendererProperties(renderer),
-                                                       SDL_PROP_RENDERER_MAX_TEXTURE_SIZE_NUMBER, 0)
-                               : 0;
-    if (limit <= 0) limit = kFallbackSide;
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels)) return false;
-    return w > 0 && h > 0 && w <= limit && h <= limit;
-}
-
-Texture loadTexture(SDL_Renderer* renderer, const std::string& path) {
+Texture uploadPicture(SDL_Renderer* renderer, const std::string& path, const std::vector<u8>& pixels, int w, int h,
+                      SDL_PixelFormat format) {
     Texture t;
-    auto bytes = mmo::assets::read(path);
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = nullptr;
-    if (bytes && fitsTexture(renderer, *bytes))
-        pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
-    if (pixels) {
-        t = makeTexture(renderer, w, h, pixels);
-        stbi_image_free(pixels);
-    }
+    if (!pixels.empty()) t = makeTextureIn(renderer, w, h, pixels.data(), format);
     if (!t.texture) std::fprintf(stderr, "Could not load %s\n", path.c_str());
     return t;
+}
+
+} // namespace
+
+Texture makeTexture(SDL_Renderer* renderer, int width, int height, const void* rgba) {
+    return makeTextureIn(renderer, width, height, rgba, SDL_PIXELFORMAT_ABGR8888);
+}
+
+bool fitsTexture(SDL_Renderer* renderer, const std::vector<u8>& png) { return fitsSide(png, textureSideLimit(renderer)); }
+
+Texture loadTexture(SDL_Renderer* renderer, const std::string& path) {
+    const SDL_PixelFormat format = pictureFormat(renderer);
+    int w = 0, h = 0;
+    const std::vector<u8> pixels = decodePicture(path, textureSideLimit(renderer), format, w, h);
+    return uploadPicture(renderer, path, pixels, w, h, format);
+}
+
+void TextureBatch::add(Texture& into, const std::string& path) {
+    Job& job = jobs_.emplace_back();
+    job.into = &into;
+    job.path = path;
+}
+
+void TextureBatch::finish() {
+    const SDL_PixelFormat format = pictureFormat(renderer_);
+    const long long sideLimit = textureSideLimit(renderer_);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs_.size();) {
+            Job& job = jobs_[i];
+            job.pixels = decodePicture(job.path, sideLimit, format, job.width, job.height);
+            job.done.store(true, std::memory_order_release);
+            job.done.notify_one();
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::jthread> workers;
+    for (unsigned n = 0; n < threads && n < jobs_.size(); ++n) workers.emplace_back(work);
+    // Uploads follow the decoding, in order, while the workers go on.
+    for (Job& job : jobs_) {
+        job.done.wait(false, std::memory_order_acquire);
+        *job.into = uploadPicture(renderer_, job.path, job.pixels, job.width, job.height, format);
+        std::vector<u8>().swap(job.pixels);
+    }
+    workers.clear();
+    jobs_.clear();
 }
 
 float nextCloudRandom(u32& seed) {

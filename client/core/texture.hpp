@@ -1,6 +1,8 @@
 #pragma once
 // Pictures as the client keeps them, their loading from the asset store and
 // the textures the client paints in code.
+#include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,30 @@ struct Texture {
 // prints "Could not load <path>" and returns the empty texture on failure,
 // also for a picture larger than the renderer's texture limit.
 Texture loadTexture(SDL_Renderer* renderer, const std::string& path);
+
+// Pictures asked for one by one and loaded together: finish decodes them on
+// several threads and uploads each on the calling thread, in the order they
+// were asked for, with loadTexture's result and message. Each target must stay
+// where it is until finish returns.
+class TextureBatch {
+public:
+    explicit TextureBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+    TextureBatch(const TextureBatch&) = delete;
+    TextureBatch& operator=(const TextureBatch&) = delete;
+    void add(Texture& into, const std::string& path);
+    void finish();
+
+private:
+    struct Job {
+        Texture* into;
+        std::string path;
+        std::vector<mmo::u8> pixels; // in the renderer's own layout; empty when the picture failed
+        int width = 0, height = 0;
+        std::atomic<bool> done{false};
+    };
+    SDL_Renderer* renderer_;
+    std::deque<Job> jobs_; // a deque: a job never moves once its worker holds it
+};
 
 // True when the PNG's header names a picture whose sides both fit the
 // renderer's texture limit (16384 when the renderer names none), checked

@@ -25,23 +25,34 @@ i64 pathCost(const TilePos& goal, const TilePos& p) {
 
 } // namespace
 
-bool Client::isPathPassable(const TilePos& p) const {
+namespace {
+
+bool holdsFurniture(const std::vector<ItemSlot>& things) {
+    return std::any_of(things.begin(), things.end(), [](const ItemSlot& thing) {
+        const ItemInfo* info = itemInfo(thing.item);
+        return info != nullptr && info->object != 0; // furniture placed as an item
+    });
+}
+
+} // namespace
+
+// The ground and its object; what stands or lies on the tile is not asked.
+bool Client::groundLetsPass(const TilePos& p) const {
     const u32 tile = tileAt(p);
     if (isBlockingGround(static_cast<u16>(tile & 0xFFFF))) return false;
     const u16 object = static_cast<u16>(tile >> 16);
     if (isSolidObject(object)) return false;
-    const u64 key = positionKey(p);
-    if (std::binary_search(pathSearch.creatureTiles.begin(), pathSearch.creatureTiles.end(), key)) return false;
-    if (auto it = thingsOnTiles.find(key); it != thingsOnTiles.end()) {
-        for (const ItemSlot& thing : it->second) {
-            const ItemInfo* info = itemInfo(thing.item);
-            if (info != nullptr && info->object != 0) return false; // furniture placed as an item
-        }
-    }
     // Stairs, holes and the ring of lamplight carry the walker away: only
     // entered on purpose, as the goal.
     if (floorChange(object) != 0 || object == ObjectKind::LampRing) return p == walkGoal;
     return true;
+}
+
+bool Client::isPathPassable(const TilePos& p) const {
+    const u64 key = positionKey(p);
+    if (std::binary_search(pathSearch.creatureTiles.begin(), pathSearch.creatureTiles.end(), key)) return false;
+    if (auto it = thingsOnTiles.find(key); it != thingsOnTiles.end() && holdsFurniture(it->second)) return false;
+    return groundLetsPass(p);
 }
 
 void Client::stopWalk(const char* text, u64 now) {
@@ -82,11 +93,41 @@ int Client::pathStep(const CreatureView& self, u64 now) {
 
     search.queue.clear();
     search.firstStep.fill(PathSearch::kUnvisited);
+    search.passable.fill(PathSearch::kUnjudged);
     // Tiles further than the radius are never entered, so the window holds
     // every tile the search can reach.
-    auto slot = [&](const TilePos& p) -> u8& {
-        return search.firstStep[static_cast<size_t>((static_cast<i64>(p.y) - start.y + kSearchRadius) * PathSearch::kSide +
-                                                    (static_cast<i64>(p.x) - start.x + kSearchRadius))];
+    auto index = [&](const TilePos& p) {
+        return static_cast<size_t>((static_cast<i64>(p.y) - start.y + kSearchRadius) * PathSearch::kSide +
+                                   (static_cast<i64>(p.x) - start.x + kSearchRadius));
+    };
+    auto inWindow = [&](const TilePos& p) {
+        return p.z == start.z && coordDistance(p.x, start.x) <= kSearchRadius &&
+               coordDistance(p.y, start.y) <= kSearchRadius;
+    };
+    auto slot = [&](const TilePos& p) -> u8& { return search.firstStep[index(p)]; };
+    for (const auto& [id, c] : creatures)
+        if (id != self.id && id != ownId && inWindow(c.position)) search.passable[index(c.position)] = PathSearch::kBlocked;
+    // Few tiles hold things: marking them is cheaper than asking at every tile,
+    // unless more are known than the window holds.
+    const bool thingsMarked = thingsOnTiles.size() <= search.passable.size();
+    if (thingsMarked)
+        for (const auto& [key, things] : thingsOnTiles) {
+            // The key's place in the window, in the key's own 28-bit columns and rows.
+            constexpr u64 kLow28 = 0xFFFFFFFu;
+            const u64 column = ((key >> 36) - static_cast<u32>(offsetCoord(start.x, -kSearchRadius))) & kLow28;
+            const u64 row = ((key >> 8) - static_cast<u32>(offsetCoord(start.y, -kSearchRadius))) & kLow28;
+            if ((key & 0xFF) == start.z && column < PathSearch::kSide && row < PathSearch::kSide && holdsFurniture(things))
+                search.passable[static_cast<size_t>(row * PathSearch::kSide + column)] = PathSearch::kBlocked;
+        }
+    auto passable = [&](const TilePos& p) {
+        u8& judged = search.passable[index(p)];
+        if (judged == PathSearch::kUnjudged) {
+            bool open = groundLetsPass(p);
+            if (open && !thingsMarked)
+                if (auto it = thingsOnTiles.find(positionKey(p)); it != thingsOnTiles.end()) open = !holdsFurniture(it->second);
+            judged = open ? PathSearch::kOpen : PathSearch::kBlocked;
+        }
+        return judged == PathSearch::kOpen;
     };
     search.queue.push_back(start);
     slot(start) = kStartStep;
@@ -109,7 +150,7 @@ int Client::pathStep(const CreatureView& self, u64 now) {
             const TilePos n = stepTarget(p, d);
             if (coordDistance(n.x, start.x) > kSearchRadius || coordDistance(n.y, start.y) > kSearchRadius) continue;
             u8& reached = slot(n);
-            if (reached != PathSearch::kUnvisited || !isPathPassable(n)) continue;
+            if (reached != PathSearch::kUnvisited || !passable(n)) continue;
             reached = step == kStartStep ? d : step;
             ++search.visited;
             search.queue.push_back(n);

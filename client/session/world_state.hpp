@@ -119,6 +119,11 @@ struct PathSearch {
     static constexpr u8 kUnvisited = 0xFE;
     std::array<u8, kSide * kSide> firstStep{};
     size_t visited = 0;
+    // Whether each tile of the window may be entered: the creatures and the
+    // furniture lying about are marked before the search, the ground and its
+    // object read the first time the search asks, so no tile is judged twice.
+    enum : u8 { kUnjudged = 0, kOpen = 1, kBlocked = 2 };
+    std::array<u8, kSide * kSide> passable{};
 };
 
 // One line of text shown for a while (the notice line above the bars).
