@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 
 #include "shared/platform.hpp"
 #include "support.hpp"
@@ -15,6 +16,15 @@ namespace {
 
 const fs::path kBin = ZARVO_BIN_DIR;
 const char* const kTokenHex = "8899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677";
+
+// This build's game as version 7.3 in each folder (the installation and what the server publishes).
+void putGameIn(std::initializer_list<fs::path> folders) {
+    for (const fs::path& folder : folders) {
+        fs::create_directories(folder);
+        fs::copy_file(kBin / mmo::exeName("AshesOfZarvo"), folder / mmo::exeName("AshesOfZarvo"));
+        std::ofstream(folder / "version.txt") << "7.3\n";
+    }
+}
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -29,11 +39,7 @@ TEST(ClientProgram, InstalledCopyUpdatesRestartsAndSignsInWithItsSession) {
     const fs::path publish = scratch.path / "publish";
     const fs::path game = inst / mmo::exeName("AshesOfZarvo");
     const StopAllOnExit leftOver{game};
-    for (const fs::path& folder : {inst, publish}) {
-        fs::create_directories(folder);
-        fs::copy_file(kBin / mmo::exeName("AshesOfZarvo"), folder / mmo::exeName("AshesOfZarvo"));
-        std::ofstream(folder / "version.txt") << "7.3\n";
-    }
+    putGameIn({inst, publish});
     // The game built again: the same program with other bytes at its end, so
     // the running program itself is replaced.
     std::ofstream(publish / mmo::exeName("AshesOfZarvo"), std::ios::app | std::ios::binary) << "built again";
@@ -98,11 +104,7 @@ TEST(ClientProgram, ALauncherArrivingThroughTheGamesUpdateTakesOverTheStart) {
     const fs::path publish = scratch.path / "publish";
     const fs::path game = inst / mmo::exeName("AshesOfZarvo");
     const StopAllOnExit leftOver{game};
-    for (const fs::path& folder : {inst, publish}) {
-        fs::create_directories(folder);
-        fs::copy_file(kBin / mmo::exeName("AshesOfZarvo"), folder / mmo::exeName("AshesOfZarvo"));
-        std::ofstream(folder / "version.txt") << "7.3\n";
-    }
+    putGameIn({inst, publish});
     std::ofstream(inst / "installed.txt") << "";
     // The launcher as the update brings it: a program that leaves a mark where it runs.
     std::ofstream(publish / mmo::exeName("ZarvoLauncher")) << "#!/bin/sh\necho started > launcher_ran\n";
